@@ -1,0 +1,80 @@
+# Compiler settings shared by every target of the project.
+
+set(MORVANE_WARNINGS -Wall -Wextra -Wnon-virtual-dtor)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND MORVANE_WARNINGS -Wshadow=local)
+endif()
+if(MORVANE_WERROR)
+  list(APPEND MORVANE_WARNINGS -Werror)
+endif()
+add_compile_options("$<$<COMPILE_LANGUAGE:CXX>:${MORVANE_WARNINGS}>")
+
+if(MORVANE_SANITIZE)
+  add_compile_options(-fsanitize=${MORVANE_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${MORVANE_SANITIZE})
+endif()
+
+# A fuzz build instruments every library for coverage; only the fuzz targets link libFuzzer's main.
+if(MORVANE_BUILD_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
+
+find_package(Threads REQUIRED)
+
+# morvane_library(NAME [SOURCES files...] [DEPENDS libraries...] [PRIVATE_DEPENDS libraries...])
+# builds a subsystem library with its folder as the public include directory. Without SOURCES it
+# takes every .cpp of the folder. PRIVATE_DEPENDS stay invisible to the library's users' includes.
+function(morvane_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  if(ARG_SOURCES OR "SOURCES" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
+    set(sources ${ARG_SOURCES})
+  else()
+    file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  endif()
+  if(sources)
+    add_library(${name} STATIC ${sources})
+    set(scope PUBLIC)
+  else()
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  endif()
+  target_include_directories(${name} ${scope} "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(ARG_DEPENDS)
+    target_link_libraries(${name} ${scope} ${ARG_DEPENDS})
+  endif()
+  if(ARG_PRIVATE_DEPENDS AND scope STREQUAL "PUBLIC")
+    target_link_libraries(${name} PRIVATE ${ARG_PRIVATE_DEPENDS})
+  endif()
+endfunction()
+
+# morvane_test(NAME LABELS... SOURCES... LIBS...) adds one GoogleTest executable run by CTest.
+# Tests run headless on SDL's dummy drivers and in a scratch working directory of their own.
+function(morvane_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  if("tsan" IN_LIST ARG_LABELS)
+    add_dependencies(tsan_tests ${name})
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    LABELS "${ARG_LABELS}"
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;MORVANE_DATA_DIR=${MORVANE_DATA_DIR}"
+    TIMEOUT 600)
+endfunction()
+
+# morvane_fuzz(NAME SOURCES... LIBS...) adds one libFuzzer target; its name starts with fuzz_ so that
+# scripts/fuzz finds it, and seeds may sit in fuzz/seeds/<name>/.
+function(morvane_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+endfunction()
+
+# Benchmarks are named bench_* so that scripts/bench finds them.
+function(morvane_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main Threads::Threads)
+endfunction()
