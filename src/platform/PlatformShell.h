@@ -1,0 +1,25 @@
+// The desktop around the game: opening a web address in the user's browser, the message box,
+// and whether windows can be shown at all. Only PlatformShell.cpp sees SDL.
+#pragma once
+
+#include <string_view>
+
+class PlatformShell {
+  public:
+    // True for an absolute http:// or https:// address with a host and only printable ASCII
+    // characters (no spaces, no control characters).
+    static bool IsWebAddress(std::string_view address);
+
+    // Opens the address in the user's browser without a shell (xdg-open gets it as one
+    // argument). Returns false, doing nothing, for an address that fails IsWebAddress or when
+    // the browser could not be started.
+    static bool OpenWebAddress(std::string_view address);
+
+    // Shows a modal message box with one OK button and waits for it; texts are Windows-1252.
+    // Works before any window exists. Returns false, showing nothing, where no box can be shown.
+    static bool ShowMessageBox(std::string_view caption, std::string_view text);
+
+    // True when a display is reachable (DISPLAY or WAYLAND_DISPLAY is set) or a video driver was
+    // asked for explicitly (SDL_VIDEODRIVER is set, e.g. "dummy" for tests).
+    static bool HasDisplay();
+};
