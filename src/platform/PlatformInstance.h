@@ -12,9 +12,15 @@ class PlatformInstance {
     PlatformInstance(const PlatformInstance&) = delete;
     PlatformInstance& operator=(const PlatformInstance&) = delete;
 
-    // Takes the lock if nobody holds it; true when this object holds it (also on repeated
-    // calls). The file is created with mode 0600 and is not inherited by child processes.
-    bool Acquire();
+    enum class Outcome {
+        Acquired,      // this object holds the lock (also on repeated calls)
+        HeldElsewhere, // another open file description holds it: another copy runs
+        Unavailable,   // the lock file cannot be opened or locked at all
+    };
+
+    // Takes the lock if nobody holds it, without waiting. The file is created with mode 0600
+    // and its descriptor is not inherited by child processes.
+    Outcome Acquire();
 
     // Gives the lock up; Acquire may take it again.
     void Release();
@@ -26,9 +32,9 @@ class PlatformInstance {
     // absolute path.
     static std::string DefaultLockPath();
 
-    // True when this process is the only running copy of the game: takes the lock on
-    // DefaultLockPath once and keeps it until the process ends. Later calls return the
-    // first answer.
+    // False when another copy of the game holds the lock on DefaultLockPath. Otherwise this
+    // process takes the lock once and keeps it until it ends; when no lock file can be used the
+    // check cannot tell and lets the game run. Later calls return the first answer.
     static bool IsOnlyInstance();
 
   private:

@@ -16,7 +16,8 @@ class PlatformShell {
     static bool OpenWebAddress(std::string_view address);
 
     // Shows a modal message box with one OK button and waits for it; texts are Windows-1252.
-    // Works before any window exists. Returns false, showing nothing, where no box can be shown.
+    // Works before any window exists. Returns false, showing nothing, without a display or under
+    // the headless video drivers ("dummy", "offscreen"), where nobody could close it.
     static bool ShowMessageBox(std::string_view caption, std::string_view text);
 
     // True when a display is reachable (DISPLAY or WAYLAND_DISPLAY is set) or a video driver was

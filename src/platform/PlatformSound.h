@@ -16,6 +16,7 @@ class PlatformSound {
     // True from an accepted Play until the sound has finished (or failed to reach a device).
     static bool IsPlaying();
 
-    // Stops the current sound, if any, and waits until the audio device is closed.
+    // Stops the current sound, if any, and waits until the audio device is closed. Call it
+    // before SDL_Quit, which would otherwise pull the device from under a playing sound.
     static void Stop();
 };

@@ -67,7 +67,8 @@ class PlatformText {
 
     // Draws the text in the style's colour with its cell's top-left corner at (x, y), keeping
     // the pixels under it (transparent background). Only pixels inside clip and the surface
-    // change. Returns the measured width, 0 when nothing could be drawn.
+    // change. Returns the measured width (also when all of it is clipped away), 0 when no font
+    // can be loaded.
     static int Draw(const Surface& surface, std::string_view text, const Style& style, int x, int y,
                     const Rect& clip);
 

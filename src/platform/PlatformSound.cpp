@@ -1,0 +1,157 @@
+// The sound player: one background thread that opens the audio device for each sound, plays it
+// to the end and closes the device again. The only file of the sound service that sees SDL.
+#include "PlatformSound.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A decoded WAV file: its format and its samples, ready for the device.
+struct Sound {
+    SDL_AudioSpec spec{};
+    std::vector<Uint8> samples;
+};
+
+bool LoadWave(const std::string& path, Sound& sound) {
+    Uint8* buffer = nullptr;
+    Uint32 length = 0;
+    if (SDL_LoadWAV(path.c_str(), &sound.spec, &buffer, &length) == nullptr) return false;
+    sound.samples.assign(buffer, buffer + length);
+    SDL_FreeWAV(buffer);
+    return !sound.samples.empty();
+}
+
+class Player {
+  public:
+    ~Player() {
+        {
+            std::lock_guard lock(mutex);
+            quit = true;
+            stopRequested = true;
+        }
+        wake.notify_all();
+        if (worker.joinable()) worker.join();
+    }
+
+    bool Play(const std::string& path) {
+        {
+            std::lock_guard lock(mutex);
+            if (busy) return false;
+        }
+        // Decoding happens on the caller's thread so that a missing or broken file is refused
+        // at once and never counts as a playing sound.
+        Sound sound;
+        if (!LoadWave(path, sound)) return false;
+        {
+            std::lock_guard lock(mutex);
+            if (busy || quit) return false;
+            busy = true;
+            stopRequested = false;
+            pending = std::move(sound);
+            hasPending = true;
+            if (!worker.joinable()) worker = std::thread([this] { Run(); });
+        }
+        wake.notify_all();
+        return true;
+    }
+
+    bool IsPlaying() {
+        std::lock_guard lock(mutex);
+        return busy;
+    }
+
+    void Stop() {
+        std::unique_lock lock(mutex);
+        if (!busy) return;
+        stopRequested = true;
+        wake.notify_all();
+        idle.wait(lock, [this] { return !busy; });
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return quit || hasPending; });
+            if (quit) return;
+            Sound sound = std::move(pending);
+            hasPending = false;
+            lock.unlock();
+            PlayToEnd(sound);
+            lock.lock();
+            busy = false;
+            idle.notify_all();
+        }
+    }
+
+    // Waits up to the given time for a stop request; true when one came.
+    bool WaitForStop(std::chrono::milliseconds time) {
+        std::unique_lock lock(mutex);
+        return wake.wait_for(lock, time, [this] { return stopRequested; });
+    }
+
+    void PlayToEnd(const Sound& sound) {
+        // The audio subsystem starts with the first sound; no device means silence.
+        if (!audioReady) {
+            if (SDL_WasInit(SDL_INIT_AUDIO) == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+            audioReady = true;
+        }
+        SDL_AudioSpec obtained{};
+        SDL_AudioSpec wanted = sound.spec;
+        wanted.callback = nullptr;
+        // No allowed changes: SDL converts the file's format to the device's itself.
+        const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+        if (device == 0) return;
+        if (SDL_QueueAudio(device, sound.samples.data(),
+                           static_cast<Uint32>(sound.samples.size())) == 0) {
+            SDL_PauseAudioDevice(device, 0);
+            bool stopped = false;
+            while (!stopped && SDL_GetQueuedAudioSize(device) > 0)
+                stopped = WaitForStop(std::chrono::milliseconds(10));
+            // The queue empties when the last buffer goes to the device; let that buffer play.
+            if (!stopped && obtained.freq > 0) {
+                const auto tail =
+                    std::chrono::milliseconds(1000 * obtained.samples / obtained.freq + 10);
+                WaitForStop(tail);
+            }
+        }
+        SDL_CloseAudioDevice(device);
+    }
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::condition_variable idle;
+    bool busy = false;
+    bool quit = false;
+    bool stopRequested = false;
+    bool hasPending = false;
+    Sound pending;
+    bool audioReady = false; // touched by the worker only
+    std::thread worker;
+};
+
+Player& ThePlayer() {
+    static Player player;
+    return player;
+}
+
+} // namespace
+
+bool PlatformSound::Play(const std::string& path) {
+    return ThePlayer().Play(path);
+}
+
+bool PlatformSound::IsPlaying() {
+    return ThePlayer().IsPlaying();
+}
+
+void PlatformSound::Stop() {
+    ThePlayer().Stop();
+}
