@@ -20,7 +20,9 @@ std::int64_t PlatformClock::Milliseconds() {
 PlatformClock::Date PlatformClock::Today() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
-    // localtime_r rather than localtime: any thread may ask.
+    // localtime_r rather than localtime: any thread may ask. It need not read the time zone
+    // itself, so tzset picks up the current one first.
+    tzset();
     if (localtime_r(&now, &local) == nullptr) return {};
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }

@@ -175,8 +175,9 @@ class TextEngine {
                 : defaultCellHeight;
         cell = std::clamp(cell, 1LL, static_cast<long long>(maximumPixels));
 
-        // The cell request scales the face so that ascender + descender span the cell; the
-        // horizontal scale follows the vertical one unless an average width is asked for.
+        // The cell request scales the face so that ascender + descender span the cell. It keeps
+        // both axes at one scale, so a font with its own average width asks for the em size of
+        // each axis instead: the cell's em height, and the em width that gives that average.
         const TT_OS2* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
         const double averageUnits = os2 != nullptr && os2->xAvgCharWidth > 0
                                         ? os2->xAvgCharWidth
@@ -185,10 +186,11 @@ class TextEngine {
         request.type = FT_SIZE_REQUEST_TYPE_CELL;
         request.height = cell * 64;
         if (style.width != 0) {
-            const long long width =
-                std::clamp(static_cast<long long>(std::abs(static_cast<long long>(style.width))),
-                           1LL, static_cast<long long>(maximumPixels));
-            request.width = Round(width * 64.0 * face->max_advance_width / averageUnits);
+            const long long width = std::clamp(std::abs(static_cast<long long>(style.width)), 1LL,
+                                               static_cast<long long>(maximumPixels));
+            request.type = FT_SIZE_REQUEST_TYPE_NOMINAL;
+            request.height = Round(cell * 64.0 * face->units_per_EM / unitsHigh);
+            request.width = Round(width * 64.0 * face->units_per_EM / averageUnits);
         }
         if (FT_Request_Size(face, &request) != 0) return nullptr;
 
