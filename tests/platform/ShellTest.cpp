@@ -1,0 +1,168 @@
+// Tests of the shell services: address checks, opening an address through a stand-in xdg-open,
+// the message box without a display, and the display check.
+#include "PlatformShell.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+// Sets environment variables for one test and puts the old values back afterwards.
+class Environment {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved.count(name)) {
+            const char* old = std::getenv(name);
+            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved)
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+TEST(PlatformShellAddress, OnlyPlainHttpAndHttpsAddressesPass) {
+    struct Case {
+        std::string address;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"http://www.example.com/games", true},
+        {"https://example.com/cgi-bin/gameres.pl?e=012345678", true},
+        {"HTTP://EXAMPLE.COM", true},
+        {"http://example.com/a;b&c=$(d)'e'\"f\"", true}, // odd but inert: no shell sees it
+        {"http://", false},
+        {"https:///path", false},
+        {"ftp://example.com", false},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"example.com", false},
+        {"", false},
+        {"-http://example.com", false},
+        {" http://example.com", false},
+        {"http://example.com/a b", false},
+        {"http://example.com/\n--option", false},
+        {"http://example.com/\t", false},
+        {"http://example.com/\x7f", false},
+        {std::string("http://example.com/\0x", 21), false},
+        {"http://example.com/\xe9", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlatformShell::IsWebAddress(c.address), c.valid) << c.address;
+}
+
+// A stand-in xdg-open first on PATH writes its arguments, one per line, to a file.
+class PlatformShellOpenTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/morvane-shell-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        record = folder + "/arguments";
+        std::ofstream script(folder + "/xdg-open");
+        script << "#!/bin/sh\n: > '" << record << ".part'\n"
+               << "for a in \"$@\"; do printf '%s\\n' \"$a\" >> '" << record << ".part'; done\n"
+               << "mv '" << record << ".part' '" << record << "'\n";
+        script.close();
+        std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+        const char* path = std::getenv("PATH");
+        environment.Set("PATH", (folder + ":" + (path ? path : "/usr/bin:/bin")).c_str());
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    // The recorded arguments, once the stand-in has run (it is started in the background).
+    std::optional<std::string> Recorded(std::chrono::milliseconds patience) {
+        const auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (std::filesystem::exists(record)) {
+                std::ifstream in(record);
+                std::stringstream text;
+                text << in.rdbuf();
+                return text.str();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+    Environment environment;
+    std::string folder;
+    std::string record;
+};
+
+TEST_F(PlatformShellOpenTest, AddressReachesTheOpenerAsOneUntouchedArgument) {
+    const std::string address =
+        "http://example.com/cgi-bin/gameres.pl?x=1;touch${IFS}pwned&e=$(id)";
+    ASSERT_TRUE(PlatformShell::OpenWebAddress(address));
+    const std::optional<std::string> arguments = Recorded(std::chrono::seconds(20));
+    ASSERT_TRUE(arguments.has_value());
+    EXPECT_EQ(*arguments, address + "\n");
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST_F(PlatformShellOpenTest, RejectedAddressStartsNothing) {
+    EXPECT_FALSE(PlatformShell::OpenWebAddress("file:///etc/passwd"));
+    EXPECT_FALSE(PlatformShell::OpenWebAddress("http://example.com/\n-x"));
+    EXPECT_FALSE(Recorded(std::chrono::milliseconds(300)).has_value());
+}
+
+TEST(PlatformShellDisplay, DisplayOrAnExplicitVideoDriverIsNeeded) {
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* driver;
+        bool expected;
+    };
+    const Case cases[] = {
+        {nullptr, nullptr, nullptr, false}, {"", "", "", false},
+        {":0", nullptr, nullptr, true},     {nullptr, "wayland-0", nullptr, true},
+        {nullptr, nullptr, "dummy", true},  {":99", nullptr, "x11", true},
+    };
+    for (const Case& c : cases) {
+        Environment environment;
+        environment.Set("DISPLAY", c.display);
+        environment.Set("WAYLAND_DISPLAY", c.wayland);
+        environment.Set("SDL_VIDEODRIVER", c.driver);
+        EXPECT_EQ(PlatformShell::HasDisplay(), c.expected)
+            << (c.display ? c.display : "-") << " " << (c.wayland ? c.wayland : "-") << " "
+            << (c.driver ? c.driver : "-");
+    }
+}
+
+TEST(PlatformShellMessageBox, FailsQuietlyWhereNobodyCouldCloseIt) {
+    {
+        Environment environment;
+        environment.Set("DISPLAY", nullptr);
+        environment.Set("WAYLAND_DISPLAY", nullptr);
+        EXPECT_FALSE(PlatformShell::ShowMessageBox("", "Could not read clip"));
+    }
+    {
+        // A display, but the headless driver asked for: still no box that would wait forever.
+        Environment environment;
+        environment.Set("DISPLAY", ":0");
+        environment.Set("SDL_VIDEODRIVER", "dummy");
+        EXPECT_FALSE(PlatformShell::ShowMessageBox("", "Could not read clip"));
+    }
+}
+
+} // namespace
