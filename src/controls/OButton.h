@@ -1,0 +1,48 @@
+// OButton, the push button of every screen: three looks (normal, pointer over, pressed) loaded from
+// clip files and a centred caption. Touches OControl, OClip, OText and OWindow.
+#pragma once
+
+#include "OControl.h"
+
+#include <cstdint>
+
+class OText;
+
+// The default looks that the path "DEFAULT" stands for, one per look.
+constexpr const char* DefaultButtonLooks[3] = {"CLP\\def_btn0.clp", "CLP\\def_btn1.clp",
+                                               "CLP\\def_btn2.clp"};
+
+// Child indices of a button.
+constexpr int32_t ButtonNormalLook = 0;
+constexpr int32_t ButtonHoverLook = 1;
+constexpr int32_t ButtonPressedLook = 2;
+constexpr int32_t ButtonCaption = 3;
+
+class OButton : public OControl {
+  public:
+    // Each path may be null (an empty look) or "DEFAULT" in any letter case (the default look).
+    // The fourth path is accepted and not used.
+    OButton(const char* captionText, const char* normalPath, const char* hoverPath,
+            const char* pressedPath, const char* unusedPath);
+    ~OButton() override = default;
+
+    void SetCaption(const char* text) override;
+    const char* GetCaption() override;
+    // Shows the look the state bits choose, repaints the button, then notifies.
+    void UpdateState() override;
+    // Every change inside the button repaints the whole button; nothing while it is hidden.
+    void Invalidate(OGraph* origin, int mode, tagRECT* rect) override;
+
+    // Play (frame) on every look that has more than frame frames.
+    void PlayAll(int32_t frame);
+
+    OText* caption = nullptr; // child 3
+    // When a look is shown, its clip starts again at frame 0.
+    bool restartOnShow = true;
+
+  private:
+    // Look i (0 normal, 1 hover, 2 pressed) when it is a live clip, else null.
+    OClip* Look(int32_t i) const;
+    // Stops a look where it stands and hides it.
+    void FreezeAndHide(int32_t i) const;
+};

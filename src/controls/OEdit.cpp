@@ -1,0 +1,233 @@
+// OEdit: cutting the looks, the text box layout, the caret, the editing keys and typed characters.
+// Touches OControl, OClip, OBitmap, OText and OWindow.
+#include "OEdit.h"
+
+#include "OText.h"
+#include "OWindow.h"
+
+#include <memory>
+#include <string>
+#include <strings.h>
+
+OEdit::OEdit(const char* path, int32_t first, int32_t second, int32_t third) {
+    auto* source = new OClip();
+    if (path != nullptr) {
+        source->LoadFile(strcasecmp(path, "DEFAULT") == 0 ? DefaultEditLooks : path);
+    }
+    const int32_t n = source->frameCount;
+    if (n < 3 || third >= n) third = n - 1;
+    if (n < 2 || second >= n) second = n - 1;
+    if (n < 1 || first >= n) first = n - 1;
+
+    normalLook = CutLook(source, first, second);
+    hoverLook = CutLook(source, second, third);
+    pressedLook = CutLook(source, third, n);
+    normalLook->SetVisible(true);
+    hoverLook->SetVisible(false);
+    pressedLook->SetVisible(false);
+    // The frames live on in the clones that share them.
+    Release(source);
+
+    SaveGeometry();
+    text = new OText("");
+    text->align = AlignTop | AlignBottom;
+    text->style.height = 36;
+    text->style.weight = 400;
+    AddChild(text);
+    text->SetVisible(true);
+    RestoreGeometry();
+
+    caret = new OClip();
+    if (width < 1 || height < 1) SetSize(60, 30, 0);
+    text->Realign();
+    UpdateState();
+}
+
+OClip* OEdit::CutLook(OClip* source, int32_t from, int32_t to) {
+    auto* look = new OClip();
+    const int32_t last = from >= to ? from : to - 1;
+    for (int32_t k = from; k <= last; ++k) {
+        if (k < 0 || k >= source->frameCount) continue;
+        OGraph* frame = source->children[static_cast<size_t>(k)];
+        if (!IsLive(frame)) continue;
+        if (OGraph* copy = frame->Clone()) look->AddChild(copy);
+    }
+    AddChild(look);
+    return look;
+}
+
+int32_t OEdit::TextLength() const {
+    return IsLive(text) ? text->Length() : 0;
+}
+
+void OEdit::ClearContent() {
+    // The caret becomes a child only when the edit is attached; until then the edit owns it alone.
+    if (IsLive(caret) && caret->parent != this) Release(caret);
+    OControl::ClearContent();
+    normalLook = hoverLook = pressedLook = caret = nullptr;
+    text = nullptr;
+}
+
+void OEdit::SetWindow(OWindow* w) {
+    if (IsLive(text)) text->autoSize = true;
+    OControl::SetWindow(w);
+    if (w == nullptr || !IsLive(text) || !IsLive(caret)) return;
+
+    // The text's height and depth; an empty text is measured as one space.
+    int32_t th = 0;
+    int32_t td = 0;
+    if (text->Length() == 0) {
+        text->SetText(" ");
+        th = text->height;
+        td = text->depth;
+        text->SetText("");
+    } else {
+        th = text->height;
+        td = text->depth;
+    }
+    if (th > height - 2) th = height - 2;
+    if (th % 2 != 0) th -= 1;
+    // The horizontal margin equals the vertical one.
+    int32_t tw = width - (height - th);
+    if (tw % 2 != 0) tw -= 1;
+    text->autoSize = false;
+    text->SetSize(tw, th, td);
+    text->MoveTo((width - tw) / 2, (height - th) / 2, text->z);
+
+    // Caret frames: a black bar (colour key 1 keeps the black) and a clone of it keyed to nothing.
+    caret->SetVisible(false);
+    caret->ClearContent();
+    auto* bar = new OBitmap();
+    bar->CreateBlank(3, th);
+    bar->colourKey = 1;
+    caret->AddChild(bar);
+    if (OGraph* gap = bar->Clone()) {
+        gap->colourKey = 0;
+        caret->AddChild(gap);
+    }
+    caret->frameRate = 4;
+    // Attached again (another window, or the same one after a removal): the caret is already ours.
+    if (caret->parent != this) AddChild(caret);
+
+    SetCaret(text->Length());
+}
+
+void OEdit::SetCaret(int32_t p) {
+    if (!IsLive(text)) return;
+    const int32_t n = text->Length();
+    const int32_t first = text->FirstVisible();
+    const int32_t last = text->LastVisible();
+
+    caretPos = p < 0 ? 0 : (p > n ? n : p);
+    if (caretPos < first) text->ScrollTo(caretPos);
+    if (caretPos > last) {
+        if (caretPos < n) {
+            text->ScrollTo(first + caretPos - last);
+        } else {
+            // At the end: scroll only when the last character does not fit inside the box.
+            const tagRECT lastChar = text->CharRect(n - 1);
+            if (lastChar.right >= text->width) text->ScrollTo(first + caretPos - last);
+        }
+    }
+
+    const tagRECT r = text->CharRect(caretPos);
+    if (IsLive(caret)) caret->MoveTo(text->x + r.left, text->y + r.top, text->z);
+    dirty = true;
+}
+
+void OEdit::DeleteAt(int32_t i) {
+    if (!IsLive(text) || i < 0 || i >= text->Length()) return;
+    if (i < caretPos) SetCaret(i);
+    std::string remaining = text->chars;
+    remaining.erase(static_cast<size_t>(i), 1);
+    text->SetText(remaining.c_str());
+}
+
+void OEdit::KeyDown(int code, int px, int py) {
+    if (IsLive(text)) {
+        switch (code) {
+        case ButtonLeft:
+            SetCaret(text->CharAt(px - text->x, py - text->y));
+            break;
+        case KeyBackspace:
+            DeleteAt(caretPos - 1);
+            break;
+        case KeyEnd:
+            SetCaret(text->Length());
+            break;
+        case KeyHome:
+            SetCaret(0);
+            break;
+        case KeyLeft:
+            SetCaret(caretPos - 1);
+            break;
+        case KeyRight:
+            SetCaret(caretPos + 1);
+            break;
+        case KeyDelete:
+            DeleteAt(caretPos);
+            break;
+        default:
+            break;
+        }
+    }
+    OControl::KeyDown(code, px, py);
+}
+
+void OEdit::KeyChar(int ch) {
+    const auto byte = static_cast<unsigned char>(ch);
+    if (byte < 32 || !IsLive(text)) return;
+    const int32_t before = text->Length();
+    std::string typed = text->chars;
+    const size_t at = static_cast<size_t>(caretPos > before ? before : caretPos);
+    typed.insert(at, 1, static_cast<char>(byte));
+    text->SetText(typed.c_str());
+    if (text->Length() != before) SetCaret(caretPos + 1);
+    dirty = true;
+    UpdateState();
+}
+
+void OEdit::UpdateState() {
+    if (!dirty && (static_cast<int32_t>(controlState) == prevState || window == nullptr)) return;
+    dirty = false;
+
+    if (IsLive(caret)) {
+        if (controlState & Focused) {
+            // Every caret move restarts the blink with the bar.
+            caret->Play(0);
+            caret->SetVisible(true);
+        } else {
+            caret->SetVisible(false);
+        }
+    }
+
+    OClip* shown = normalLook;
+    if (((controlState & Pressed) && (controlState & Hover)) || (controlState & EnterDown)) {
+        shown = pressedLook;
+    } else if (!(controlState & Pressed) && (controlState & Hover)) {
+        shown = hoverLook;
+    }
+    for (OClip* look : {normalLook, hoverLook, pressedLook}) {
+        if (look != shown && IsLive(look)) look->SetVisible(false);
+    }
+    if (IsLive(shown)) {
+        shown->Play(0);
+        shown->SetVisible(true);
+    }
+
+    Invalidate(this, InvalidateDraw, nullptr);
+    OControl::UpdateState();
+}
+
+void OEdit::Invalidate(OGraph*, int mode, tagRECT*) {
+    if (!visible) return;
+    OGraph::Invalidate(this, mode, nullptr);
+}
+
+void OEdit::SetCaption(const char* newText) {
+    if (IsLive(text)) text->SetText(newText);
+}
+
+const char* OEdit::GetCaption() {
+    return IsLive(text) ? text->GetText() : nullptr;
+}

@@ -1,0 +1,61 @@
+// OEdit, the single-line text entry: three looks cut from one clip, a text that scrolls
+// horizontally, and a blinking caret. Touches OControl, OClip, OBitmap, OText and OWindow.
+#pragma once
+
+#include "OControl.h"
+
+#include <cstdint>
+
+class OText;
+
+// The default looks that the path "DEFAULT" stands for.
+constexpr const char* DefaultEditLooks = "CLP\\def_edit.clp";
+
+class OEdit : public OControl {
+  public:
+    // Cuts the clip at path ("DEFAULT" in any letter case: the default looks; null: empty looks)
+    // into the normal look (frames first ... second - 1), the hover look (second ... third - 1)
+    // and the pressed look (third ... last).
+    OEdit(const char* path, int32_t first, int32_t second, int32_t third);
+    ~OEdit() override = default;
+
+    // Releases the caret too while it is not yet one of the children.
+    void ClearContent() override;
+    // Attaching lays out the text box inside the looks and builds the caret at the end of the text.
+    void SetWindow(OWindow* w) override;
+    // Shows the caret and the look the state bits choose, repaints the edit, then notifies.
+    void UpdateState() override;
+    // Every change inside the edit repaints the whole edit; nothing while it is hidden.
+    void Invalidate(OGraph* origin, int mode, tagRECT* rect) override;
+    // Replaces the text; the caret stays where it is.
+    void SetCaption(const char* text) override;
+    const char* GetCaption() override;
+    // The editing keys, then the control's own handling.
+    void KeyDown(int code, int px, int py) override;
+    // Inserts a character at the caret; codes below 32 are ignored.
+    void KeyChar(int ch) override;
+
+    // Places the caret before character p (clamped to the text) and scrolls it into view.
+    void SetCaret(int32_t p);
+    // Removes character i; nothing outside the text.
+    void DeleteAt(int32_t i);
+    int32_t CaretPos() const { return caretPos; }
+
+    // The look and the caret must be refreshed at the next UpdateState.
+    bool dirty = true;
+    OClip* normalLook = nullptr;
+    OClip* hoverLook = nullptr;
+    OClip* pressedLook = nullptr;
+    // Two frames, a black bar and a blank one, stepping 4 times a second.
+    OClip* caret = nullptr;
+    // The caret stands before the character at this index, 0 ... length.
+    int32_t caretPos = 0;
+    OText* text = nullptr;
+
+  private:
+    // A new look holding clones of frames from ... to - 1 of source (frame from alone when
+    // from >= to), added to the edit.
+    OClip* CutLook(OClip* source, int32_t from, int32_t to);
+    // The text's length, 0 when it is gone.
+    int32_t TextLength() const;
+};
