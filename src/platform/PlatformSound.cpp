@@ -80,7 +80,7 @@ class Player {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [this] { return quit || hasPending; });
-            if (quit) return;
+            if (quit) break;
             Sound sound = std::move(pending);
             hasPending = false;
             lock.unlock();
@@ -89,6 +89,9 @@ class Player {
             busy = false;
             idle.notify_all();
         }
+        // SDL keeps its error text per thread; a thread SDL did not start must free it itself.
+        lock.unlock();
+        SDL_TLSCleanup();
     }
 
     // Waits up to the given time for a stop request; true when one came.
