@@ -1,0 +1,64 @@
+// The score table kept in table.dat, and the sealed-file operations that every data file goes
+// through. Standard library only; reads and writes only the files it is given.
+#pragma once
+
+#include "FileKey.h"
+#include "TScoresTableRec.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+class TScoresTable {
+  public:
+    // Results by score, ascending. A record whose score is already present goes after the ones
+    // there, and every listing walks from the end, so among equal scores the latest comes first.
+    using Records = std::multimap<std::int32_t, TScoresTableRec>;
+    using ScoredRecord = std::pair<std::int32_t, TScoresTableRec>;
+
+    // Copies the built-in file key.
+    TScoresTable();
+    // Uses another key, for files of another build.
+    explicit TScoresTable(const FileKey& key);
+
+    // Adds every well-formed line of the sealed file to the records. Returns true also when the
+    // file is missing or damaged: whatever text could be opened is parsed.
+    bool Load(const std::string& fileName);
+    // Parses one line (date TAB name TAB game type TAB score, without its LF) and inserts it.
+    void AddRecord(std::string_view line);
+    // Writes each name's ten best results per game type, best first. Returns false when the file
+    // could not be replaced; the old file is then unchanged.
+    bool Save(const std::string& fileName);
+
+    // The text of table.dat for the current records (what Save writes, before sealing).
+    std::string SaveText();
+    // Adds the records of a table.dat text, as Load does with the text of the file.
+    void LoadText(std::string_view text);
+
+    // The best `limit` results whose game type is exactly `gameType`, highest score first.
+    std::vector<ScoredRecord> BestOfType(std::string_view gameType, std::size_t limit = 10) const;
+
+    // Reads the whole file and opens its seal into `text`. True only when the file was read and
+    // its checksum matched; otherwise `text` holds what could be recovered: nothing for a missing
+    // or short file, the raw bytes for a bad count byte, the deciphered bytes after a checksum
+    // mismatch (which also prints the "CRC error! " line on standard output).
+    bool ReadSealedFile(const std::string& fileName, std::string& text) const;
+    // Seals `text` and replaces the file with it without ever leaving it half written. Returns
+    // false, with the old file untouched, when it cannot.
+    bool WriteSealedFile(const std::string& fileName, std::string_view text) const;
+
+    // The in-memory halves of the two operations above: the bytes of a sealed file, and the
+    // opening of such bytes with the same outcomes as ReadSealedFile.
+    std::string SealText(std::string_view text) const;
+    bool OpenSeal(std::string_view sealed, std::string& text) const;
+
+    Records records;
+
+  private:
+    // Per name-and-game-type counters of Save's thinning, reset on every call.
+    std::map<std::string, int> counts;
+    FileKey key;
+};

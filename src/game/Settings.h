@@ -1,0 +1,25 @@
+// The settings the game remembers between runs (game type, skin, sound) and their file state.dat.
+// Needs no window: reads and writes only the sealed file it is given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// 1 "Collector", 2 "Remover", 3 "Turn Play".
+extern std::int32_t gameType;
+// The board skin 0 .. 6, the file SKINS/<skin>.clp.
+extern std::int32_t skin;
+extern bool soundOn;
+
+// Reads the settings from the sealed file. A missing or unreadable file leaves them as they are;
+// a damaged one is parsed as far as it goes, and out-of-range values fall back to the defaults.
+void LoadState(const std::string& fileName = "state.dat");
+// Writes the three current settings; returns false, leaving the old file as it was, when the file
+// cannot be replaced.
+bool SaveState(const std::string& fileName = "state.dat");
+
+// The plain text of state.dat for the current settings: each value followed by a TAB.
+std::string StateText();
+// Applies the plain text of state.dat to the settings, as LoadState does with the file's text.
+void ApplyStateText(std::string_view text);

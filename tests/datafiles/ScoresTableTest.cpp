@@ -1,0 +1,188 @@
+// The score table: line parsing of Load and AddRecord, the order of equal scores, the thinning on
+// Save, the ten best of one game type, and damaged files.
+#include "TScoresTable.h"
+
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+// The records in walk order, one "score date|name|type" string each.
+std::vector<std::string> Walk(const TScoresTable& table) {
+    std::vector<std::string> rows;
+    for (auto it = table.records.rbegin(); it != table.records.rend(); ++it)
+        rows.push_back(std::to_string(it->first) + " " + it->second.date + "|" + it->second.name +
+                       "|" + it->second.gameType);
+    return rows;
+}
+
+std::vector<std::string> Names(const std::vector<TScoresTable::ScoredRecord>& best) {
+    std::vector<std::string> names;
+    for (const auto& entry : best)
+        names.push_back(entry.second.name);
+    return names;
+}
+
+class ScoresTableTest : public testing::Test {
+  protected:
+    // Seals a plain text into table.dat as another run of the game would have.
+    void WriteTable(const std::string& text) {
+        ASSERT_TRUE(TScoresTable().WriteSealedFile(file, text));
+    }
+    std::string ReadTable() {
+        std::string text;
+        EXPECT_TRUE(TScoresTable().ReadSealedFile(file, text));
+        return text;
+    }
+
+    TempFolder folder;
+    std::string file = folder.File("table.dat");
+};
+
+TEST_F(ScoresTableTest, LoadParsesLinesAsTheyStand) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::vector<std::string> rows;
+    };
+    const Case cases[] = {
+        {"one line", "2001-5-4\tAnonymous\t1\t1250\n", {"1250 2001-5-4|Anonymous|1"}},
+        {"final line without LF", "d\ta\t1\t5\nd\tb\t2\t7", {"7 d|b|2", "5 d|a|1"}},
+        {"only LF bytes", "\n\n\n", {}},
+        {"CR before LF", "d\ta\t1\t5\r\n", {"5 d|a|1"}},
+        {"CR inside fields", "d\r\ta\r\t1\t5\n", {"5 d|a|1"}},
+        {"letters for the score", "d\ta\t1\tabc\n", {"0 d|a|1"}},
+        {"score with sign and spaces", "d\ta\t3\t  -42xyz\n", {"-42 d|a|3"}},
+        {"five fields", "d\ta\t1\t5\t6\n", {}},
+        {"three fields", "d\ta\t5\n", {}},
+        {"empty name", "d\t\t2\t9\n", {"9 d||2"}},
+        {"bad line between good ones", "d\ta\t1\t5\nbroken\nd\tb\t1\t6\n", {"6 d|b|1", "5 d|a|1"}},
+        {"last byte is a TAB", "d\ta\t1\t5\t", {"5 d|a|1"}},
+        {"huge score saturates", "d\ta\t1\t99999999999\n", {"2147483647 d|a|1"}},
+        {"empty text", "", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteTable(c.text);
+        TScoresTable table;
+        EXPECT_TRUE(table.Load(file));
+        EXPECT_EQ(Walk(table), c.rows);
+    }
+}
+
+TEST_F(ScoresTableTest, AddRecordParsesOneLineAndLeavesUnreachedFieldsEmpty) {
+    TScoresTable table;
+    table.AddRecord("2001-5-4\tAnonymous\t1\t1250");
+    table.AddRecord("d\tn\t2\tx\t77");
+    table.AddRecord("300");
+    table.AddRecord("d\tn");
+    EXPECT_THAT(Walk(table),
+                ElementsAre("1250 2001-5-4|Anonymous|1", "300 ||", "77 d|n|2", "0 d||"));
+}
+
+TEST_F(ScoresTableTest, EqualScoresListLatestFirstAndSaveKeepsThatOrder) {
+    WriteTable("d\tA\t1\t100\nd\tB\t1\t100\n");
+
+    // The scores window lists B, then A.
+    TScoresTable scores;
+    scores.Load(file);
+    EXPECT_THAT(Names(scores.BestOfType("1")), ElementsAre("B", "A"));
+
+    // The result window adds C with the same score and saves.
+    TScoresTable result;
+    result.Load(file);
+    result.AddRecord("d\tC\t1\t100");
+    EXPECT_TRUE(result.Save(file));
+    EXPECT_EQ(ReadTable(), "d\tC\t1\t100\nd\tB\t1\t100\nd\tA\t1\t100\n");
+
+    TScoresTable after;
+    after.Load(file);
+    EXPECT_THAT(Names(after.BestOfType("1")), ElementsAre("A", "B", "C"));
+}
+
+TEST_F(ScoresTableTest, SaveKeepsTenBestPerNameAndGameType) {
+    TScoresTable table;
+    for (int score = 1; score <= 12; ++score)
+        table.AddRecord("d\tAnn\t1\t" + std::to_string(score * 10));
+    for (int score = 1; score <= 3; ++score)
+        table.AddRecord("d\tAnn\t2\t" + std::to_string(score));
+    table.AddRecord("d\tBob\t1\t15");
+    EXPECT_TRUE(table.Save(file));
+
+    TScoresTable reloaded;
+    reloaded.Load(file);
+    EXPECT_THAT(Walk(reloaded),
+                ElementsAre("120 d|Ann|1", "110 d|Ann|1", "100 d|Ann|1", "90 d|Ann|1", "80 d|Ann|1",
+                            "70 d|Ann|1", "60 d|Ann|1", "50 d|Ann|1", "40 d|Ann|1", "30 d|Ann|1",
+                            "15 d|Bob|1", "3 d|Ann|2", "2 d|Ann|2", "1 d|Ann|2"));
+
+    // The counters start again on every Save: saving twice keeps the same ten.
+    EXPECT_TRUE(table.Save(file));
+    TScoresTable again;
+    again.Load(file);
+    EXPECT_EQ(Walk(again), Walk(reloaded));
+    // The records themselves are not thinned, only what is written.
+    EXPECT_EQ(table.records.size(), 16u);
+}
+
+TEST_F(ScoresTableTest, ThinningAmongEqualScoresKeepsTheLatestPlaced) {
+    TScoresTable table;
+    for (int i = 0; i < 11; ++i)
+        table.AddRecord("day" + std::to_string(i) + "\tAnn\t1\t500");
+    EXPECT_EQ(table.SaveText().find("day0\t"), std::string::npos);
+    EXPECT_NE(table.SaveText().find("day10\t"), std::string::npos);
+    EXPECT_NE(table.SaveText().find("day1\t"), std::string::npos);
+}
+
+TEST_F(ScoresTableTest, BestOfTypeTakesTenOfExactlyThatTypeHighestFirst) {
+    TScoresTable table;
+    for (int i = 0; i < 14; ++i)
+        table.AddRecord("d\tp" + std::to_string(i) + "\t1\t" + std::to_string(i));
+    table.AddRecord("d\tother\t2\t1000");
+    table.AddRecord("d\tspaced\t1 \t1000");
+    table.AddRecord("d\tlong\t11\t1000");
+    const auto best = table.BestOfType("1");
+    EXPECT_THAT(Names(best),
+                ElementsAre("p13", "p12", "p11", "p10", "p9", "p8", "p7", "p6", "p5", "p4"));
+    EXPECT_EQ(best.front().first, 13);
+    EXPECT_THAT(Names(table.BestOfType("2")), ElementsAre("other"));
+    EXPECT_TRUE(table.BestOfType("3").empty());
+}
+
+TEST_F(ScoresTableTest, LoadAddsToTheRecordsAlreadyPresent) {
+    WriteTable("d\tA\t1\t5\n");
+    TScoresTable table;
+    table.AddRecord("d\tB\t1\t5");
+    table.Load(file);
+    EXPECT_THAT(Walk(table), ElementsAre("5 d|A|1", "5 d|B|1"));
+}
+
+TEST_F(ScoresTableTest, MissingFileLoadsEmptyAndEmptyTableSavesTwelveBytes) {
+    TScoresTable table;
+    EXPECT_TRUE(table.Load(file));
+    EXPECT_TRUE(table.records.empty());
+    EXPECT_TRUE(table.Save(file));
+    EXPECT_EQ(ReadBytes(file).size(), 12u);
+    EXPECT_EQ(ReadTable(), "");
+}
+
+TEST_F(ScoresTableTest, ADamagedTableStillYieldsTheLinesItCarries) {
+    WriteTable("d\tA\t1\t5\nd\tB\t2\t6\n");
+    std::string bytes = ReadBytes(file);
+    bytes.back() = static_cast<char>(bytes.back() ^ 1); // the checksum
+    WriteBytes(file, bytes);
+
+    TScoresTable table;
+    CaptureStdout();
+    EXPECT_TRUE(table.Load(file));
+    EXPECT_THAT(GetCapturedStdout(), testing::StartsWith("CRC error! "));
+    EXPECT_THAT(Walk(table), ElementsAre("6 d|B|2", "5 d|A|1"));
+}
+
+} // namespace

@@ -1,0 +1,131 @@
+// The saved settings: the defaults, the parsing and clamping of state.dat's text, and the file
+// round trip including missing and damaged files.
+#include "Settings.h"
+
+#include "TScoresTable.h"
+#include "TempFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing::internal::CaptureStdout;
+using testing::internal::GetCapturedStdout;
+
+struct Values {
+    std::int32_t gameType;
+    std::int32_t skin;
+    bool soundOn;
+    bool operator==(const Values&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Values& v) {
+    return out << "{" << v.gameType << ", " << v.skin << ", " << v.soundOn << "}";
+}
+
+Values Current() {
+    return {gameType, skin, soundOn};
+}
+
+void Set(const Values& v) {
+    gameType = v.gameType;
+    skin = v.skin;
+    soundOn = v.soundOn;
+}
+
+// Every test starts from and returns to the defaults.
+class SettingsTest : public testing::Test {
+  protected:
+    void TearDown() override { Set({1, 0, true}); }
+
+    TempFolder folder;
+    std::string file = folder.File("state.dat");
+};
+
+TEST_F(SettingsTest, DefaultsAreCollectorFirstSkinAndSoundOn) {
+    EXPECT_EQ(Current(), (Values{1, 0, true}));
+    EXPECT_EQ(StateText(), "1\t0\t1\t");
+}
+
+TEST_F(SettingsTest, TextsApplyWithTheirClamps) {
+    struct Case {
+        const char* what;
+        std::string text;
+        Values expected;
+    };
+    // Every case starts from game type 2, skin 4, sound off, so untouched settings show.
+    const Values start{2, 4, false};
+    const Case cases[] = {
+        {"all three", "3\t6\t0\t", {3, 6, false}},
+        {"out of range", "0\t7\t5\t", {1, 0, true}},
+        {"game type only, with tab", "3\t", {3, 4, false}},
+        {"game type only, no tab", "3", {3, 4, false}},
+        {"minus one", "-1\t", {1, 4, false}},
+        {"empty text", "", {2, 4, false}},
+        {"empty middle field", "3\t\t1\t", {3, 4, true}},
+        {"letters", "x\ty\tz\t", {1, 0, false}},
+        {"white space and sign", " +3\t 5\t-0\t", {3, 5, false}},
+        {"digits then junk", "3abc\t2x\t7y\t", {3, 2, true}},
+        {"negative skin", "1\t-6\t1\t", {1, 0, true}},
+        {"trailing fields ignored", "3\t6\t1\t2\t9\t", {3, 6, true}},
+        {"no tab after sound", "3\t6\t0", {3, 6, false}},
+        {"values beyond 32 bits do not wrap", "4294967298\t4294967297\t4294967296\t", {1, 0, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(start);
+        ApplyStateText(c.text);
+        EXPECT_EQ(Current(), c.expected);
+    }
+}
+
+TEST_F(SettingsTest, SavedSettingsLoadBack) {
+    Set({3, 5, false});
+    EXPECT_TRUE(SaveState(file));
+    std::string text;
+    EXPECT_TRUE(TScoresTable().ReadSealedFile(file, text));
+    EXPECT_EQ(text, "3\t5\t0\t");
+
+    Set({1, 0, true});
+    LoadState(file);
+    EXPECT_EQ(Current(), (Values{3, 5, false}));
+}
+
+TEST_F(SettingsTest, SavingTheDefaultsWritesTheirText) {
+    LoadState(file); // no file yet: the defaults stay
+    EXPECT_EQ(Current(), (Values{1, 0, true}));
+    EXPECT_TRUE(SaveState(file));
+    std::string text;
+    EXPECT_TRUE(TScoresTable().ReadSealedFile(file, text));
+    EXPECT_EQ(text, "1\t0\t1\t");
+    EXPECT_EQ(ReadBytes(file).size(), 12u);
+}
+
+TEST_F(SettingsTest, ADamagedFileIsStillParsed) {
+    Set({2, 6, false});
+    ASSERT_TRUE(SaveState(file));
+    std::string bytes = ReadBytes(file);
+    bytes[9] = static_cast<char>(bytes[9] ^ 0x40); // the checksum
+    WriteBytes(file, bytes);
+
+    Set({1, 0, true});
+    CaptureStdout();
+    LoadState(file);
+    EXPECT_THAT(GetCapturedStdout(), testing::StartsWith("CRC error! "));
+    EXPECT_EQ(Current(), (Values{2, 6, false}));
+}
+
+TEST_F(SettingsTest, LoadStateReadsStateDatInTheWorkingDirectoryByDefault) {
+    const auto previous = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    Set({3, 2, false});
+    EXPECT_TRUE(SaveState());
+    Set({1, 0, true});
+    LoadState();
+    std::filesystem::current_path(previous);
+    EXPECT_EQ(Current(), (Values{3, 2, false}));
+    EXPECT_EQ(folder.Entries(), std::vector<std::string>{"state.dat"});
+}
+
+} // namespace
