@@ -1,0 +1,789 @@
+// OWindow: construction, the frame thread and teardown, modal children, the window procedure, the
+// back buffer with its change merge and presentation, input routing and text drawing. Reaches the
+// system through the platform layer and the pixels through the blitter.
+#include "OWindow.h"
+
+#include "Blit.h"
+#include "OControlInput.h"
+#include "OGraph.h"
+#include "PlatformClock.h"
+#include "PlatformLoop.h"
+#include "PlatformText.h"
+#include "PlatformWindow.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <unordered_map>
+
+uint32_t nextWindowColour = 0;
+int nextWindowStyle = 4;
+int nextWindowWidth = 800;
+int nextWindowHeight = 600;
+int nextWindowPlacement = 15;
+
+namespace {
+
+struct LiveWindowList {
+    std::mutex mutex;
+    std::vector<const OWindow*> windows;
+};
+
+// Never destroyed: a frame thread may still end a window while the process ends.
+LiveWindowList& LiveWindows() {
+    static LiveWindowList* list = new LiveWindowList;
+    return *list;
+}
+
+std::atomic<bool> frameThreads{true};
+
+bool IsButtonCode(int code) {
+    return code == ButtonLeft || code == ButtonRight || code == ButtonMiddle;
+}
+
+PlatformText::Style ToPlatformStyle(const TextStyle& style) {
+    PlatformText::Style result;
+    std::memcpy(result.face, style.face, sizeof result.face);
+    result.colour = style.colour;
+    result.height = style.height;
+    result.width = style.width;
+    result.escapement = style.escapement;
+    result.orientation = style.orientation;
+    result.weight = style.weight;
+    result.italic = style.italic;
+    result.underline = style.underline;
+    return result;
+}
+
+void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int count) {
+    for (int i = 0; i < count; ++i)
+        bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+} // namespace
+
+OWindow::OWindow(OWindow* parentWindow) : parent(parentWindow) {
+    placement = nextWindowPlacement;
+    style = nextWindowStyle;
+    if (!PlatformLoop::Start()) return;
+
+    int screenWidth = 0, screenHeight = 0;
+    PlatformWindow::ScreenSize(screenWidth, screenHeight);
+    width = nextWindowWidth != 0 ? nextWindowWidth : screenWidth;
+    height = nextWindowHeight != 0 ? nextWindowHeight : screenHeight;
+
+    const char* initialTitle = parent != nullptr ? "Dialog window" : "Main window";
+    const uint32_t owner = parent != nullptr ? parent->systemWindow : 0;
+    systemWindow = PlatformWindow::Create(width, height, style, owner, initialTitle, &WindowProc);
+    if (systemWindow == 0) return;
+
+    PlatformWindow::SetUserData(systemWindow, this);
+    if (parent != nullptr) parent->SetBlocked(true);
+    PlatformWindow::ClientSize(systemWindow, clientWidth, clientHeight);
+    createFailed = 0;
+
+    BuildBackBuffer(nextWindowColour);
+    {
+        std::lock_guard guard(LiveWindows().mutex);
+        LiveWindows().windows.push_back(this);
+    }
+    ApplyPlacement();
+    PlatformWindow::Show(systemWindow);
+    // The new window is shown above its parent and takes the input.
+    if (parent != nullptr) PlatformWindow::Activate(systemWindow);
+}
+
+OWindow::~OWindow() = default;
+
+void OWindow::BuildBackBuffer(uint32_t colour) {
+    int screenWidth = 0, screenHeight = 0;
+    PlatformWindow::ScreenSize(screenWidth, screenHeight);
+    // The buffer covers the screen; it must at least hold the client area.
+    bufferWidth = std::max(screenWidth, clientWidth);
+    bufferHeight = std::max(screenHeight, clientHeight);
+    bufferStride = ((24 * bufferWidth + 31) & ~31) / 8;
+    bufferBytesPerPixel = 3;
+    const size_t imageSize = static_cast<size_t>(bufferStride) * bufferHeight;
+
+    bufferHeader.assign(40 + 256 * 4, 0);
+    PutLittleEndian(bufferHeader, 0, 40, 4);
+    PutLittleEndian(bufferHeader, 4, static_cast<uint32_t>(bufferWidth), 4);
+    PutLittleEndian(bufferHeader, 8, static_cast<uint32_t>(bufferHeight), 4);
+    PutLittleEndian(bufferHeader, 12, 1, 2);
+    PutLittleEndian(bufferHeader, 14, 24, 2);
+    PutLittleEndian(bufferHeader, 20, static_cast<uint32_t>(imageSize), 4);
+    PutLittleEndian(bufferHeader, 24, 2816, 4);
+    PutLittleEndian(bufferHeader, 28, 2816, 4);
+
+    const uint8_t red = colour & 0xff;
+    const uint8_t green = (colour >> 8) & 0xff;
+    const uint8_t blue = (colour >> 16) & 0xff;
+    bgPixel = blue | (green << 8) | (red << 16);
+    bgRow.assign(static_cast<size_t>(bufferStride), 0);
+    for (int column = 0; column < bufferWidth; ++column) {
+        bgRow[column * 3] = blue;
+        bgRow[column * 3 + 1] = green;
+        bgRow[column * 3 + 2] = red;
+    }
+    // Four spare bytes: the blitter reads each 3-byte pixel as one 32-bit load.
+    bufferPixels.assign(imageSize + 4, 0);
+    tagRECT all{0, 0, bufferWidth, bufferHeight};
+    ClearRect(all);
+}
+
+void OWindow::ApplyPlacement() {
+    if (placement == 0 || clientWidth == 0 || clientHeight == 0) return;
+    PlatformScreenRect reference;
+    if (parent == nullptr || !PlatformWindow::WindowRect(parent->systemWindow, reference)) {
+        int screenWidth = 0, screenHeight = 0;
+        PlatformWindow::ScreenSize(screenWidth, screenHeight);
+        reference = {0, 0, screenWidth, screenHeight};
+    }
+    const auto axis = [](int flags, int low, int high, int extent) {
+        switch (flags) {
+        case 1:
+            return 0;
+        case 2:
+            return high - extent;
+        case 3:
+            return low + (high - low - extent) / 2;
+        default:
+            return low;
+        }
+    };
+    const int px = axis(placement & 3, reference.left, reference.right, clientWidth);
+    const int py = axis((placement >> 2) & 3, reference.top, reference.bottom, clientHeight);
+    PlatformWindow::Move(systemWindow, px, py);
+}
+
+bool OWindow::Open() {
+    finished = false;
+    if (fps <= 0) fps = 1;
+    {
+        std::lock_guard guard(stopMutex);
+        stopRequested = false;
+    }
+    if (FrameThreadsEnabled()) StartFrameThread();
+    return true;
+}
+
+void OWindow::StartFrameThread() {
+    {
+        std::lock_guard guard(stopMutex);
+        if (threadStarted) return;
+        threadStarted = true;
+    }
+    // The thread owns the window's end: it runs Destroy, which frees the object, so nobody joins
+    // it.
+    std::thread(&OWindow::FrameThread, this).detach();
+}
+
+bool OWindow::Close() {
+    std::lock_guard guard(lock);
+    closing = true;
+    finished = true;
+    changes.clear();
+    std::vector<OGraph*> released = std::move(graphs);
+    graphs.clear();
+    for (OGraph* graph : released) {
+        if (IsLive(graph)) Release(graph);
+    }
+    released = std::move(controls);
+    controls.clear();
+    for (OGraph* control : released) {
+        if (IsLive(control)) Release(control);
+    }
+    return true;
+}
+
+void OWindow::QueryClose(bool&) {}
+
+void OWindow::Tick(uint32_t now) {
+    std::lock_guard guard(lock);
+    if (finished) return;
+    // Indexed afresh on every step: a tick may add or remove drawables.
+    for (size_t i = 0; i < graphs.size(); ++i) {
+        if (IsLive(graphs[i])) graphs[i]->Tick(now);
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        if (IsLive(controls[i])) controls[i]->Tick(now);
+    }
+    Render();
+}
+
+void OWindow::CaptureLost() {
+    SetCaptureControl(nullptr);
+}
+
+OControlInput* OWindow::InputOf(OGraph* control) {
+    return IsLive(control) ? dynamic_cast<OControlInput*>(control) : nullptr;
+}
+
+void OWindow::MouseMove(int x, int y) {
+    std::lock_guard guard(lock);
+    if (OControlInput* input = InputOf(captureControl)) {
+        input->MouseMove(x - captureControl->winX, y - captureControl->winY);
+        return;
+    }
+    for (size_t i = 0; i < controls.size(); ++i) {
+        OGraph* control = controls[i];
+        OControlInput* input = InputOf(control);
+        if (input == nullptr) continue;
+        const int rx = x - control->winX;
+        const int ry = y - control->winY;
+        if (!input->HitTest(rx, ry)) continue;
+        input->MouseMove(rx, ry);
+        if (captureControl != nullptr) return;
+    }
+}
+
+void OWindow::KeyDown(int code, int x, int y) {
+    std::lock_guard guard(lock);
+    const bool button = IsButtonCode(code);
+    if (OControlInput* input = InputOf(captureControl); input != nullptr && button) {
+        input->KeyDown(code, x - captureControl->winX, y - captureControl->winY);
+        return;
+    }
+    if (OControlInput* input = InputOf(focusControl); input != nullptr && !button) {
+        input->KeyDown(code, x - focusControl->winX, y - focusControl->winY);
+        return;
+    }
+    if (code == 9 && InputOf(focusControl) == nullptr) FocusNext();
+}
+
+void OWindow::KeyUp(int code, int x, int y) {
+    std::lock_guard guard(lock);
+    const bool button = IsButtonCode(code);
+    if (OControlInput* input = InputOf(captureControl); input != nullptr && button) {
+        input->KeyUp(code, x - captureControl->winX, y - captureControl->winY);
+        return;
+    }
+    if (OControlInput* input = InputOf(focusControl); input != nullptr && !button) {
+        input->KeyUp(code, x - focusControl->winX, y - focusControl->winY);
+    }
+}
+
+void OWindow::KeyChar(int ch) {
+    std::lock_guard guard(lock);
+    if (OControlInput* input = InputOf(focusControl)) input->KeyChar(ch);
+}
+
+void OWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
+    if (graph == nullptr || (mode != InvalidateDraw && mode != InvalidateErase)) return;
+    std::lock_guard guard(lock);
+    const tagRECT area = rect != nullptr ? *rect : graph->OwnRect();
+    if (area.IsEmpty()) return;
+    changes.push_back({graph, area, graph->winZ, mode});
+}
+
+void OWindow::Notify(OGraph* sender, int code) {
+    if (parent != nullptr && IsLiveWindow(parent)) parent->Notify(sender, code & 0xffff);
+}
+
+void OWindow::Shutdown() {
+    {
+        std::lock_guard guard(lock);
+        captureControl = nullptr;
+        focusControl = nullptr;
+        closing = true;
+    }
+    bool running = false;
+    {
+        std::lock_guard guard(stopMutex);
+        stopRequested = true;
+        running = threadStarted;
+    }
+    stopSignal.notify_all();
+    // A window that never ran a frame thread (its Open failed or never came) is torn down at once
+    // on a thread of its own, like every other window.
+    if (!running && FrameThreadsEnabled()) StartFrameThread();
+}
+
+void OWindow::FrameThread(OWindow* w) {
+    if (w == nullptr) return;
+    for (;;) {
+        const uint32_t now = Clock();
+        if (!w->FrameStep(now)) break;
+        const uint32_t then = Clock();
+        const int wait = 1000 / std::max(1, w->fps.load()) - static_cast<int>(then - now);
+        if (wait > 0) {
+            std::unique_lock guard(w->stopMutex);
+            w->stopSignal.wait_for(guard, std::chrono::milliseconds(wait),
+                                   [w] { return w->stopRequested; });
+        }
+    }
+    w->Destroy();
+}
+
+bool OWindow::FrameStep(uint32_t now) {
+    {
+        std::lock_guard guard(stopMutex);
+        if (stopRequested) return false;
+    }
+    std::lock_guard guard(lock);
+    if (!blocked) Tick(now);
+    if (fps <= 0) fps = 1;
+    return true;
+}
+
+void OWindow::Destroy() {
+    // A parent is unblocked as well as activated, also when this window ends through Shutdown
+    // rather than through the destruction of its system window.
+    if (parent != nullptr && IsLiveWindow(parent)) parent->SetBlocked(false);
+    parent = nullptr;
+
+    const uint32_t window = systemWindow;
+    if (window != 0) {
+        PlatformWindow::SetUserData(window, nullptr);
+        // Waits for the UI thread without holding the window lock.
+        PlatformWindow::Send(window, PlatformClose, 0, 0);
+    }
+    {
+        std::lock_guard guard(lock);
+        captureControl = nullptr;
+        focusControl = nullptr;
+        closing = true;
+    }
+    Close();
+    {
+        std::lock_guard guard(lock);
+        systemWindow = 0;
+        bufferPixels = {};
+        bgRow = {};
+        bufferHeader = {};
+        title.clear();
+        hasTitle = false;
+    }
+    const bool endsProcess = isMainWindow;
+    {
+        std::lock_guard guard(LiveWindows().mutex);
+        auto& windows = LiveWindows().windows;
+        windows.erase(std::remove(windows.begin(), windows.end(), this), windows.end());
+    }
+    delete this;
+    // The UI thread returns this code from its loop once the window is completely gone.
+    if (endsProcess) PlatformLoop::PostQuit(0);
+}
+
+void OWindow::SetTitle(const char* text) {
+    {
+        std::lock_guard guard(lock);
+        title = text != nullptr ? text : "";
+        hasTitle = text != nullptr;
+    }
+    PlatformWindow::SetTitle(systemWindow, text, 1000 / (fps + 1));
+}
+
+void OWindow::PostClose() {
+    PlatformWindow::Post(systemWindow, PlatformClose, 0, 0);
+}
+
+void OWindow::ShowRestored(bool restore) {
+    if (restore)
+        PlatformWindow::Restore(systemWindow);
+    else
+        PlatformWindow::Minimise(systemWindow);
+}
+
+void OWindow::PlaceAt(int screenX, int screenY) {
+    PlatformWindow::Move(systemWindow, screenX, screenY);
+}
+
+void OWindow::CursorPos(int& cx, int& cy) {
+    int sx = 0, sy = 0, ox = 0, oy = 0;
+    PlatformWindow::CursorPos(sx, sy);
+    PlatformWindow::ClientOrigin(systemWindow, ox, oy);
+    cx = sx - ox;
+    cy = sy - oy;
+}
+
+void OWindow::SetBlocked(bool value) {
+    PlatformWindow::Enable(systemWindow, !value);
+    blocked = value;
+    if (!value) PlatformWindow::Activate(systemWindow);
+}
+
+void OWindow::AddGraph(OGraph* graph) {
+    std::lock_guard guard(lock);
+    if (!IsLive(graph)) return;
+    if (InputOf(graph) != nullptr)
+        controls.push_back(graph);
+    else
+        graphs.push_back(graph);
+    if (graph->ClipFrameRate() > fps) fps = graph->ClipFrameRate();
+    graph->SetWindow(this);
+}
+
+void OWindow::RemoveGraph(OGraph* graph) {
+    std::lock_guard guard(lock);
+    if (!closing) {
+        if (graph == captureControl) SetCaptureControl(nullptr);
+        if (graph == focusControl) SetFocusControl(nullptr);
+        auto found = std::find(graphs.begin(), graphs.end(), graph);
+        if (found != graphs.end()) {
+            graphs.erase(found);
+            if (IsLive(graph) && !(graph->state & Dying)) graph->SetWindow(nullptr);
+        }
+        // Only controls are ever listed here, so the pointer is compared without following it.
+        auto control = std::find(controls.begin(), controls.end(), graph);
+        if (control != controls.end()) controls.erase(control);
+    }
+    std::erase_if(changes, [graph](const OGraphNotify& change) { return change.graph == graph; });
+}
+
+void OWindow::Render() {
+    if (closing) return;
+    std::lock_guard guard(lock);
+
+    // Merge: per graph, its first and its last report of the frame decide what is left of it.
+    std::unordered_map<const OGraph*, std::pair<size_t, size_t>> span;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].graph == nullptr) continue;
+        auto [entry, inserted] = span.try_emplace(changes[i].graph, i, i);
+        if (!inserted) entry->second.second = i;
+    }
+    std::vector<OGraphNotify> merged;
+    merged.reserve(changes.size());
+    for (size_t i = 0; i < changes.size(); ++i) {
+        const OGraphNotify& first = changes[i];
+        if (first.graph == nullptr) continue;
+        const auto [firstIndex, lastIndex] = span[first.graph];
+        if (firstIndex != i) continue;
+        const OGraphNotify& last = changes[lastIndex];
+        if (first.rect == last.rect && first.mode == last.mode) {
+            merged.push_back(first);
+        } else if (first.mode == InvalidateErase && last.mode == InvalidateDraw) {
+            merged.push_back(first);
+            merged.push_back(last);
+        } else if (first.mode == InvalidateErase) {
+            merged.push_back(first);
+        } else if (last.mode == InvalidateDraw) {
+            merged.push_back(last);
+        }
+    }
+    changes.clear();
+
+    for (const OGraphNotify& change : merged)
+        QueueClear(change.rect);
+    for (tagRECT& rect : clearRects)
+        ClearRect(rect);
+    for (const OGraphNotify& change : merged) {
+        if (change.mode != InvalidateDraw || !IsLive(change.graph)) continue;
+        tagRECT area = change.rect;
+        change.graph->Draw(&area);
+    }
+    clearRects.clear();
+
+    // A frame that changed no pixel has nothing new to show.
+    if (!bufferChanged) return;
+    bufferChanged = false;
+    if (PlatformLoop::IsUiThread()) {
+        needsPresent = false;
+        PresentNow();
+    } else if (!needsPresent.exchange(true)) {
+        PlatformWindow::RequestPresent(systemWindow);
+    }
+}
+
+void OWindow::QueueClear(const tagRECT& rect) {
+    if (rect.IsEmpty()) return;
+    std::lock_guard guard(lock);
+    clearRects.push_back(rect);
+}
+
+void OWindow::ClearRect(tagRECT& rect) {
+    std::lock_guard guard(lock);
+    if (rect.left >= bufferWidth || rect.right <= 0 || rect.top >= bufferHeight ||
+        rect.bottom <= 0) {
+        return;
+    }
+    rect.left = std::max(rect.left, 0);
+    rect.top = std::max(rect.top, 0);
+    rect.right = std::min(rect.right, bufferWidth);
+    rect.bottom = std::min(rect.bottom, bufferHeight);
+    if (rect.IsEmpty() || bufferPixels.empty()) return;
+    const size_t offset = static_cast<size_t>(rect.left) * 3;
+    const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 3;
+    for (int line = rect.top; line < rect.bottom; ++line) {
+        // Picture line `line` is memory row bufferHeight - 1 - line of the bottom-up buffer.
+        uint8_t* row =
+            bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - line) * bufferStride;
+        std::memcpy(row + offset, bgRow.data() + offset, bytes);
+    }
+    bufferChanged = true;
+}
+
+void OWindow::BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t w, int32_t h,
+                           int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
+                           uint8_t blendAlpha, int32_t key) {
+    std::lock_guard guard(lock);
+    if (bufferPixels.empty()) return;
+    const BlitTarget target{bufferPixels.data(), bufferWidth, bufferHeight,
+                            static_cast<uint32_t>(bufferStride), 24};
+    ::BlitToBuffer(target, image, x, y, w, h, srcX, srcY, srcW, srcH, blendAlpha, key);
+    bufferChanged = true;
+}
+
+void OWindow::PresentNow() {
+    if (bufferPixels.empty() || systemWindow == 0) return;
+    PlatformWindow::Present(systemWindow, bufferPixels.data(), bufferHeight, bufferStride,
+                            clientWidth, clientHeight);
+}
+
+int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
+    auto* w = static_cast<OWindow*>(PlatformWindow::UserData(window));
+    if (w == nullptr) return PlatformWindow::DefaultProc(window, message, a, b);
+    int answer = 1;
+    {
+        std::lock_guard guard(w->lock);
+        switch (message) {
+        case PlatformDestroy:
+            w->captureControl = nullptr;
+            w->focusControl = nullptr;
+            if (w->parent != nullptr && IsLiveWindow(w->parent)) w->parent->SetBlocked(false);
+            if (!w->closing) {
+                w->parent = nullptr;
+                PlatformWindow::SetUserData(window, nullptr);
+                w->Shutdown();
+            }
+            break;
+        case PlatformSize:
+            w->clientWidth = a;
+            w->clientHeight = b;
+            break;
+        case PlatformPaint:
+        case PlatformPresent:
+            w->needsPresent = false;
+            w->PresentNow();
+            return answer;
+        case PlatformClose:
+            if (!w->closing) {
+                bool allow = true;
+                w->QueryClose(allow);
+                if (!allow) return 0;
+            }
+            break;
+        case PlatformKeyDown:
+        case PlatformKeyUp: {
+            int cx = 0, cy = 0;
+            w->CursorPos(cx, cy);
+            if (message == PlatformKeyDown)
+                w->KeyDown(a, cx, cy);
+            else
+                w->KeyUp(a, cx, cy);
+            break;
+        }
+        case PlatformChar:
+            w->KeyChar(a & 0xff);
+            break;
+        case PlatformMouseMove:
+            w->MouseMove(a, b);
+            break;
+        case PlatformLButtonDown: {
+            // The pointer position at handling time, not the one in the message.
+            int cx = 0, cy = 0;
+            w->CursorPos(cx, cy);
+            w->KeyDown(ButtonLeft, cx, cy);
+            break;
+        }
+        case PlatformLButtonUp:
+            w->KeyUp(ButtonLeft, a, b);
+            break;
+        case PlatformRButtonDown:
+            w->KeyDown(ButtonRight, a, b);
+            break;
+        case PlatformRButtonUp:
+            w->KeyUp(ButtonRight, a, b);
+            break;
+        case PlatformMButtonDown:
+            w->KeyDown(ButtonMiddle, a, b);
+            break;
+        case PlatformMButtonUp:
+            w->KeyUp(ButtonMiddle, a, b);
+            break;
+        case PlatformCaptureChanged:
+            w->CaptureLost();
+            break;
+        case PlatformHitTest: {
+            int ox = 0, oy = 0;
+            PlatformWindow::ClientOrigin(window, ox, oy);
+            const int cx = a - ox;
+            const int cy = b - oy;
+            if (!w->dragRect.Contains(cx, cy)) return PlatformHitClient;
+            for (OGraph* control : w->controls) {
+                OControlInput* input = InputOf(control);
+                if (input != nullptr && input->HitTest(cx - control->winX, cy - control->winY)) {
+                    return PlatformHitClient;
+                }
+            }
+            return PlatformHitCaption;
+        }
+        default:
+            break;
+        }
+    }
+    return PlatformWindow::DefaultProc(window, message, a, b) != 0 ? 1 : answer;
+}
+
+void OWindow::SetCaptureControl(OGraph* control) {
+    std::lock_guard guard(lock);
+    if (control == captureControl) return;
+    if (OControlInput* previous = InputOf(captureControl)) previous->CaptureLost();
+    captureControl = control;
+    if (control != nullptr)
+        PlatformWindow::SetCapture(systemWindow);
+    else if (PlatformWindow::Capture() == systemWindow)
+        PlatformWindow::ReleaseCapture(systemWindow);
+}
+
+void OWindow::SetFocusControl(OGraph* control) {
+    std::lock_guard guard(lock);
+    if (control != nullptr) {
+        OControlInput* input = InputOf(control);
+        if (input == nullptr || !input->IsFocusable()) return;
+    }
+    if (control == focusControl) return;
+    if (OControlInput* previous = InputOf(focusControl)) previous->FocusChanged(control);
+    focusControl = control;
+    if (OControlInput* input = InputOf(control)) input->FocusChanged(control);
+}
+
+void OWindow::FocusNext() {
+    std::lock_guard guard(lock);
+    size_t start = 0;
+    if (focusControl != nullptr) {
+        auto found = std::find(controls.begin(), controls.end(), focusControl);
+        if (found != controls.end()) {
+            start = static_cast<size_t>(found - controls.begin()) + 1;
+            if (start >= controls.size()) {
+                SetFocusControl(nullptr);
+                return;
+            }
+        }
+    }
+    for (size_t i = start; i < controls.size(); ++i) {
+        OControlInput* input = InputOf(controls[i]);
+        if (input != nullptr && input->IsFocusable()) {
+            SetFocusControl(controls[i]);
+            return;
+        }
+    }
+    SetFocusControl(nullptr);
+}
+
+int OWindow::TextWidth(const char* text, const TextStyle& textStyle) {
+    if (text == nullptr) return 0;
+    return PlatformText::Width(text, ToPlatformStyle(textStyle));
+}
+
+int OWindow::TextHeight(const char* text, const TextStyle& textStyle) {
+    if (text == nullptr) return 0;
+    return PlatformText::Height(text, ToPlatformStyle(textStyle));
+}
+
+int OWindow::DrawRun(const char* text, int count, const TextStyle& textStyle, int x, int y,
+                     const tagRECT& clip, bool highlighted) {
+    if (count <= 0) return 0;
+    const std::string_view run(text, static_cast<size_t>(count));
+    const PlatformText::Style style = ToPlatformStyle(textStyle);
+    const int measured = PlatformText::Width(run, style);
+    if (measured <= 0) return measured;
+    const PlatformText::Surface surface{bufferPixels.data(), bufferWidth, bufferHeight,
+                                        bufferStride};
+    const PlatformText::Rect area{clip.left, clip.top, clip.right, clip.bottom};
+    if (highlighted) {
+        PlatformText::DrawOpaque(surface, run, style, x, y, area, textStyle.colour ^ 0xffffffu,
+                                 textStyle.colour);
+    } else {
+        PlatformText::Draw(surface, run, style, x, y, area);
+    }
+    bufferChanged = true;
+    return measured;
+}
+
+void OWindow::DrawText(const char* text, const TextStyle& textStyle, int x, int y,
+                       const tagRECT& clip, int markA, int markB) {
+    if (text == nullptr) return;
+    const int n = static_cast<int>(std::strlen(text));
+    if (n == 0) return;
+    std::lock_guard guard(lock);
+    if (bufferPixels.empty()) return;
+    int start = std::min(markA, markB);
+    int end = std::max(markA, markB);
+    if (start >= n) start = n - 1;
+    if (end > n) end = n;
+    if (start < 0) start = 0;
+    if (end < 0) end = 0;
+    int pen = x;
+    pen += DrawRun(text, start, textStyle, pen, y, clip, false);
+    pen += DrawRun(text + start, end - start, textStyle, pen, y, clip, true);
+    DrawRun(text + end, n - end, textStyle, pen, y, clip, false);
+}
+
+uint32_t OWindow::PixelAt(int px, int py) const {
+    if (px < 0 || py < 0 || px >= bufferWidth || py >= bufferHeight || bufferPixels.empty()) {
+        return 0;
+    }
+    const uint8_t* pixel =
+        bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - py) * bufferStride + px * 3;
+    return (uint32_t(pixel[2]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[0];
+}
+
+bool OWindow::SaveBufferBmp(const char* path, bool wholeBuffer) const {
+    if (path == nullptr || bufferPixels.empty()) return false;
+    const int w = wholeBuffer ? bufferWidth : std::min(clientWidth, bufferWidth);
+    const int h = wholeBuffer ? bufferHeight : std::min(clientHeight, bufferHeight);
+    if (w <= 0 || h <= 0) return false;
+    const int rowBytes = ((w * 3 + 3) / 4) * 4;
+    std::vector<uint8_t> file(54 + static_cast<size_t>(rowBytes) * h, 0);
+    file[0] = 'B';
+    file[1] = 'M';
+    PutLittleEndian(file, 2, static_cast<uint32_t>(file.size()), 4);
+    PutLittleEndian(file, 10, 54, 4);
+    PutLittleEndian(file, 14, 40, 4);
+    PutLittleEndian(file, 18, static_cast<uint32_t>(w), 4);
+    PutLittleEndian(file, 22, static_cast<uint32_t>(h), 4);
+    PutLittleEndian(file, 26, 1, 2);
+    PutLittleEndian(file, 28, 24, 2);
+    PutLittleEndian(file, 34, static_cast<uint32_t>(rowBytes * h), 4);
+    PutLittleEndian(file, 38, 2835, 4);
+    PutLittleEndian(file, 42, 2835, 4);
+    for (int row = 0; row < h; ++row) {
+        // The file is bottom-up too: its row r is picture line h - 1 - r.
+        const int line = h - 1 - row;
+        const uint8_t* source =
+            bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - line) * bufferStride;
+        std::memcpy(file.data() + 54 + static_cast<size_t>(row) * rowBytes, source,
+                    static_cast<size_t>(w) * 3);
+    }
+    FILE* out = std::fopen(path, "wb");
+    if (out == nullptr) return false;
+    const bool written = std::fwrite(file.data(), 1, file.size(), out) == file.size();
+    return std::fclose(out) == 0 && written;
+}
+
+uint32_t OWindow::Clock() {
+    return static_cast<uint32_t>(PlatformClock::Milliseconds());
+}
+
+void OWindow::SetFrameThreads(bool enabled) {
+    frameThreads = enabled;
+}
+
+bool OWindow::FrameThreadsEnabled() {
+    return frameThreads.load();
+}
+
+bool OWindow::IsLiveWindow(const OWindow* w) {
+    std::lock_guard guard(LiveWindows().mutex);
+    const auto& windows = LiveWindows().windows;
+    return w != nullptr && std::find(windows.begin(), windows.end(), w) != windows.end();
+}
+
+size_t OWindow::LiveWindowCount() {
+    std::lock_guard guard(LiveWindows().mutex);
+    return LiveWindows().windows.size();
+}

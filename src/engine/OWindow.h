@@ -1,0 +1,196 @@
+// OWindow, the engine window: one top-level window per screen with its back buffer, frame thread,
+// registries of drawables and controls, change merging, presentation, input routing and text
+// drawing, plus the process-wide next-window settings. Reaches the system only through
+// src/platform.
+#pragma once
+
+#include "OGraphNotify.h"
+#include "TextStyle.h"
+#include "tagRECT.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class OGraph;
+class OControlInput;
+struct BlitImage;
+
+// Notification codes a control sends up to its window's Notify.
+constexpr int NotifyMouseEnter = 1;
+constexpr int NotifyMouseLeave = 2;
+constexpr int NotifyFocusIn = 4;
+constexpr int NotifyFocusOut = 8;
+constexpr int NotifyPress = 16;
+constexpr int NotifyRelease = 32;
+constexpr int NotifyEnterDown = 64;
+constexpr int NotifyEnterUp = 128;
+constexpr int NotifyClick = 256;
+
+// Event codes of the mouse buttons in KeyDown and KeyUp; keys use their virtual-key codes.
+constexpr int ButtonLeft = 1;
+constexpr int ButtonRight = 2;
+constexpr int ButtonMiddle = 4;
+
+// Process-wide settings read by every OWindow constructor; a creator sets the ones it needs right
+// before it constructs a window and later windows inherit them. UI thread only.
+extern uint32_t nextWindowColour; // 0x00BBGGRR
+extern int nextWindowStyle;       // frame style bits: 1 no caption, 2 no sizing, 4 frame
+extern int nextWindowWidth;       // outer size; 0 means the screen's
+extern int nextWindowHeight;
+extern int nextWindowPlacement; // bits 1, 2 horizontal and 4, 8 vertical placement
+
+class OWindow {
+  public:
+    // Builds the system window and the back buffer and shows the window; check createFailed.
+    explicit OWindow(OWindow* parentWindow);
+    OWindow(const OWindow&) = delete;
+    OWindow& operator=(const OWindow&) = delete;
+
+    // Virtual operations in slot order.
+    virtual bool Open();
+    virtual bool Close();
+    virtual void QueryClose(bool& allow);
+    virtual void Tick(uint32_t now);
+    virtual void CaptureLost();
+    virtual void MouseMove(int x, int y);
+    virtual void KeyDown(int code, int x, int y);
+    virtual void KeyUp(int code, int x, int y);
+    virtual void KeyChar(int ch);
+    // The end point of a drawable's Invalidate; rect null means the graph's own rectangle.
+    virtual void GraphChanged(OGraph* graph, int mode, const tagRECT* rect);
+    // A control's notification; sender is the control (an OControl). The base forwards to the
+    // parent window.
+    virtual void Notify(OGraph* sender, int code);
+
+    // Asks the frame thread to end; the window then frees itself on that thread. Do not touch the
+    // window afterwards.
+    void Shutdown();
+    // The teardown run by the frame thread when it ends (no window lock held): destroys the system
+    // window, releases the content and frees the object. For the main window it also ends the
+    // message loop with exit code 0.
+    void Destroy();
+
+    void SetTitle(const char* text);
+    void PostClose();
+    void ShowRestored(bool restore);
+    void PlaceAt(int screenX, int screenY);
+    void CursorPos(int& cx, int& cy);
+    void SetBlocked(bool value);
+
+    // Drawables and the change merge.
+    void AddGraph(OGraph* graph);
+    void RemoveGraph(OGraph* graph);
+    void Render();
+    void QueueClear(const tagRECT& rect);
+    // Erases one rectangle of the back buffer to the background now; clamps rect in place.
+    void ClearRect(tagRECT& rect);
+    // Copies a rectangle of an image into the back buffer under the window lock, with colour key
+    // and blend factor (the blitter of Blit.h does the clipping and the pixels).
+    void BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t w, int32_t h,
+                      int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, uint8_t blendAlpha,
+                      int32_t key);
+
+    // Input routing to controls.
+    void SetCaptureControl(OGraph* control);
+    void SetFocusControl(OGraph* control);
+    void FocusNext();
+
+    // Text drawn into the back buffer.
+    int TextWidth(const char* text, const TextStyle& style);
+    int TextHeight(const char* text, const TextStyle& style);
+    void DrawText(const char* text, const TextStyle& style, int x, int y, const tagRECT& clip,
+                  int markA, int markB);
+
+    // The window procedure shared by every engine window.
+    static int WindowProc(uint32_t systemWindow, int message, int a, int b);
+
+    // Back buffer access for the blitter and for tests: bottom-up rows, 3 bytes per pixel (blue,
+    // green, red), stride bytes per row, 4 spare bytes after the last row.
+    uint8_t* BufferPixels() { return bufferPixels.data(); }
+    int BufferWidth() const { return bufferWidth; }
+    int BufferHeight() const { return bufferHeight; }
+    int BufferStride() const { return bufferStride; }
+    // The pixel at client (px, py) as 0x00RRGGBB, for tests and tools.
+    uint32_t PixelAt(int px, int py) const;
+    // Writes the client area (or the whole buffer) as a 24-bit BMP file; for tests and for looking
+    // at screens, never used by the game itself.
+    bool SaveBufferBmp(const char* path, bool wholeBuffer = false) const;
+
+    // One pass of the frame loop: under the lock, Tick unless blocked; false once the stop event
+    // is set. Exposed so that tests can drive frames with a clock of their own.
+    bool FrameStep(uint32_t now);
+    // The millisecond frame clock.
+    static uint32_t Clock();
+    // Test switch: while false, Open starts no frame thread and Shutdown leaves the teardown to the
+    // caller (who then calls Destroy); tests drive Tick and input themselves.
+    static void SetFrameThreads(bool enabled);
+    static bool FrameThreadsEnabled();
+    // The live-window list: whether w still denotes an existing window.
+    static bool IsLiveWindow(const OWindow* w);
+    static size_t LiveWindowCount();
+
+    // Members, in declaration order.
+    std::string title;
+    bool hasTitle = false;
+    std::vector<tagRECT> clearRects;
+    std::vector<OGraphNotify> changes;
+    int placement = 0;
+    OWindow* parent = nullptr;
+    tagRECT dragRect;
+    int style = 0;
+    std::atomic<bool> closing{false};
+    std::recursive_mutex lock;
+    std::vector<OGraph*> graphs;
+    std::vector<OGraph*> controls; // every entry is a control (an OControlInput)
+    OGraph* focusControl = nullptr;
+    OGraph* captureControl = nullptr;
+    std::atomic<bool> blocked{false};
+    int createFailed = 1;
+    bool isMainWindow = false;
+    int bufferWidth = 0;
+    int bufferHeight = 0;
+    int bufferStride = 0;
+    int bufferBytesPerPixel = 3;
+    uint32_t bgPixel = 0;              // blue, green, red, 0 from the low byte up
+    std::vector<uint8_t> bgRow;        // one row of background pixels
+    std::vector<uint8_t> bufferPixels; // bottom-up rows
+    std::vector<uint8_t> bufferHeader; // the 40-byte bitmap header and room for 256 colours
+    uint32_t systemWindow = 0;         // platform window id, 0 when none
+    int width = 0;
+    int height = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    std::atomic<int> fps{50};
+    std::atomic<bool> finished{true};
+
+  protected:
+    // Windows free themselves through Destroy.
+    virtual ~OWindow();
+
+  private:
+    static void FrameThread(OWindow* w);
+    void StartFrameThread();
+    void BuildBackBuffer(uint32_t colour);
+    void ApplyPlacement();
+    // The paint and present paths: copy the client area of the back buffer to the window.
+    void PresentNow();
+    // A control's input side, or null when the pointer is not live or not a control.
+    static OControlInput* InputOf(OGraph* control);
+    // One text run of DrawText; returns its measured width.
+    int DrawRun(const char* text, int count, const TextStyle& style, int x, int y,
+                const tagRECT& clip, bool highlighted);
+
+    // The stop event: manual reset, waited on between frames so that Shutdown ends a sleep early.
+    std::mutex stopMutex;
+    std::condition_variable stopSignal;
+    bool stopRequested = false;
+    bool threadStarted = false;
+    // Set by Render on any thread, cleared by the UI thread when it presents.
+    std::atomic<bool> needsPresent{false};
+    // Set whenever pixels of the back buffer change; a frame that changed nothing presents nothing.
+    bool bufferChanged = false;
+};

@@ -1,0 +1,23 @@
+// The pixel conversion of presentation: the top-left area of a bottom-up 24-bit BGR buffer copied
+// upright into a window surface of 32 or 24 bits per pixel. Pure pixel code: no SDL, no locks.
+#pragma once
+
+#include <cstdint>
+
+class PlatformPresent {
+  public:
+    // Byte orders of the destination pixels, lowest address first.
+    enum class Layout {
+        Bgrx, // 32-bit XRGB words on a little-endian machine (the usual X11 and dummy surface)
+        Rgbx, // 32-bit XBGR words
+        Bgr,  // 24-bit, blue first
+        Rgb,  // 24-bit, red first
+    };
+
+    // Copies width x height pixels from the top-left of the picture held bottom-up in source
+    // (sourceHeight rows of sourceStride bytes) to destination (pitch bytes per row, top row
+    // first), flipping the rows and ordering the channels for layout. The fourth byte of 32-bit
+    // pixels is written as 0xff.
+    static void Copy(const uint8_t* source, int sourceHeight, int sourceStride, int width,
+                     int height, uint8_t* destination, int pitch, Layout layout);
+};

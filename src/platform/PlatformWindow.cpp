@@ -1,0 +1,739 @@
+// Top-level windows on SDL2: the window table shared by all threads, SDL calls on the UI thread,
+// frames drawn around the client area, modality, capture and dragging done by the program, key
+// translation to virtual-key codes, and presentation into the window surface.
+#include "PlatformWindow.h"
+
+#include "PlatformEncoding.h"
+#include "PlatformLoop.h"
+#include "PlatformPresent.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct Record {
+    SDL_Window* sdl = nullptr; // touched on the UI thread only
+    PlatformWindowProc proc = nullptr;
+    void* userData = nullptr;
+    int style = 0;
+    int frame = 0;
+    uint32_t owner = 0;
+    bool enabled = true;
+    uint64_t order = 0;
+    // Cached geometry, so that other threads can ask without touching SDL.
+    int x = 0;
+    int y = 0;
+    int outerWidth = 0;
+    int outerHeight = 0;
+};
+
+struct Drag {
+    uint32_t window = 0;
+    int pointerX = 0;
+    int pointerY = 0;
+    int windowX = 0;
+    int windowY = 0;
+};
+
+struct WindowTable {
+    std::mutex mutex;
+    std::map<uint32_t, Record> records;
+    uint64_t created = 0;
+    std::atomic<uint32_t> capture{0};
+    std::atomic<int> cursorX{0};
+    std::atomic<int> cursorY{0};
+    Drag drag; // UI thread only
+};
+
+// Never destroyed: frame threads may still ask about windows while the process ends.
+WindowTable& Table() {
+    static WindowTable* table = new WindowTable;
+    return *table;
+}
+
+bool Lookup(uint32_t window, Record& out) {
+    std::lock_guard guard(Table().mutex);
+    auto found = Table().records.find(window);
+    if (found == Table().records.end()) return false;
+    out = found->second;
+    return true;
+}
+
+SDL_Window* SdlWindow(uint32_t window) {
+    std::lock_guard guard(Table().mutex);
+    auto found = Table().records.find(window);
+    return found == Table().records.end() ? nullptr : found->second.sdl;
+}
+
+// Calls the window procedure on the UI thread, with no table lock held.
+int Deliver(uint32_t window, int message, int a, int b) {
+    PlatformWindowProc proc = nullptr;
+    {
+        std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found == Table().records.end()) return 0;
+        proc = found->second.proc;
+    }
+    return proc != nullptr ? proc(window, message, a, b) : 0;
+}
+
+bool IsX11() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && std::strcmp(driver, "x11") == 0;
+}
+
+// The pointer on the screen. The headless drivers have no global pointer, so there it is the
+// window's position plus the event's window-relative position.
+void GlobalPointer(uint32_t window, int eventX, int eventY, int& x, int& y) {
+    if (IsX11()) {
+        SDL_GetGlobalMouseState(&x, &y);
+    } else {
+        Record record;
+        Lookup(window, record);
+        x = record.x + eventX;
+        y = record.y + eventY;
+    }
+    Table().cursorX = x;
+    Table().cursorY = y;
+}
+
+// The enabled window that blocks `window`: the newest window it owns, followed down to the last
+// enabled one. 0 when none.
+uint32_t ModalChildOf(uint32_t window) {
+    std::lock_guard guard(Table().mutex);
+    uint32_t current = window;
+    for (int depth = 0; depth < 64; ++depth) {
+        uint32_t newest = 0;
+        uint64_t newestOrder = 0;
+        for (const auto& [id, record] : Table().records) {
+            if (record.owner == current && record.order >= newestOrder) {
+                newest = id;
+                newestOrder = record.order;
+            }
+        }
+        if (newest == 0) break;
+        current = newest;
+        if (Table().records[current].enabled) return current;
+    }
+    return current == window ? 0 : current;
+}
+
+void RaiseModalChild(uint32_t window) {
+    const uint32_t child = ModalChildOf(window);
+    if (child != 0) PlatformWindow::Activate(child);
+}
+
+bool Enabled(uint32_t window) {
+    Record record;
+    return Lookup(window, record) && record.enabled;
+}
+
+// Windows virtual-key codes of the keys the game can see.
+int VirtualKey(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
+    switch (key) {
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_TAB:
+        return 9;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+        return 16;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL:
+        return 17;
+    case SDLK_LALT:
+    case SDLK_RALT:
+        return 18;
+    case SDLK_PAUSE:
+        return 19;
+    case SDLK_CAPSLOCK:
+        return 20;
+    case SDLK_ESCAPE:
+        return 27;
+    case SDLK_SPACE:
+        return 32;
+    case SDLK_PAGEUP:
+        return 33;
+    case SDLK_PAGEDOWN:
+        return 34;
+    case SDLK_END:
+        return 35;
+    case SDLK_HOME:
+        return 36;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    case SDLK_INSERT:
+        return 45;
+    case SDLK_DELETE:
+        return 46;
+    case SDLK_KP_0:
+        return 96;
+    case SDLK_KP_MULTIPLY:
+        return 106;
+    case SDLK_KP_PLUS:
+        return 107;
+    case SDLK_KP_MINUS:
+        return 109;
+    case SDLK_KP_PERIOD:
+        return 110;
+    case SDLK_KP_DIVIDE:
+        return 111;
+    case SDLK_SEMICOLON:
+        return 186;
+    case SDLK_EQUALS:
+        return 187;
+    case SDLK_COMMA:
+        return 188;
+    case SDLK_MINUS:
+        return 189;
+    case SDLK_PERIOD:
+        return 190;
+    case SDLK_SLASH:
+        return 191;
+    case SDLK_BACKQUOTE:
+        return 192;
+    case SDLK_LEFTBRACKET:
+        return 219;
+    case SDLK_BACKSLASH:
+        return 220;
+    case SDLK_RIGHTBRACKET:
+        return 221;
+    case SDLK_QUOTE:
+        return 222;
+    default:
+        return 0;
+    }
+}
+
+// The Windows-1252 byte of a code point, or -1 when the code page has none.
+int Windows1252Byte(char32_t codePoint) {
+    if (codePoint < 0x80 || (codePoint >= 0xa0 && codePoint <= 0xff)) {
+        return static_cast<int>(codePoint);
+    }
+    for (int byte = 0x80; byte < 0xa0; ++byte) {
+        if (PlatformEncoding::FromWindows1252(static_cast<unsigned char>(byte)) == codePoint) {
+            return byte;
+        }
+    }
+    return -1;
+}
+
+// Delivers each character of a UTF-8 text that the code page can hold.
+void DeliverText(uint32_t window, const char* text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    while (*p != 0) {
+        char32_t codePoint = 0;
+        int extra = 0;
+        if (*p < 0x80) {
+            codePoint = *p;
+        } else if ((*p & 0xe0) == 0xc0) {
+            codePoint = *p & 0x1f;
+            extra = 1;
+        } else if ((*p & 0xf0) == 0xe0) {
+            codePoint = *p & 0x0f;
+            extra = 2;
+        } else if ((*p & 0xf8) == 0xf0) {
+            codePoint = *p & 0x07;
+            extra = 3;
+        } else {
+            ++p;
+            continue;
+        }
+        ++p;
+        bool valid = true;
+        for (int i = 0; i < extra; ++i, ++p) {
+            if ((*p & 0xc0) != 0x80) {
+                valid = false;
+                break;
+            }
+            codePoint = (codePoint << 6) | (*p & 0x3f);
+        }
+        if (!valid) continue;
+        const int byte = Windows1252Byte(codePoint);
+        if (byte >= 32) Deliver(window, PlatformChar, byte, 0);
+    }
+}
+
+// The raised bevel of a frame drawn by this layer, ring by ring from the outside in: top-left and
+// bottom-right colours (0x00RRGGBB).
+struct Ring {
+    uint32_t light;
+    uint32_t dark;
+};
+constexpr Ring dialogFrame[3] = {{0xd4d0c8, 0x404040}, {0xffffff, 0x808080}, {0xd4d0c8, 0xd4d0c8}};
+constexpr Ring thinBorder[1] = {{0x808080, 0x404040}};
+
+void FillRect(SDL_Surface* surface, int x, int y, int w, int h, uint32_t rgb) {
+    SDL_Rect rect{x, y, w, h};
+    SDL_FillRect(surface, &rect,
+                 SDL_MapRGB(surface->format, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
+}
+
+void DrawFrame(SDL_Surface* surface, int thickness) {
+    const Ring* rings = thickness == 3 ? dialogFrame : thinBorder;
+    const int w = surface->w;
+    const int h = surface->h;
+    for (int i = 0; i < thickness && 2 * i < w && 2 * i < h; ++i) {
+        FillRect(surface, i, i, w - 2 * i, 1, rings[i].light);        // top
+        FillRect(surface, i, i, 1, h - 2 * i, rings[i].light);        // left
+        FillRect(surface, i, h - 1 - i, w - 2 * i, 1, rings[i].dark); // bottom
+        FillRect(surface, w - 1 - i, i, 1, h - 2 * i, rings[i].dark); // right
+    }
+}
+
+void DestroyNow(uint32_t window) {
+    SDL_Window* sdl = SdlWindow(window);
+    if (sdl == nullptr) return;
+    if (Table().capture == window) {
+        Table().capture = 0;
+        SDL_CaptureMouse(SDL_FALSE);
+    }
+    if (Table().drag.window == window) Table().drag.window = 0;
+    Deliver(window, PlatformDestroy, 0, 0);
+    {
+        std::lock_guard guard(Table().mutex);
+        Table().records.erase(window);
+    }
+    SDL_DestroyWindow(sdl);
+}
+
+void UpdateCachedGeometry(uint32_t window) {
+    SDL_Window* sdl = SdlWindow(window);
+    if (sdl == nullptr) return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    SDL_GetWindowSize(sdl, &w, &h);
+    std::lock_guard guard(Table().mutex);
+    auto found = Table().records.find(window);
+    if (found == Table().records.end()) return;
+    found->second.x = x;
+    found->second.y = y;
+    found->second.outerWidth = w;
+    found->second.outerHeight = h;
+}
+
+void ToClient(uint32_t window, int screenX, int screenY, int& x, int& y) {
+    int originX = 0, originY = 0;
+    PlatformWindow::ClientOrigin(window, originX, originY);
+    x = screenX - originX;
+    y = screenY - originY;
+}
+
+void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
+    int gx = 0, gy = 0;
+    GlobalPointer(event.windowID, event.x, event.y, gx, gy);
+    Drag& drag = Table().drag;
+    if (!down && event.button == SDL_BUTTON_LEFT && drag.window != 0) {
+        drag.window = 0;
+        if (Table().capture == 0) SDL_CaptureMouse(SDL_FALSE);
+        return;
+    }
+    if (!Enabled(event.windowID)) {
+        if (down) RaiseModalChild(event.windowID);
+        return;
+    }
+    const uint32_t capture = Table().capture;
+    const uint32_t target = capture != 0 ? capture : event.windowID;
+    if (down && event.button == SDL_BUTTON_LEFT &&
+        Deliver(target, PlatformHitTest, gx, gy) == PlatformHitCaption) {
+        Record record;
+        if (Lookup(target, record)) {
+            drag = {target, gx, gy, record.x, record.y};
+            SDL_CaptureMouse(SDL_TRUE);
+        }
+        return;
+    }
+    int message = 0;
+    switch (event.button) {
+    case SDL_BUTTON_LEFT:
+        message = down ? PlatformLButtonDown : PlatformLButtonUp;
+        break;
+    case SDL_BUTTON_RIGHT:
+        message = down ? PlatformRButtonDown : PlatformRButtonUp;
+        break;
+    case SDL_BUTTON_MIDDLE:
+        message = down ? PlatformMButtonDown : PlatformMButtonUp;
+        break;
+    default:
+        return;
+    }
+    int x = 0, y = 0;
+    ToClient(target, gx, gy, x, y);
+    Deliver(target, message, x, y);
+}
+
+void HandleMouseMotion(const SDL_MouseMotionEvent& event) {
+    int gx = 0, gy = 0;
+    GlobalPointer(event.windowID, event.x, event.y, gx, gy);
+    const Drag& drag = Table().drag;
+    if (drag.window != 0) {
+        PlatformWindow::Move(drag.window, drag.windowX + gx - drag.pointerX,
+                             drag.windowY + gy - drag.pointerY);
+        return;
+    }
+    const uint32_t capture = Table().capture;
+    const uint32_t target = capture != 0 ? capture : event.windowID;
+    if (!Enabled(target)) return;
+    int x = 0, y = 0;
+    ToClient(target, gx, gy, x, y);
+    Deliver(target, PlatformMouseMove, x, y);
+}
+
+void HandleWindowEvent(const SDL_WindowEvent& event) {
+    const uint32_t window = event.windowID;
+    switch (event.event) {
+    case SDL_WINDOWEVENT_CLOSE:
+        Deliver(window, PlatformClose, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_EXPOSED:
+        Deliver(window, PlatformPaint, 0, 0);
+        break;
+    case SDL_WINDOWEVENT_MOVED:
+        UpdateCachedGeometry(window);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED: {
+        UpdateCachedGeometry(window);
+        int w = 0, h = 0;
+        PlatformWindow::ClientSize(window, w, h);
+        Deliver(window, PlatformSize, w, h);
+        break;
+    }
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        // A blocked window keeps its modal child above it.
+        if (!Enabled(window)) RaiseModalChild(window);
+        break;
+    case SDL_WINDOWEVENT_LEAVE:
+        // Without a working pointer grab a captured window would miss the pointer leaving; tell
+        // it where the pointer went so that hover states end.
+        if (Table().capture == window && (SDL_GetMouseState(nullptr, nullptr) == 0)) {
+            int gx = Table().cursorX, gy = Table().cursorY;
+            if (IsX11()) SDL_GetGlobalMouseState(&gx, &gy);
+            int x = 0, y = 0;
+            ToClient(window, gx, gy, x, y);
+            Deliver(window, PlatformMouseMove, x, y);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace
+
+int PlatformWindow::FrameThickness(int style) {
+    if (!(style & 4)) return 0;
+    return (style & 1) ? 3 : 1;
+}
+
+uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint32_t owner,
+                                const char* title, PlatformWindowProc proc) {
+    if (!PlatformLoop::Start() || !PlatformLoop::IsUiThread()) return 0;
+    const int frame = FrameThickness(style);
+    if (outerWidth <= 2 * frame || outerHeight <= 2 * frame) return 0;
+    uint32_t flags = SDL_WINDOW_HIDDEN;
+    if (style & 1)
+        flags |= SDL_WINDOW_BORDERLESS;
+    else if (!(style & 2))
+        flags |= SDL_WINDOW_RESIZABLE;
+    SDL_Window* sdl =
+        SDL_CreateWindow(title != nullptr ? title : "", 0, 0, outerWidth, outerHeight, flags);
+    if (sdl == nullptr) return 0;
+    const uint32_t id = SDL_GetWindowID(sdl);
+
+    struct stat info {};
+    if (stat("icon.bmp", &info) == 0) {
+        if (SDL_Surface* icon = SDL_LoadBMP("icon.bmp")) {
+            SDL_SetWindowIcon(sdl, icon);
+            SDL_FreeSurface(icon);
+        }
+    }
+    Record record;
+    record.sdl = sdl;
+    record.proc = proc;
+    record.style = style;
+    record.frame = frame;
+    record.owner = owner;
+    record.outerWidth = outerWidth;
+    record.outerHeight = outerHeight;
+    {
+        std::lock_guard guard(Table().mutex);
+        record.order = ++Table().created;
+        Table().records[id] = record;
+    }
+    UpdateCachedGeometry(id);
+    return id;
+}
+
+bool PlatformWindow::Exists(uint32_t window) {
+    std::lock_guard guard(Table().mutex);
+    return Table().records.count(window) != 0;
+}
+
+void PlatformWindow::SetUserData(uint32_t window, void* data) {
+    std::lock_guard guard(Table().mutex);
+    auto found = Table().records.find(window);
+    if (found != Table().records.end()) found->second.userData = data;
+}
+
+void* PlatformWindow::UserData(uint32_t window) {
+    std::lock_guard guard(Table().mutex);
+    auto found = Table().records.find(window);
+    return found == Table().records.end() ? nullptr : found->second.userData;
+}
+
+void PlatformWindow::ScreenSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    SDL_Rect bounds;
+    if (PlatformLoop::Started() && SDL_GetDisplayBounds(0, &bounds) == 0) {
+        width = bounds.w;
+        height = bounds.h;
+    }
+}
+
+bool PlatformWindow::WindowRect(uint32_t window, PlatformScreenRect& rect) {
+    Record record;
+    if (!Lookup(window, record)) return false;
+    rect = {record.x, record.y, record.x + record.outerWidth, record.y + record.outerHeight};
+    return true;
+}
+
+bool PlatformWindow::ClientSize(uint32_t window, int& width, int& height) {
+    Record record;
+    if (!Lookup(window, record)) return false;
+    width = record.outerWidth - 2 * record.frame;
+    height = record.outerHeight - 2 * record.frame;
+    return true;
+}
+
+bool PlatformWindow::ClientOrigin(uint32_t window, int& x, int& y) {
+    Record record;
+    if (!Lookup(window, record)) return false;
+    x = record.x + record.frame;
+    y = record.y + record.frame;
+    return true;
+}
+
+void PlatformWindow::Show(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        if (SDL_Window* sdl = SdlWindow(window)) SDL_ShowWindow(sdl);
+    });
+}
+
+void PlatformWindow::Minimise(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        if (SDL_Window* sdl = SdlWindow(window)) SDL_MinimizeWindow(sdl);
+    });
+}
+
+void PlatformWindow::Restore(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        if (SDL_Window* sdl = SdlWindow(window)) SDL_RestoreWindow(sdl);
+    });
+}
+
+void PlatformWindow::Move(uint32_t window, int x, int y) {
+    {
+        // Other threads see the new place at once, as after a synchronous move.
+        std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found == Table().records.end()) return;
+        found->second.x = x;
+        found->second.y = y;
+    }
+    PlatformLoop::RunOnUi([window, x, y] {
+        if (SDL_Window* sdl = SdlWindow(window)) SDL_SetWindowPosition(sdl, x, y);
+    });
+}
+
+void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs) {
+    std::string text = PlatformEncoding::Utf8FromWindows1252(title != nullptr ? title : "");
+    PlatformLoop::RunOnUiAndWait(
+        [window, text = std::move(text)] {
+            if (SDL_Window* sdl = SdlWindow(window)) SDL_SetWindowTitle(sdl, text.c_str());
+        },
+        timeoutMs);
+}
+
+void PlatformWindow::Enable(uint32_t window, bool enabled) {
+    {
+        std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found == Table().records.end()) return;
+        found->second.enabled = enabled;
+    }
+    // A window that is disabled gives up the mouse capture, so that its modal child receives the
+    // pointer.
+    if (!enabled) ReleaseCapture(window);
+}
+
+bool PlatformWindow::IsEnabled(uint32_t window) {
+    return Enabled(window);
+}
+
+void PlatformWindow::Activate(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        if (SDL_Window* sdl = SdlWindow(window)) {
+            SDL_RaiseWindow(sdl);
+            // Without a window manager nobody else hands the keyboard focus over.
+            SDL_SetWindowInputFocus(sdl);
+        }
+    });
+}
+
+void PlatformWindow::SetCapture(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        const uint32_t previous = Table().capture.exchange(window);
+        if (previous == window) return;
+        SDL_CaptureMouse(SDL_TRUE);
+        if (previous != 0) Deliver(previous, PlatformCaptureChanged, 0, 0);
+    });
+}
+
+void PlatformWindow::ReleaseCapture(uint32_t window) {
+    PlatformLoop::RunOnUi([window] {
+        uint32_t expected = window;
+        if (!Table().capture.compare_exchange_strong(expected, 0)) return;
+        SDL_CaptureMouse(SDL_FALSE);
+        Deliver(window, PlatformCaptureChanged, 0, 0);
+    });
+}
+
+uint32_t PlatformWindow::Capture() {
+    return Table().capture;
+}
+
+void PlatformWindow::CursorPos(int& x, int& y) {
+    if (PlatformLoop::IsUiThread() && IsX11()) {
+        SDL_GetGlobalMouseState(&x, &y);
+        Table().cursorX = x;
+        Table().cursorY = y;
+        return;
+    }
+    x = Table().cursorX;
+    y = Table().cursorY;
+}
+
+void PlatformWindow::Post(uint32_t window, int message, int a, int b) {
+    PlatformLoop::PostToUi([window, message, a, b] { Deliver(window, message, a, b); });
+}
+
+int PlatformWindow::Send(uint32_t window, int message, int a, int b) {
+    int answer = 0;
+    PlatformLoop::RunOnUiAndWait(
+        [&answer, window, message, a, b] { answer = Deliver(window, message, a, b); });
+    return answer;
+}
+
+int PlatformWindow::DefaultProc(uint32_t window, int message, int, int) {
+    if (message == PlatformClose) PlatformLoop::RunOnUiAndWait([window] { DestroyNow(window); });
+    return 0;
+}
+
+void PlatformWindow::RequestPresent(uint32_t window) {
+    PlatformLoop::PostToUi([window] { Deliver(window, PlatformPresent, 0, 0); });
+}
+
+void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferHeight, int stride,
+                             int width, int height) {
+    if (!PlatformLoop::IsUiThread()) return;
+    Record record;
+    if (!Lookup(window, record) || record.sdl == nullptr) return;
+    SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
+    if (surface == nullptr) return;
+    const int frame = record.frame;
+    if (width > surface->w - 2 * frame) width = surface->w - 2 * frame;
+    if (height > surface->h - 2 * frame) height = surface->h - 2 * frame;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t* origin =
+        static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
+    switch (surface->format->format) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
+                              PlatformPresent::Layout::Bgrx);
+        break;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888:
+        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
+                              PlatformPresent::Layout::Rgbx);
+        break;
+    case SDL_PIXELFORMAT_BGR24:
+        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
+                              PlatformPresent::Layout::Bgr);
+        break;
+    case SDL_PIXELFORMAT_RGB24:
+        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
+                              PlatformPresent::Layout::Rgb);
+        break;
+    default:
+        // Any other surface format: one mapped pixel at a time.
+        for (int row = 0; row < height && row < bufferHeight; ++row) {
+            const uint8_t* in = pixels + static_cast<int64_t>(bufferHeight - 1 - row) * stride;
+            uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
+            for (int column = 0; column < width; ++column, in += 3, out += bytes) {
+                const uint32_t value = SDL_MapRGB(surface->format, in[2], in[1], in[0]);
+                std::memcpy(out, &value, static_cast<size_t>(bytes));
+            }
+        }
+        break;
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (frame > 0) DrawFrame(surface, frame);
+    SDL_UpdateWindowSurface(record.sdl);
+}
+
+void PlatformWindow::HandleEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        HandleWindowEvent(event.window);
+        break;
+    case SDL_MOUSEMOTION:
+        HandleMouseMotion(event.motion);
+        break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        HandleMouseButton(event.button, event.type == SDL_MOUSEBUTTONDOWN);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        const uint32_t window = event.key.windowID;
+        if (!Enabled(window)) break;
+        const int key = VirtualKey(event.key.keysym.sym);
+        if (key == 0) break;
+        const bool down = event.type == SDL_KEYDOWN;
+        Deliver(window, down ? PlatformKeyDown : PlatformKeyUp, key, 0);
+        // The control keys that the desktop also reports as characters.
+        if (down && (key == 8 || key == 9 || key == 13 || key == 27)) {
+            Deliver(window, PlatformChar, key, 0);
+        }
+        break;
+    }
+    case SDL_TEXTINPUT:
+        if (Enabled(event.text.windowID)) DeliverText(event.text.windowID, event.text.text);
+        break;
+    default:
+        break;
+    }
+}
