@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <signal.h>
@@ -124,6 +125,7 @@ TEST(PlatformInstanceDefaultPath, RuntimeFolderOrTmpWithTheUserId) {
 TEST_F(PlatformInstanceTest, IsOnlyInstanceIsFalseExactlyWhileAnotherCopyHoldsTheLock) {
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     auto askChild = [] {
+        std::fflush(stdout); // the child must not print the parent's buffered output again
         const pid_t child = fork();
         if (child == 0) _exit(PlatformInstance::IsOnlyInstance() ? 10 : 20);
         int status = 0;
