@@ -28,6 +28,8 @@ bool LoadWave(const std::string& path, Sound& sound) {
     return !sound.samples.empty();
 }
 
+// Every SDL call happens on the player's own thread: SDL keeps error texts per thread, and the
+// game's threads should not collect them.
 class Player {
   public:
     ~Player() {
@@ -41,25 +43,18 @@ class Player {
     }
 
     bool Play(const std::string& path) {
-        {
-            std::lock_guard lock(mutex);
-            if (busy) return false;
-        }
-        // Decoding happens on the caller's thread so that a missing or broken file is refused
-        // at once and never counts as a playing sound.
-        Sound sound;
-        if (!LoadWave(path, sound)) return false;
-        {
-            std::lock_guard lock(mutex);
-            if (busy || quit) return false;
-            busy = true;
-            stopRequested = false;
-            pending = std::move(sound);
-            hasPending = true;
-            if (!worker.joinable()) worker = std::thread([this] { Run(); });
-        }
+        std::unique_lock lock(mutex);
+        if (busy || quit) return false;
+        busy = true;
+        stopRequested = false;
+        requestedPath = path;
+        loadState = LoadState::Requested;
+        if (!worker.joinable()) worker = std::thread([this] { Run(); });
         wake.notify_all();
-        return true;
+        // The caller waits for the file to be decoded, so that a missing or broken file is
+        // refused at once and never counts as a playing sound.
+        loaded.wait(lock, [this] { return loadState != LoadState::Requested; });
+        return loadState == LoadState::Loaded;
     }
 
     bool IsPlaying() {
@@ -76,19 +71,31 @@ class Player {
     }
 
   private:
+    enum class LoadState { Idle, Requested, Loaded, Failed };
+
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] { return quit || hasPending; });
+            wake.wait(lock, [this] { return quit || loadState == LoadState::Requested; });
             if (quit) break;
-            Sound sound = std::move(pending);
-            hasPending = false;
+            const std::string path = std::move(requestedPath);
             lock.unlock();
-            PlayToEnd(sound);
+            Sound sound;
+            const bool ok = LoadWave(path, sound);
             lock.lock();
+            loadState = ok ? LoadState::Loaded : LoadState::Failed;
+            loaded.notify_all();
+            if (ok) {
+                lock.unlock();
+                PlayToEnd(sound);
+                lock.lock();
+            }
             busy = false;
             idle.notify_all();
         }
+        // A caller still waiting for its file is told it will not play.
+        if (loadState == LoadState::Requested) loadState = LoadState::Failed;
+        loaded.notify_all();
         // SDL keeps its error text per thread; a thread SDL did not start must free it itself.
         lock.unlock();
         SDL_TLSCleanup();
@@ -119,23 +126,22 @@ class Player {
             while (!stopped && SDL_GetQueuedAudioSize(device) > 0)
                 stopped = WaitForStop(std::chrono::milliseconds(10));
             // The queue empties when the last buffer goes to the device; let that buffer play.
-            if (!stopped && obtained.freq > 0) {
-                const auto tail =
-                    std::chrono::milliseconds(1000 * obtained.samples / obtained.freq + 10);
-                WaitForStop(tail);
-            }
+            if (!stopped && obtained.freq > 0)
+                WaitForStop(
+                    std::chrono::milliseconds(1000 * obtained.samples / obtained.freq + 10));
         }
         SDL_CloseAudioDevice(device);
     }
 
     std::mutex mutex;
     std::condition_variable wake;
+    std::condition_variable loaded;
     std::condition_variable idle;
     bool busy = false;
     bool quit = false;
     bool stopRequested = false;
-    bool hasPending = false;
-    Sound pending;
+    LoadState loadState = LoadState::Idle;
+    std::string requestedPath;
     bool audioReady = false; // touched by the worker only
     std::thread worker;
 };
