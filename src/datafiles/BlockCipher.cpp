@@ -125,9 +125,10 @@ void BitPairSwap(std::span<std::uint8_t, 8> block) {
 BlockCipher::BlockCipher() = default;
 BlockCipher::~BlockCipher() = default;
 
-void BlockCipher::CipherInit() {
-    if (tables) return;
-    tables = std::make_unique<Tables>();
+namespace {
+
+BlockCipher::Tables BuildTables() {
+    BlockCipher::Tables built{};
     for (int box = 0; box < 8; ++box) {
         for (unsigned input = 0; input < 64; ++input) {
             // The outer two bits choose the row, the inner four the column.
@@ -135,17 +136,27 @@ void BlockCipher::CipherInit() {
             const unsigned column = (input >> 1) & 15u;
             const std::uint64_t nibble = substitution[box][row][column];
             const std::uint64_t placed = nibble << (28 - 4 * box);
-            tables->substitutionPermutation[box][input] =
+            built.substitutionPermutation[box][input] =
                 static_cast<std::uint32_t>(Permute(placed, 32, roundPermutation));
         }
     }
     for (int nibble = 0; nibble < 16; ++nibble) {
         for (std::uint64_t value = 0; value < 16; ++value) {
             const std::uint64_t input = value << (60 - 4 * nibble);
-            tables->initial[nibble][value] = Permute(input, 64, initialPermutation);
-            tables->final[nibble][value] = Permute(input, 64, finalPermutation);
+            built.initial[nibble][value] = Permute(input, 64, initialPermutation);
+            built.final[nibble][value] = Permute(input, 64, finalPermutation);
         }
     }
+    return built;
+}
+
+} // namespace
+
+void BlockCipher::CipherInit() {
+    // The tables depend on nothing but the standard, so one read-only copy, built once under the
+    // guarantee of a function-local static, serves every cipher object and every thread.
+    static const Tables shared = BuildTables();
+    if (!tables) tables = &shared;
 }
 
 void BlockCipher::CipherSetKey(const FileKey& key) {
@@ -173,7 +184,7 @@ void BlockCipher::CipherDecryptBlock(std::span<std::uint8_t, 8> block) const {
 }
 
 void BlockCipher::CipherDone() {
-    tables.reset();
+    tables = nullptr;
     roundKeys = {};
     keyed = false;
 }

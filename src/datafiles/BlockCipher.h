@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <span>
 
 // Reverses the order of the four 2-bit groups inside a byte (bits 7-6 trade places with 1-0, 5-4
@@ -14,8 +13,9 @@
 std::uint8_t BitPairSwap(std::uint8_t byte);
 void BitPairSwap(std::span<std::uint8_t, 8> block);
 
-// Each object owns its own tables and round keys, so callers on different threads never share
-// cipher state. Usage: CipherInit, CipherSetKey, any number of blocks, CipherDone.
+// Each object owns its round keys and the tables are read-only, so callers on different threads
+// never share mutable cipher state. Usage: CipherInit, CipherSetKey, any number of blocks,
+// CipherDone.
 class BlockCipher {
   public:
     BlockCipher();
@@ -23,8 +23,8 @@ class BlockCipher {
     BlockCipher(const BlockCipher&) = delete;
     BlockCipher& operator=(const BlockCipher&) = delete;
 
-    // Builds the combined S-box/P table and the nibble tables of IP and its inverse; does nothing
-    // when they already exist.
+    // Makes the combined S-box/P table and the nibble tables of IP and its inverse available;
+    // does nothing when they already are.
     void CipherInit();
     // Fills the 16 round keys from an 8-byte key; the lowest bit of each byte is not used.
     void CipherSetKey(const FileKey& key);
@@ -32,14 +32,16 @@ class BlockCipher {
     // block as it is.
     void CipherEncryptBlock(std::span<std::uint8_t, 8> block) const;
     void CipherDecryptBlock(std::span<std::uint8_t, 8> block) const;
-    // Releases the tables and forgets the key.
+    // Lets go of the tables and forgets the key.
     void CipherDone();
 
-  private:
+    // The combined S-box/P table and the nibble tables of IP and IP^-1.
     struct Tables;
+
+  private:
     void Crypt(std::span<std::uint8_t, 8> block, bool decipher) const;
 
-    std::unique_ptr<Tables> tables;
+    const Tables* tables = nullptr;
     // One 6-bit group per byte, eight bytes per round.
     std::array<std::array<std::uint8_t, 8>, 16> roundKeys{};
     bool keyed = false;
