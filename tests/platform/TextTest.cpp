@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <iostream>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -345,6 +348,52 @@ TEST(PlatformTextDraw, EmptyTextAndMalformedSurfacesDrawNothing) {
               PlatformText::Width("ab", style));
     EXPECT_EQ(canvas.CountNot(0x777777), 0);
     EXPECT_TRUE(canvas.PaddingUntouched());
+}
+
+// Random surfaces, strides, positions, clips, styles and texts: drawing never writes outside the
+// clip, the surface or a row's pixels. Replay a failure with MORVANE_TEST_SEED=<seed>.
+TEST(PlatformTextDraw, RandomDrawingsStayInsideClipAndSurface) {
+    const char* given = std::getenv("MORVANE_TEST_SEED");
+    const unsigned seed =
+        given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::cout << "MORVANE_TEST_SEED=" << seed << std::endl;
+    std::mt19937 random(seed);
+    auto between = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(random);
+    };
+    const char* faces[] = {"Arial", "Liberation Serif", "Liberation Mono", ""};
+    for (int round = 0; round < 150; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round) + " of seed " + std::to_string(seed));
+        const std::uint32_t background = 0x00010203;
+        Canvas canvas(between(1, 40), between(1, 30), background, between(0, 7));
+        PlatformText::Style style = MakeStyle(faces[between(0, 3)], between(-40, 60),
+                                              between(0, 9) * 100, between(0, 1) == 1);
+        style.width = between(0, 3) == 0 ? between(-20, 40) : 0;
+        style.underline = static_cast<std::uint8_t>(between(0, 1));
+        style.colour = 0x00ffffff;
+        std::string text(static_cast<std::size_t>(between(0, 12)), ' ');
+        for (char& c : text)
+            c = static_cast<char>(between(0, 255));
+        const PlatformText::Rect clip{between(-20, 45), between(-20, 35), between(-20, 45),
+                                      between(-20, 35)};
+        const int x = between(-60, 50);
+        const int y = between(-60, 40);
+        const int measured = PlatformText::Width(text, style);
+        const int drawn = between(0, 1) == 1
+                              ? PlatformText::Draw(canvas.Surface(), text, style, x, y, clip)
+                              : PlatformText::DrawOpaque(canvas.Surface(), text, style, x, y, clip,
+                                                         0x00ffffff, 0x00fefefe);
+        EXPECT_EQ(drawn, measured);
+        for (int py = 0; py < canvas.height; ++py)
+            for (int px = 0; px < canvas.width; ++px) {
+                const bool inside =
+                    px >= clip.left && px < clip.right && py >= clip.top && py < clip.bottom;
+                if (!inside) {
+                    ASSERT_EQ(canvas.Get(px, py), background) << px << "," << py;
+                }
+            }
+        ASSERT_TRUE(canvas.PaddingUntouched());
+    }
 }
 
 TEST(PlatformTextCache, ResultsAreTheSameAfterTheCacheIsDropped) {
