@@ -14,7 +14,7 @@ class PanelArt {
     // with 4-pixel gaps from x = 500; ten score rows from y = 70 overlapping by 2 pixels above
     // the scores window's buttons.
     static constexpr int ButtonWidth = 100, ButtonHeight = 40;
-    static constexpr int EditWidth = 280, EditHeight = 42;
+    static constexpr int EditWidth = 280, EditHeight = 48;
     static constexpr int SmallWidth = 28, SmallHeight = 24;
     static constexpr int DigitWidth = 36, DigitHeight = 32;
     static constexpr int CountWidth = 36, CountHeight = 30;

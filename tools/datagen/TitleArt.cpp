@@ -187,8 +187,7 @@ Picture Cube() {
 void Badge(const Painter& p, double offsetY) {
     cairo_t* cr = p.Context();
     const double w = TitleArt::LogoWidth, h = 2.0 * TitleArt::LogoHalfHeight;
-    cairo_save(cr);
-    cairo_translate(cr, 0, offsetY);
+    // The shadow layer is composited untranslated, so it carries the half's offset itself.
     p.Blurred(
         [&](const Painter& layer) {
             cairo_translate(layer.Context(), 0, offsetY);
@@ -197,6 +196,8 @@ void Badge(const Painter& p, double offsetY) {
             cairo_fill(layer.Context());
         },
         3, 4, 2);
+    cairo_save(cr);
+    cairo_translate(cr, 0, offsetY);
     p.RoundedRect(5, 4, w - 14, h - 10, 34);
     p.VerticalGradient(4, h - 6,
                        {{0, Colour::Bytes(92, 70, 200)},

@@ -3,6 +3,7 @@
 #include "ArtClip.h"
 #include "ContactSheet.h"
 #include "IconArt.h"
+#include "LayoutPreview.h"
 #include "PanelArt.h"
 #include "SkinArt.h"
 #include "SoundSynth.h"
@@ -19,7 +20,9 @@
 namespace {
 
 int Usage() {
-    std::fprintf(stderr, "usage: datagen [--out DATA_DIR] [--contact-sheet FILE.png]\n");
+    std::fprintf(
+        stderr,
+        "usage: datagen [--out DATA_DIR] [--contact-sheet FILE.png] [--layout-preview FILE.png]\n");
     return 2;
 }
 
@@ -69,17 +72,20 @@ bool WriteData(const std::string& dataDir, const std::vector<ArtClip>& clips) {
 int main(int argc, char** argv) {
     std::string dataDir;
     std::string sheet;
+    std::string preview;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
             dataDir = argv[++i];
         } else if (std::strcmp(argv[i], "--contact-sheet") == 0 && hasValue) {
             sheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--layout-preview") == 0 && hasValue) {
+            preview = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (dataDir.empty() && sheet.empty()) return Usage();
+    if (dataDir.empty() && sheet.empty() && preview.empty()) return Usage();
 
     int status = 0;
     {
@@ -87,6 +93,10 @@ int main(int argc, char** argv) {
         if (!dataDir.empty() && !WriteData(dataDir, clips)) status = 1;
         if (!sheet.empty() && !ContactSheet::Write(sheet, clips)) {
             std::fprintf(stderr, "datagen: cannot write %s\n", sheet.c_str());
+            status = 1;
+        }
+        if (!preview.empty() && !LayoutPreview::Write(preview, clips)) {
+            std::fprintf(stderr, "datagen: cannot write %s\n", preview.c_str());
             status = 1;
         }
     }
