@@ -1,0 +1,238 @@
+// The window itself: frame styles and client sizes, placement, modal children, closing rules,
+// the frame step, notifications and the window procedure's bookkeeping. No frame threads.
+#include "EngineTestSupport.h"
+
+namespace {
+
+class CountingWindow : public OWindow {
+  public:
+    using OWindow::OWindow;
+    void Tick(uint32_t now) override {
+        ++ticks;
+        lastNow = now;
+        OWindow::Tick(now);
+    }
+    void QueryClose(bool& allow) override {
+        ++queries;
+        allow = allowClose;
+    }
+    void Notify(OGraph* sender, int code) override {
+        notes.push_back({sender, code});
+        OWindow::Notify(sender, code);
+    }
+    int ticks = 0;
+    uint32_t lastNow = 0;
+    int queries = 0;
+    bool allowClose = true;
+    std::vector<std::pair<OGraph*, int>> notes;
+};
+
+using WindowTest = EngineTest;
+
+TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
+    struct Case {
+        int style, width, height, clientWidth, clientHeight;
+    };
+    const Case cases[] = {
+        {7, 710, 490, 704, 484}, // dialog frame: 3 pixels
+        {3, 400, 400, 400, 400}, // bare popup
+        {1, 300, 200, 300, 200}, // no caption, no frame
+        {6, 300, 200, 298, 198}, // thin border
+    };
+    for (const Case& c : cases) {
+        nextWindowStyle = c.style;
+        nextWindowWidth = c.width;
+        nextWindowHeight = c.height;
+        OWindow* w = Make();
+        ASSERT_EQ(w->createFailed, 0) << "style " << c.style;
+        EXPECT_EQ(w->style, c.style);
+        EXPECT_EQ(w->width, c.width);
+        EXPECT_EQ(w->clientWidth, c.clientWidth) << "style " << c.style;
+        EXPECT_EQ(w->clientHeight, c.clientHeight) << "style " << c.style;
+        End(w);
+    }
+}
+
+TEST_F(WindowTest, ZeroSizeMeansTheScreen) {
+    nextWindowStyle = 3;
+    nextWindowWidth = 0;
+    nextWindowHeight = 0;
+    OWindow* w = Make();
+    int screenW = 0, screenH = 0;
+    PlatformWindow::ScreenSize(screenW, screenH);
+    EXPECT_EQ(w->width, screenW);
+    EXPECT_EQ(w->height, screenH);
+}
+
+TEST_F(WindowTest, PlacementCentresOverParentOrScreen) {
+    OWindow* parent = Make();
+    int screenW = 0, screenH = 0;
+    PlatformWindow::ScreenSize(screenW, screenH);
+    PlatformScreenRect rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(parent->systemWindow, rect));
+    EXPECT_EQ(rect.left, (screenW - 704) / 2) << "without parent: centred on the screen";
+    EXPECT_EQ(rect.top, (screenH - 484) / 2);
+
+    parent->PlaceAt(100, 100);
+    ASSERT_TRUE(PlatformWindow::WindowRect(parent->systemWindow, rect));
+    EXPECT_EQ(rect.left, 100);
+    EXPECT_EQ(rect.right, 810);
+    EXPECT_EQ(rect.bottom, 590);
+
+    nextWindowWidth = 306; // a 300 x 200 client area inside the dialog frame
+    nextWindowHeight = 206;
+    OWindow* child = Make(parent);
+    ASSERT_EQ(child->clientWidth, 300);
+    ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
+    EXPECT_EQ(rect.left, 305);
+    EXPECT_EQ(rect.top, 245);
+}
+
+TEST_F(WindowTest, PlacementFlagsPerAxis) {
+    struct Case {
+        int flags, x, y;
+    };
+    // Parent at (100, 100)-(810, 590); child client 300 x 200.
+    const Case cases[] = {
+        {0, 0, 0}, // nothing moves: the window stays where it was made
+        {1 | 4, 0, 0}, {2 | 8, 510, 390}, {3 | 12, 305, 245}, {3, 305, 100}, {12, 100, 245},
+    };
+    OWindow* parent = Make();
+    parent->PlaceAt(100, 100);
+    for (const Case& c : cases) {
+        nextWindowPlacement = c.flags;
+        nextWindowWidth = 306;
+        nextWindowHeight = 206;
+        OWindow* child = Make(parent);
+        PlatformScreenRect rect;
+        ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
+        EXPECT_EQ(rect.left, c.x) << "flags " << c.flags;
+        EXPECT_EQ(rect.top, c.y) << "flags " << c.flags;
+        End(child);
+    }
+}
+
+TEST_F(WindowTest, ModalChildBlocksParentUntilItCloses) {
+    auto* parent = Make<CountingWindow>(nullptr);
+    ASSERT_TRUE(parent->Open());
+    EXPECT_TRUE(parent->FrameStep(1000));
+    EXPECT_EQ(parent->ticks, 1);
+
+    OWindow* child = Make(parent);
+    EXPECT_EQ(child->parent, parent);
+    EXPECT_TRUE(parent->blocked);
+    EXPECT_FALSE(PlatformWindow::IsEnabled(parent->systemWindow));
+    EXPECT_TRUE(parent->FrameStep(1020));
+    EXPECT_EQ(parent->ticks, 1) << "a blocked window does not tick";
+
+    // The child ends itself the usual way: a posted close request.
+    child->PostClose();
+    PlatformLoop::PumpUntil([&] { return !PlatformWindow::Exists(child->systemWindow); }, 2000);
+    EXPECT_FALSE(parent->blocked);
+    EXPECT_TRUE(PlatformWindow::IsEnabled(parent->systemWindow));
+    EXPECT_TRUE(child->closing) << "the destroyed system window shut the child down";
+    EXPECT_EQ(child->parent, nullptr);
+    EXPECT_TRUE(parent->FrameStep(1040));
+    EXPECT_EQ(parent->ticks, 2);
+    child->Destroy();
+    EXPECT_FALSE(OWindow::IsLiveWindow(child));
+}
+
+TEST_F(WindowTest, ShutdownOfAChildAlsoUnblocksTheParent) {
+    OWindow* parent = Make();
+    OWindow* child = Make(parent);
+    ASSERT_TRUE(parent->blocked);
+    End(child);
+    EXPECT_FALSE(parent->blocked);
+    EXPECT_TRUE(PlatformWindow::IsEnabled(parent->systemWindow));
+}
+
+TEST_F(WindowTest, CloseRequestsAskUnlessClosing) {
+    auto* w = Make<CountingWindow>(nullptr);
+    w->allowClose = false;
+    PlatformWindow::Send(w->systemWindow, PlatformClose, 0, 0);
+    EXPECT_EQ(w->queries, 1);
+    EXPECT_TRUE(PlatformWindow::Exists(w->systemWindow)) << "a refused close keeps the window";
+
+    w->closing = true;
+    PlatformWindow::Send(w->systemWindow, PlatformClose, 0, 0);
+    EXPECT_EQ(w->queries, 1) << "while closing, the close is allowed without asking";
+    EXPECT_FALSE(PlatformWindow::Exists(w->systemWindow));
+}
+
+TEST_F(WindowTest, OpenStartsFramesAndMendsFps) {
+    struct Case {
+        int fps, expected;
+    };
+    for (const Case c : {Case{0, 1}, Case{-7, 1}, Case{12, 12}}) {
+        auto* w = Make<CountingWindow>(nullptr);
+        EXPECT_TRUE(w->finished);
+        w->fps = c.fps;
+        EXPECT_TRUE(w->Open());
+        EXPECT_FALSE(w->finished);
+        EXPECT_EQ(w->fps, c.expected) << "fps " << c.fps;
+        End(w);
+    }
+}
+
+TEST_F(WindowTest, FrameStepTicksWithTheGivenClockUntilShutdown) {
+    auto* w = Make<CountingWindow>(nullptr);
+    w->Open();
+    auto* g = new SolidGraph(10, 10, 0);
+    g->vx = 3;
+    w->AddGraph(g);
+    EXPECT_TRUE(w->FrameStep(5000));
+    EXPECT_EQ(w->lastNow, 5000u);
+    EXPECT_EQ(g->x, 3) << "the window ticks its drawables";
+    w->finished = true;
+    EXPECT_TRUE(w->FrameStep(5020));
+    EXPECT_EQ(g->x, 3) << "a finished window ticks nothing";
+    w->Shutdown();
+    EXPECT_FALSE(w->FrameStep(5040));
+    EXPECT_EQ(w->ticks, 2);
+}
+
+TEST_F(WindowTest, NotifyTravelsToTheParent) {
+    auto* parent = Make<CountingWindow>(nullptr);
+    auto* child = Make<CountingWindow>(parent);
+    OGraph sender;
+    child->Notify(&sender, 0x10100);
+    ASSERT_EQ(parent->notes.size(), 1u);
+    EXPECT_EQ(parent->notes[0].first, &sender);
+    EXPECT_EQ(parent->notes[0].second, 0x100) << "codes are 16 bits";
+    parent->Notify(&sender, 1);
+    EXPECT_EQ(parent->notes.size(), 2u) << "a window without parent just ends the journey";
+}
+
+TEST_F(WindowTest, TitleIsKept) {
+    OWindow* w = Make();
+    EXPECT_FALSE(w->hasTitle);
+    w->SetTitle("MVN Morvane");
+    EXPECT_TRUE(w->hasTitle);
+    EXPECT_EQ(w->title, "MVN Morvane");
+}
+
+TEST_F(WindowTest, SavedBufferIsAnUprightBmp) {
+    OWindow* w = Make();
+    auto* g = new SolidGraph(2, 1, 0xff0000);
+    w->AddGraph(g);
+    w->Render();
+    const std::string path = ::testing::TempDir() + "engine_window.bmp";
+    ASSERT_TRUE(w->SaveBufferBmp(path.c_str()));
+    FILE* in = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<uint8_t> bytes(54 + 704 * 3 * 484);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), in), bytes.size());
+    std::fclose(in);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[18] | bytes[19] << 8, 704);
+    EXPECT_EQ(bytes[22] | bytes[23] << 8, 484);
+    // The last row of the file is the top line of the picture.
+    const uint8_t* top = bytes.data() + 54 + 704 * 3 * 483;
+    EXPECT_EQ(top[2], 0xff);
+    EXPECT_EQ(top[0], 0x00);
+    EXPECT_EQ(top[6], 0xff) << "lavender's blue byte after the two red pixels";
+    std::remove(path.c_str());
+}
+
+} // namespace
