@@ -11,10 +11,12 @@ class PlatformText {
   public:
     // A font and its colour, field for field as the engine's text style.
     struct Style {
-        char face[20] = {'A', 'r', 'i', 'a',
-                         'l'};        // family name; zero-terminated unless all 20 used
-        std::uint32_t colour = 0;     // 0x00BBGGRR
-        std::int32_t height = 32;     // > 0: cell height (ascent + descent); < 0: em size; 0: 16
+        // Family name; zero-terminated unless all 20 bytes are used.
+        char face[20] = "Arial";
+        std::uint32_t colour = 0; // 0x00BBGGRR
+        // > 0: cell height (ascent + descent); < 0: em size; 0: a 16-pixel cell. Heights and
+        // widths beyond 1024 pixels are cut to 1024.
+        std::int32_t height = 32;
         std::int32_t width = 0;       // average character width; 0 = natural
         std::int32_t escapement = 0;  // tenths of a degree; not supported, text is horizontal
         std::int32_t orientation = 0; // tenths of a degree; not supported
