@@ -256,7 +256,7 @@ bool LayoutPreview::Write(const std::string& path, const std::vector<ArtClip>& c
     Game(Screen(sheet, byPath, 20, 30, 704, 484, "Game window (client 704 x 484)"));
     Options(Screen(sheet, byPath, 760, 30, 294, 464, "Options (294 x 464)"));
     Quit(Screen(sheet, byPath, 1090, 30, 294, 194, "Quit (294 x 194)"));
-    Result(Screen(sheet, byPath, 1090, 270, 394, 294, "Result (394 x 294)"));
+    Result(Screen(sheet, byPath, 1090, 250, 394, 294, "Result (394 x 294)"));
     Scores(Screen(sheet, byPath, 20, 560, 394, 464, "Scores (394 x 464)"));
     IntroClosed(Screen(sheet, byPath, 450, 560, 400, 400, "Intro, halves together"));
     Intro(Screen(sheet, byPath, 880, 560, 400, 400, "Intro, end (400 x 400)"));

@@ -37,7 +37,7 @@ void ButtonFace(const Painter& p, const Colour& base, Look look, double radius) 
     const double shift = look == Look::Pressed ? 1 : 0;
     const double x = 0.5 + shift, y = 0.5 + shift, fw = w - 3, fh = h - 3;
     if (look != Look::Pressed) DropShadow(p, 0.5, 0.5, fw, fh, radius, 0.45);
-    const Colour face = look == Look::Hover     ? base.Lighter(0.22)
+    const Colour face = look == Look::Hover     ? base.Lit(0.2)
                         : look == Look::Pressed ? base.Darker(0.22)
                                                 : base;
     p.RoundedRect(x, y, fw, fh, radius);
