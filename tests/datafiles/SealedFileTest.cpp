@@ -183,3 +183,14 @@ TEST_F(SealedFileTest, OnlyTheKeyThatSealedAFileOpensIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FileKeyTest, IsSevenLowerCaseLettersAndAZeroByte) {
+    const FileKey key = BuiltInFileKey();
+    for (std::size_t i = 0; i < 7; ++i)
+        EXPECT_TRUE(key[i] >= 'a' && key[i] <= 'z') << "byte " << i;
+    EXPECT_EQ(key[7], 0);
+}
+
+} // namespace
