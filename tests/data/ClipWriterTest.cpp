@@ -107,6 +107,24 @@ TEST(ClipWriter, TopRowFirstKeepsRowOrderAndNegatesHeight) {
             EXPECT_EQ(other->images[0].PixelAt(column, row), stored.PixelAt(column, row));
 }
 
+TEST(ClipWriter, FilledImagesAndLayoutConstantsMatchTheFile) {
+    ClipWriter clip(4);
+    ASSERT_EQ(clip.AddImage(ClipWriter::Image::Filled(3, 2, 0x112233, 0x112233)), 0);
+    clip.AddFrame(0, 0, 0, {1});
+    const std::vector<std::uint8_t> bytes = clip.Bytes();
+    const std::size_t recordAt =
+        ClipWriter::HeaderSize + ClipWriter::EntrySize + ClipWriter::FrameRecordSize + 4;
+    EXPECT_EQ(Int32At(bytes, ClipWriter::HeaderSize), static_cast<std::int32_t>(recordAt));
+    EXPECT_EQ(Int32At(bytes, recordAt + 8), 0x112233);
+    std::string error;
+    const auto parsed = ClipFileCheck::Parse(bytes, error);
+    ASSERT_TRUE(parsed) << error;
+    for (int row = 0; row < 2; ++row)
+        for (int column = 0; column < 3; ++column)
+            EXPECT_EQ(parsed->images[0].PixelAt(column, row), 0x112233);
+    EXPECT_EQ(bytes.size(), recordAt + ClipWriter::ImageHeaderSize + 2 * 12);
+}
+
 TEST(ClipWriter, OnlyBitmapEntriesTakeAFrameIndex) {
     ClipWriter clip(12);
     ClipWriter::Image other = ClipWriter::Image::Bgr24(1, 1, {9, 9, 9}, 0);

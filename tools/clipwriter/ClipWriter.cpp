@@ -49,6 +49,20 @@ ClipWriter::Image ClipWriter::Image::Bgr24(std::int32_t width, std::int32_t rows
     return image;
 }
 
+ClipWriter::Image ClipWriter::Image::Filled(std::int32_t width, std::int32_t rows,
+                                            std::int32_t pixel, std::int32_t colourKey) {
+    std::vector<std::uint8_t> bgr;
+    if (width > 0 && rows > 0) {
+        bgr.reserve(static_cast<std::size_t>(width) * rows * 3);
+        for (std::int64_t i = 0; i < std::int64_t{width} * rows; ++i) {
+            bgr.push_back(static_cast<std::uint8_t>(pixel));
+            bgr.push_back(static_cast<std::uint8_t>(pixel >> 8));
+            bgr.push_back(static_cast<std::uint8_t>(pixel >> 16));
+        }
+    }
+    return Bgr24(width, rows, std::move(bgr), colourKey);
+}
+
 int ClipWriter::AddImage(const Image& image) {
     if (image.width < 0 || image.rows < 0) return -1;
     const int bpp = image.BitsPerPixel();

@@ -23,6 +23,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -35,6 +36,14 @@ class ClipWriter {
     static constexpr std::int32_t CommandRelease = 2;
     static constexpr std::int32_t CommandPlayFrom = 3;
     static constexpr std::int32_t CommandJumpAndStop = 4;
+
+    // Fixed sizes of the layout, for tests that corrupt a file at a known place: the table starts
+    // at HeaderSize, frame records follow imageCount * EntrySize bytes of entries, and each frame
+    // record is FrameRecordSize bytes plus 4 per command.
+    static constexpr std::size_t HeaderSize = 32;
+    static constexpr std::size_t EntrySize = 12;
+    static constexpr std::size_t FrameRecordSize = 32;
+    static constexpr std::size_t ImageHeaderSize = 16;
 
     // The entry kind of a bitmap image; readers skip entries of any other kind.
     static constexpr std::int32_t KindBitmap = 1;
@@ -57,6 +66,9 @@ class ClipWriter {
         // A 24-bit image from blue, green, red bytes, top row first.
         static Image Bgr24(std::int32_t width, std::int32_t rows, std::vector<std::uint8_t> bgr,
                            std::int32_t colourKey);
+        // A 24-bit image of one colour; pixel is the raw value blue + 256 * green + 65536 * red.
+        static Image Filled(std::int32_t width, std::int32_t rows, std::int32_t pixel,
+                            std::int32_t colourKey);
 
         int BitsPerPixel() const { return channelBits[0] + channelBits[1] + channelBits[2]; }
         int BytesPerPixel() const { return (BitsPerPixel() + 7) / 8; }
