@@ -28,7 +28,7 @@ struct Colour {
     }
     // The highlighted look of a colour: brighter in value with its hue and most of its
     // saturation kept, so it still reads as the same colour.
-    Colour Lit(double amount = 0.22) const {
+    Colour Lit(double amount = 0.3) const {
         const double value = std::max({r, g, b});
         if (value <= 0) return {amount, amount, amount};
         const double target = std::min(1.0, value * (1 + amount) + amount * 0.15);

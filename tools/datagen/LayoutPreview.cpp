@@ -244,13 +244,25 @@ void IntroClosed(const Screen& s) {
     s.Blit(bottom, (400 - bottom.Width()) / 2, 200);
 }
 
+// A corner of a full board in one skin, with a highlighted block of the second colour.
+void BoardCorner(const Screen& s, int skin) {
+    std::uint32_t seed = 11 + skin;
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 6; ++c) {
+            seed = seed * 1103515245u + 12345u;
+            const bool lit = (r == 2 && c >= 1 && c <= 3) || (r == 3 && c == 2);
+            const int colour = lit ? 1 : static_cast<int>((seed >> 16) % 5);
+            s.Blit(s.SkinFrame(skin, colour * 2 + (lit ? 1 : 0)), c * 32, r * 32);
+        }
+}
+
 } // namespace
 
 bool LayoutPreview::Write(const std::string& path, const std::vector<ArtClip>& clips) {
     std::map<std::string, const ArtClip*> byPath;
     for (const ArtClip& clip : clips)
         byPath[clip.Path()] = &clip;
-    Painter sheet(1510, 1050);
+    Painter sheet(1510, 1250);
     sheet.Source(Colour::Bytes(230, 230, 236));
     cairo_paint(sheet.Context());
     Game(Screen(sheet, byPath, 20, 30, 704, 484, "Game window (client 704 x 484)"));
@@ -260,5 +272,9 @@ bool LayoutPreview::Write(const std::string& path, const std::vector<ArtClip>& c
     Scores(Screen(sheet, byPath, 20, 560, 394, 464, "Scores (394 x 464)"));
     IntroClosed(Screen(sheet, byPath, 450, 560, 400, 400, "Intro, halves together"));
     Intro(Screen(sheet, byPath, 880, 560, 400, 400, "Intro, end (400 x 400)"));
+    for (int skin = 0; skin < 7; ++skin)
+        BoardCorner(Screen(sheet, byPath, 20 + skin * 210, 1060, 192, 160,
+                           "Skin " + std::to_string(skin) + ", block highlighted"),
+                    skin);
     return cairo_surface_write_to_png(sheet.Surface(), path.c_str()) == CAIRO_STATUS_SUCCESS;
 }

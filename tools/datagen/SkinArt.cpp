@@ -112,7 +112,7 @@ void Gem(const Painter& p, const Colour& base, int, bool lit) {
     cairo_fill(cr);
     outline();
     p.Source(lit ? white : base.Darker(0.55), lit ? 0.95 : 1);
-    cairo_set_line_width(cr, lit ? 2 : 1);
+    cairo_set_line_width(cr, lit ? 2.5 : 1);
     cairo_stroke(cr);
 }
 
@@ -152,7 +152,7 @@ void Marble(const Painter& p, const Colour& base, int, bool lit) {
     cairo_fill(cr);
     p.Circle(16, 16, lit ? 14.5 : 15);
     p.Source(lit ? white : base.Darker(0.55), lit ? 0.9 : 0.55);
-    cairo_set_line_width(cr, lit ? 2 : 1);
+    cairo_set_line_width(cr, lit ? 2.5 : 1);
     cairo_stroke(cr);
 }
 
@@ -200,7 +200,7 @@ void Candy(const Painter& p, const Colour& base, int, bool lit) {
     cairo_restore(cr);
     p.RoundedRect(0.5, 0.5, 31, 31, 11);
     p.Source(lit ? white : base.Darker(0.45), lit ? 1 : 0.9);
-    cairo_set_line_width(cr, lit ? 2 : 1);
+    cairo_set_line_width(cr, lit ? 2.5 : 1);
     cairo_stroke(cr);
     // Shine: a crescent along the top left.
     cairo_save(cr);
