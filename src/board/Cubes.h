@@ -2,10 +2,61 @@
 // Standard library only; nothing here knows about windows.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+// 15 columns by 15 rows; a cell's index is row * 15 + column, row 0 at the top.
+constexpr int boardColumns = 15;
+constexpr int boardRows = 15;
+constexpr int boardCells = boardColumns * boardRows;
+constexpr int colourCount = 5;
+
+// A cell holds 0 (empty) or a colour 1 ... 5.
+using Board = std::array<std::int8_t, boardCells>;
+
+// One position: the live game board, an undo entry, or a node of the computer's search tree.
+struct Node {
+    std::vector<Node> children;      // positions one take-out away, only during a search
+    Board board{};                   // the cells
+    std::int32_t score = 0;          // points gathered since the search root
+    std::int32_t depth = 0;          // take-outs since the search root
+    std::int32_t minBlock = 2;       // smallest block that may be taken out next
+    std::int32_t maxBlock = 2;       // largest block that may be taken out next
+    std::vector<std::int32_t> cells; // one block's cell indices
+};
+
+// Flood-fill marks, one byte per cell: 0 means not yet visited. Callers clear them before a series
+// of searches; FloodFill only ever sets them.
+extern std::array<std::uint8_t, boardCells> visitMarks;
+void ClearVisitMarks();
+
+// Appends to node.cells every unvisited cell of `colour` connected to `start`, depth first in the
+// neighbour order right, left, below, above, marks each with `mark` (non-zero) and returns how many
+// it appended: 0 when start holds another colour or is already marked.
+int FloodFill(Node& node, int start, int colour, std::uint8_t mark);
+
+// Empties the cells listed in node.cells, lets the squares above them fall and closes empty columns
+// to the left. node.cells ends sorted ascending.
+void TakeOut(Node& node);
+
+// The number of blocks whose size lies in [minBlock, maxBlock]. Leaves node.cells empty and
+// visitMarks holding the marks of the whole board.
+int CountMoves(Node& node);
+
+// Discards the node's children and everything below them.
+void ClearChildren(Node& node);
+
+// Fills every cell with a random colour and adds each cell to counters[colour - 1]; the caller
+// zeroes the counters first.
+void FillRandom(Board& board, std::array<std::int32_t, colourCount>& counters);
 
 // The process-wide pseudo-random source: one 64-bit state shared by the board generator, the
 // computer's tie-break and the filler bytes of sealed files.
 void SeedRandom(std::uint32_t x);
 int Random31();
 int Random15();
+
+// The whole 64-bit state, so that tests can check that two searches drew the same numbers.
+std::uint64_t RandomState();
+void SetRandomState(std::uint64_t state);
