@@ -1,0 +1,169 @@
+// The rules of Collector, Remover and Turn Play over a GameState.
+#include "Rules.h"
+
+#include "Opponent.h"
+
+namespace {
+
+constexpr std::int32_t clearBonus = 50000;
+constexpr std::int32_t clearBonusPerMove = 500;
+
+int SquaresLeft(const GameState& state) {
+    int squares = 0;
+    for (const auto count : state.colourCounts)
+        squares += count;
+    return squares;
+}
+
+} // namespace
+
+int BlockPoints(int n, int gameType) {
+    if (gameType == gameRemover) return n * 100;
+    return n * n * n / 3;
+}
+
+const char* GameTypeName(int gameType) {
+    switch (gameType) {
+    case gameRemover:
+        return "Remover";
+    case gameTurnPlay:
+        return "Turn Play";
+    default:
+        return "Collector";
+    }
+}
+
+const char* FirstScoreLabel(int gameType) {
+    return gameType == gameTurnPlay ? "Your Score:" : "Score:";
+}
+
+const char* SecondScoreLabel(int gameType) {
+    return gameType == gameTurnPlay ? "Computer's Score:" : "Points for this block:";
+}
+
+void NewGame(GameState& state) {
+    state.colourCounts.fill(0);
+    FillRandom(state.live.board, state.colourCounts);
+    StartGame(state);
+}
+
+void StartGame(GameState& state) {
+    Node& live = state.live;
+    live.minBlock = 2;
+    live.maxBlock = state.gameType == gameTurnPlay ? 2 : unboundedBlock;
+    live.score = 0;
+    live.depth = 0;
+    live.cells.clear();
+    ClearChildren(live);
+    state.history.clear();
+    state.playerScoreHistory.clear();
+    state.computerScoreHistory.clear();
+    state.historyPos = 0;
+    state.turnCount = 0;
+    state.playerTurn = true;
+    state.playerScore = 0;
+    state.computerScore = 0;
+}
+
+bool TakeOutBlock(GameState& state) {
+    Node& live = state.live;
+    const int n = static_cast<int>(live.cells.size());
+    if (n < live.minBlock || n > live.maxBlock) return false;
+
+    // Positions ahead of an undo are dropped: this take-out starts a new line of play.
+    state.history.resize(state.historyPos);
+    state.playerScoreHistory.resize(state.historyPos);
+    state.computerScoreHistory.resize(state.historyPos);
+    state.history.push_back(live);
+    state.playerScoreHistory.push_back(state.playerScore);
+    state.computerScoreHistory.push_back(state.computerScore);
+    ++state.historyPos;
+
+    const int points = BlockPoints(n, state.gameType);
+    if (state.playerTurn) {
+        state.playerScore += points;
+    } else {
+        state.computerScore += points;
+    }
+    if (state.gameType == gameTurnPlay) live.minBlock = n + 1;
+
+    for (const int cell : live.cells) {
+        const int colour = live.board[cell];
+        if (colour >= 1 && colour <= colourCount) --state.colourCounts[colour - 1];
+    }
+    TakeOut(live);
+    return true;
+}
+
+MoveOutcome FinishMove(GameState& state) {
+    Node& live = state.live;
+    int moves = CountMoves(live);
+
+    if (state.gameType != gameTurnPlay) {
+        if (moves > 0) return {NextMove::Player, moves, false};
+        const bool cleared = state.gameType == gameRemover && SquaresLeft(state) == 0;
+        // The bonus shrinks with every take-out of the line that cleared the board.
+        if (cleared) state.playerScore += clearBonus - clearBonusPerMove * state.historyPos;
+        return {NextMove::GameOver, 0, cleared};
+    }
+
+    if (moves == 0) {
+        // The side to move has no larger block left: the turn passes, with a wider range of sizes.
+        ++state.turnCount;
+        live.minBlock = 2;
+        live.maxBlock = state.turnCount / 2 + 2;
+        state.playerTurn = !state.playerTurn;
+        moves = CountMoves(live);
+    }
+    if (moves > 0) return {state.playerTurn ? NextMove::Player : NextMove::Computer, moves, false};
+
+    // Neither side can move. The player wins ties and then takes the computer's points.
+    const bool playerWins = state.playerScore >= state.computerScore;
+    if (playerWins) state.playerScore += state.computerScore;
+    state.playerTurn = true;
+    return {NextMove::GameOver, 0, playerWins};
+}
+
+void ChooseComputerBlock(GameState& state) {
+    Node& live = state.live;
+    // The limit lets the search run to the end of the turn: each take-out raises minBlock by one or
+    // more.
+    ChooseMove(live, live.maxBlock - live.minBlock + 1);
+}
+
+bool Undo(GameState& state) {
+    if (state.gameType == gameTurnPlay || state.history.empty()) return false;
+    if (state.historyPos > 0) {
+        --state.historyPos;
+        RestorePosition(state, state.history[state.historyPos]);
+    }
+    state.playerScore = state.playerScoreHistory[state.historyPos];
+    state.computerScore = state.computerScoreHistory[state.historyPos];
+    return true;
+}
+
+bool Redo(GameState& state) {
+    if (state.historyPos + 1 >= static_cast<std::int32_t>(state.history.size())) return false;
+    ++state.historyPos;
+    RestorePosition(state, state.history[state.historyPos]);
+    state.playerScore = state.playerScoreHistory[state.historyPos];
+    state.computerScore = state.computerScoreHistory[state.historyPos];
+    return true;
+}
+
+void RestorePosition(GameState& state, const Node& stored) {
+    Node& live = state.live;
+    live.score = stored.score;
+    live.depth = stored.depth;
+    live.minBlock = stored.minBlock;
+    live.maxBlock = stored.maxBlock;
+    live.cells.clear();
+    ClearChildren(live);
+    state.colourCounts.fill(0);
+    for (int cell = 0; cell < boardCells; ++cell) {
+        const int colour = stored.board[cell];
+        const bool valid = colour >= 1 && colour <= colourCount;
+        live.board[cell] = valid ? static_cast<std::int8_t>(colour) : 0;
+        if (valid) ++state.colourCounts[colour - 1];
+    }
+}

@@ -1,0 +1,74 @@
+// The rules of the three game types over one game-state record: points, block bounds, turns, game
+// over, undo and redo. The game window holds one GameState and calls these; so do the tests.
+#pragma once
+
+#include "Cubes.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+constexpr int gameCollector = 1;
+constexpr int gameRemover = 2;
+constexpr int gameTurnPlay = 3;
+
+// The upper block bound of Collector and Remover: a stored number that no board can reach.
+constexpr std::int32_t unboundedBlock = 100000;
+
+// The points of a block of n squares: n * 100 in Remover, n * n * n / 3 (truncated) otherwise.
+int BlockPoints(int n, int gameType);
+
+// The texts that go with a game type: the game-type button's caption and the two score labels.
+const char* GameTypeName(int gameType);
+const char* FirstScoreLabel(int gameType);
+const char* SecondScoreLabel(int gameType);
+
+struct GameState {
+    int gameType = gameCollector;
+    Node live; // the position on the board
+    std::int32_t playerScore = 0;
+    std::int32_t computerScore = 0;
+    bool playerTurn = true;                               // false only during the computer's turn
+    std::int32_t turnCount = 0;                           // finished turns in Turn Play
+    std::array<std::int32_t, colourCount> colourCounts{}; // squares left of each colour
+    std::vector<Node> history;                            // the live node before each take-out
+    std::vector<std::int32_t> playerScoreHistory;         // playerScore with each history entry
+    std::vector<std::int32_t> computerScoreHistory;
+    std::int32_t historyPos = 0; // take-outs behind the position on this line
+};
+
+// Fills the board with random colours, counts them and starts a game on it.
+void NewGame(GameState& state);
+
+// Starts a game on the board as it stands (colourCounts are left to the caller): bounds, scores,
+// turns and history back to their start values.
+void StartGame(GameState& state);
+
+// Takes out the block held in live.cells when its size is legal: records the position for undo,
+// credits the mover, raises minBlock in Turn Play, lowers colourCounts and settles the board (cells
+// stay as the sorted list of removed cells). Returns false, changing nothing, for an illegal size.
+bool TakeOutBlock(GameState& state);
+
+enum class NextMove { Player, Computer, GameOver };
+
+struct MoveOutcome {
+    NextMove next;
+    int moves;      // legal blocks for the side to move; 0 at game over
+    bool celebrate; // game over with an empty Remover board, or a Turn Play win or draw
+};
+
+// The rules once a take-out has settled: continue, change turns or end the game (with the Remover
+// board-clear bonus, or the Turn Play transfer of points). Leaves live.cells empty.
+MoveOutcome FinishMove(GameState& state);
+
+// The computer's choice for the rest of its turn, stored in live.cells.
+void ChooseComputerBlock(GameState& state);
+
+// Undo and redo along the recorded line of play; false when nothing changed. Undo does nothing in
+// Turn Play.
+bool Undo(GameState& state);
+bool Redo(GameState& state);
+
+// Makes `stored` the live position: board, score, depth and bounds, no cells, no children; any cell
+// value outside 1 ... 5 becomes empty; colourCounts are counted again.
+void RestorePosition(GameState& state, const Node& stored);
