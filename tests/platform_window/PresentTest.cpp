@@ -1,0 +1,83 @@
+// The row flip and channel swizzle of presentation, for every destination layout and for widths
+// that do and do not fill whole steps of four pixels.
+#include "PlatformPresent.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// A bottom-up BGR buffer whose every pixel encodes its picture position.
+struct Picture {
+    Picture(int w, int h) : width(w), height(h), stride(((24 * w + 31) & ~31) / 8) {
+        pixels.assign(static_cast<size_t>(stride) * h + 4, 0);
+        for (int line = 0; line < h; ++line) {
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = &pixels[static_cast<size_t>(h - 1 - line) * stride + x * 3];
+                p[0] = static_cast<uint8_t>(x);        // blue
+                p[1] = static_cast<uint8_t>(line);     // green
+                p[2] = static_cast<uint8_t>(x + line); // red
+            }
+        }
+    }
+    int width, height, stride;
+    std::vector<uint8_t> pixels;
+};
+
+TEST(PlatformPresent, CopiesUprightInEveryLayout) {
+    struct Case {
+        PlatformPresent::Layout layout;
+        int bytes;
+        int blue, green, red, fourth; // byte offsets of the channels; fourth -1 when none
+    };
+    const Case layouts[] = {
+        {PlatformPresent::Layout::Bgrx, 4, 0, 1, 2, 3},
+        {PlatformPresent::Layout::Rgbx, 4, 2, 1, 0, 3},
+        {PlatformPresent::Layout::Bgr, 3, 0, 1, 2, -1},
+        {PlatformPresent::Layout::Rgb, 3, 2, 1, 0, -1},
+    };
+    for (const Case& c : layouts) {
+        for (int width : {1, 3, 4, 5, 11, 704}) {
+            SCOPED_TRACE(::testing::Message() << "layout " << int(c.layout) << " width " << width);
+            Picture picture(width + 2, 9); // the buffer is wider than what is copied
+            const int height = 7;
+            const int pitch = width * c.bytes + 8;
+            std::vector<uint8_t> out(static_cast<size_t>(pitch) * height, 0xaa);
+            PlatformPresent::Copy(picture.pixels.data(), picture.height, picture.stride, width,
+                                  height, out.data(), pitch, c.layout);
+            for (int row = 0; row < height; ++row) {
+                for (int x = 0; x < width; ++x) {
+                    const uint8_t* p = &out[static_cast<size_t>(row) * pitch + x * c.bytes];
+                    ASSERT_EQ(p[c.blue], static_cast<uint8_t>(x)) << "row " << row << " x " << x;
+                    ASSERT_EQ(p[c.green], row) << "row " << row << " x " << x;
+                    ASSERT_EQ(p[c.red], static_cast<uint8_t>(x + row));
+                    if (c.fourth >= 0) {
+                        ASSERT_EQ(p[c.fourth], 0xff);
+                    }
+                }
+                // The padding of each destination row is left alone.
+                ASSERT_EQ(out[static_cast<size_t>(row) * pitch + width * c.bytes], 0xaa);
+            }
+        }
+    }
+}
+
+TEST(PlatformPresent, NothingForEmptyOrMissingBuffers) {
+    Picture picture(4, 4);
+    std::vector<uint8_t> out(64, 0xaa);
+    PlatformPresent::Copy(picture.pixels.data(), 4, picture.stride, 0, 4, out.data(), 16,
+                          PlatformPresent::Layout::Bgrx);
+    PlatformPresent::Copy(nullptr, 4, picture.stride, 4, 4, out.data(), 16,
+                          PlatformPresent::Layout::Bgrx);
+    for (uint8_t byte : out)
+        ASSERT_EQ(byte, 0xaa);
+    // More lines than the buffer holds: only the buffer's lines are copied.
+    std::vector<uint8_t> tall(16 * 8, 0xaa);
+    PlatformPresent::Copy(picture.pixels.data(), 4, picture.stride, 4, 8, tall.data(), 16,
+                          PlatformPresent::Layout::Bgrx);
+    EXPECT_EQ(tall[16 * 4], 0xaa);
+}
+
+} // namespace
