@@ -4,6 +4,7 @@
 #include "ClipWriter.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -225,7 +226,8 @@ TEST(ClipWriter, RawRecordsAndOutOfRangeIndicesAreWrittenAsGiven) {
 }
 
 TEST(ClipWriter, WriteFileStoresTheBytesAndFailsCleanly) {
-    const auto folder = std::filesystem::temp_directory_path() / "morvane_clipwriter_test";
+    const auto folder = std::filesystem::temp_directory_path() /
+                        ("morvane_clipwriter_test_" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     ClipWriter clip(12);

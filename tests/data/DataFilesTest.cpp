@@ -4,6 +4,7 @@
 #include "ClipFileCheck.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -329,7 +330,8 @@ TEST_F(DataFiles, IconIsA64PixelBmpWithAlpha) {
 #ifdef MORVANE_DATAGEN
 TEST_F(DataFiles, TheGeneratorWritesTheSameBytesEveryTime) {
     namespace fs = std::filesystem;
-    const fs::path again = fs::temp_directory_path() / "morvane_data_again";
+    const fs::path again =
+        fs::temp_directory_path() / ("morvane_data_again_" + std::to_string(::getpid()));
     fs::remove_all(again);
     const std::string command =
         std::string("\"") + MORVANE_DATAGEN + "\" --out \"" + again.string() + "\"";
