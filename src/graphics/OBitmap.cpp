@@ -39,6 +39,13 @@ constexpr size_t spareBytes = 4;
 // A BMP header longer than any known version is not a BMP file.
 constexpr uint32_t longestBmpHeader = 1024;
 
+// Whether an image of this width and row count can be held: no side above 65536 pixels, so that
+// row sizes, byte counts and the sums of positions and sizes stay far inside their integer types.
+bool SidesFit(int64_t imageWidth, int64_t rows) {
+    constexpr int64_t longestSide = 1 << 16;
+    return imageWidth >= 0 && imageWidth <= longestSide && rows >= 0 && rows <= longestSide;
+}
+
 // Bytes left between the stream's position and its end, or -1 when the stream cannot tell.
 int64_t RemainingBytes(std::istream& stream) {
     const std::istream::pos_type here = stream.tellg();
@@ -159,10 +166,8 @@ bool OBitmap::ReadStream(std::istream& stream, int32_t size) {
     const uint16_t bpp = uint16_t(header[12] + header[13] + header[14]);
     // A record must describe rows that it actually holds: no negative width, no height without a
     // magnitude, no pixel bytes beyond the record or the stream.
-    if (imageWidth < 0 || imageHeight == std::numeric_limits<int32_t>::min() || bpp == 0 ||
-        bpp > 32)
-        return false;
     const int64_t rows = std::abs(int64_t(imageHeight));
+    if (!SidesFit(imageWidth, rows) || bpp == 0 || bpp > 32) return false;
     const int64_t imageBytes = ImageStride(imageWidth, bpp) * rows;
     if (imageBytes > int64_t(size) - 16) return false;
     const int64_t remaining = RemainingBytes(stream);
@@ -206,7 +211,8 @@ bool OBitmap::LoadFile(const char* path) {
     const bool bitFields = compression == 3 && (bpp == 16 || bpp == 32);
     if (compression != 0 && !bitFields) return false;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return false;
-    if (imageWidth <= 0 || imageHeight == 0 || imageHeight == std::numeric_limits<int32_t>::min())
+    if (imageWidth <= 0 || imageHeight == 0 ||
+        !SidesFit(imageWidth, std::abs(int64_t(imageHeight))))
         return false;
 
     size_t tableAt = headerSize;
@@ -277,8 +283,8 @@ void OBitmap::SetAlpha(int32_t value) {
 void OBitmap::CreateBlank(int32_t w, int32_t h) {
     if (refCount != 0) return;
     ClearContent();
-    if (w < 0 || h == std::numeric_limits<int32_t>::min()) return;
     const int64_t rows = std::abs(int64_t(h));
+    if (!SidesFit(w, rows)) return;
     const int64_t imageBytes = ImageStride(w, 24) * rows;
     BuildInfo(w, h, 24, uint32_t(imageBytes));
     ownedPixels.assign(size_t(imageBytes) + spareBytes, 0);

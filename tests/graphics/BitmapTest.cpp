@@ -65,6 +65,7 @@ TEST(OBitmapRecord, RejectsRecordsThatDoNotHoldTheirRows) {
         {"rows beyond the declared size", good, int32_t(good.size()) - 4},
         {"negative width", Record(-4, 3, 0, 8, 0), 100},
         {"huge rows, few bytes", Record(30000, 30000, 0, 8, 10), 0x7FFFFFFF},
+        {"byte count beyond 64 bits", Record(0x10000001, -0x7FFFFFFF, 0, 8, 4), 0x7FFFFFFF},
         {"more than 32 bits per pixel", Record(1, 1, 0, 200, 64), 80},
     };
     for (const Case& c : cases) {
