@@ -332,8 +332,14 @@ bool OWindow::FrameStep(uint32_t now) {
 void OWindow::Destroy() {
     // A parent is unblocked as well as activated, also when this window ends through Shutdown
     // rather than through the destruction of its system window.
-    if (parent != nullptr && IsLiveWindow(parent)) parent->SetBlocked(false);
-    parent = nullptr;
+    OWindow* owner = nullptr;
+    {
+        // The UI thread may be handling this window's destruction at the same moment.
+        std::lock_guard guard(lock);
+        owner = parent;
+        parent = nullptr;
+    }
+    if (owner != nullptr && IsLiveWindow(owner)) owner->SetBlocked(false);
 
     const uint32_t window = systemWindow;
     if (window != 0) {

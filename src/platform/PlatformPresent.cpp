@@ -3,12 +3,46 @@
 
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define MORVANE_PRESENT_SSSE3 1
+#endif
+
 namespace {
+
+#ifdef MORVANE_PRESENT_SSSE3
+// Four pixels per shuffle: 12 source bytes spread into four 32-bit words, the fourth byte set.
+// Each load reads 16 bytes, so the loop stops while at least 6 pixels (18 bytes) remain.
+__attribute__((target("ssse3"))) int CopyRowBgrxVector(const uint8_t* source, uint8_t* destination,
+                                                       int width) {
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 6 <= width; x += 4, source += 12, destination += 16) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        const __m128i out = _mm_or_si128(_mm_shuffle_epi8(in, spread), opaque);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
+    }
+    return x;
+}
+
+bool HasSsse3() {
+    static const bool supported = __builtin_cpu_supports("ssse3");
+    return supported;
+}
+#endif
 
 // Four BGR pixels (12 bytes) become four 32-bit words per step; the loads and stores go through
 // memcpy so that unaligned rows are fine and the compiler emits plain moves.
 void CopyRowBgrx(const uint8_t* source, uint8_t* destination, int width) {
     int x = 0;
+#ifdef MORVANE_PRESENT_SSSE3
+    if (HasSsse3()) {
+        x = CopyRowBgrxVector(source, destination, width);
+        source += x * 3;
+        destination += x * 4;
+    }
+#endif
     for (; x + 4 <= width; x += 4, source += 12, destination += 16) {
         uint32_t a, b, c;
         std::memcpy(&a, source, 4);     // b0 g0 r0 b1

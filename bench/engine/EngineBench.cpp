@@ -1,0 +1,108 @@
+// Presentation of a 704 x 484 client area (the pixel conversion alone and the whole path into the
+// window surface) and Render with 225 changed 32 x 32 bitmaps. Runs on SDL's dummy video driver.
+#include "OBitmap.h"
+#include "OWindow.h"
+#include "PlatformLoop.h"
+#include "PlatformPresent.h"
+#include "PlatformWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+// Windows here are driven by hand: no frame threads, the benchmark thread is the UI thread.
+OWindow* GameSizedWindow() {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (!PlatformLoop::Start()) return nullptr;
+    OWindow::SetFrameThreads(false);
+    nextWindowColour = 0xffc0c0;
+    nextWindowStyle = 7;
+    nextWindowWidth = 710;
+    nextWindowHeight = 490;
+    auto* w = new OWindow(nullptr);
+    return w->createFailed == 0 ? w : nullptr;
+}
+
+void EndWindow(OWindow* w) {
+    w->Shutdown();
+    w->Destroy();
+}
+
+void BM_PresentPixelConversion(benchmark::State& state) {
+    // A screen-sized bottom-up buffer, copied as the client area of the game window.
+    const int bufferWidth = 1024, bufferHeight = 768, width = 704, height = 484;
+    const int stride = ((24 * bufferWidth + 31) & ~31) / 8;
+    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    std::vector<uint8_t> surface(static_cast<size_t>(width) * 4 * height);
+    for (auto _ : state) {
+        PlatformPresent::Copy(buffer.data(), bufferHeight, stride, width, height, surface.data(),
+                              width * 4, PlatformPresent::Layout::Bgrx);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * width * height * 3);
+}
+BENCHMARK(BM_PresentPixelConversion)->Unit(benchmark::kMicrosecond);
+
+void BM_PresentToWindowSurface(benchmark::State& state) {
+    OWindow* w = GameSizedWindow();
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        PlatformWindow::Present(w->systemWindow, w->BufferPixels(), w->BufferHeight(),
+                                w->BufferStride(), w->clientWidth, w->clientHeight);
+    }
+    EndWindow(w);
+}
+BENCHMARK(BM_PresentToWindowSurface)->Unit(benchmark::kMicrosecond);
+
+// Every bitmap moves by one pixel each frame, so each reports an erase and a draw.
+void BM_RenderChangedBitmaps(benchmark::State& state) {
+    OWindow* w = GameSizedWindow();
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    w->Open();
+    std::vector<OBitmap*> squares;
+    for (int i = 0; i < 225; ++i) {
+        auto* square = new OBitmap;
+        square->CreateBlank(32, 32);
+        square->colourKey = 1; // black squares, so every pixel is written
+        square->SetVisible(true);
+        square->MoveTo(20 + (i % 15) * 32, 20 + (i / 15) * 32, 0);
+        w->AddGraph(square);
+        squares.push_back(square);
+    }
+    w->Render();
+    int step = 1;
+    for (auto _ : state) {
+        for (OBitmap* square : squares)
+            square->MoveBy(step, 0, 0);
+        step = -step;
+        w->Render();
+    }
+    EndWindow(w);
+}
+BENCHMARK(BM_RenderChangedBitmaps)->Unit(benchmark::kMicrosecond);
+
+// A frame in which nothing reported a change.
+void BM_RenderIdleFrame(benchmark::State& state) {
+    OWindow* w = GameSizedWindow();
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    w->Open();
+    w->Render();
+    for (auto _ : state)
+        w->Tick(OWindow::Clock());
+    EndWindow(w);
+}
+BENCHMARK(BM_RenderIdleFrame)->Unit(benchmark::kMicrosecond);
+
+} // namespace
