@@ -21,7 +21,8 @@ void OText::SetWindow(OWindow* w) {
     Measure();
     if (autoSize) SetSize(measuredWidth, measuredHeight, depth);
     Realign();
-    Invalidate(this, InvalidateDraw, nullptr);
+    // A hidden text reports nothing: a draw report would erase whatever lies under it.
+    if (visible) Invalidate(this, InvalidateDraw, nullptr);
 }
 
 OGraph* OText::Clone() {

@@ -302,6 +302,22 @@ TEST_F(InputRoutingTest, ReleasingTheButtonFromItsOwnClickIsSafe) {
     EXPECT_EQ(window->captureControl, nullptr);
 }
 
+TEST_F(InputRoutingTest, ScreenMovingTheFocusFromAClickHearsTheClickOnce) {
+    OButton* button = NewButton(100, 100);
+    OButton* other = NewButton(100, 200);
+    window->reaction = [&](OGraph* sender, int code) {
+        if (sender == button && code == NotifyClick) window->SetFocusControl(other);
+    };
+    window->MouseMove(110, 110);
+    window->KeyDown(ButtonLeft, 110, 110);
+    window->Take();
+    window->KeyUp(ButtonLeft, 110, 110);
+    EXPECT_EQ(window->notices, (std::vector<Notice>{{button, NotifyRelease},
+                                                    {button, NotifyClick},
+                                                    {button, NotifyFocusOut},
+                                                    {other, NotifyFocusIn}}));
+}
+
 // A control that collects what its child controls send.
 class Panel : public OControl {
   public:

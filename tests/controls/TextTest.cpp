@@ -157,6 +157,23 @@ TEST_F(TextTest, TextShortenedBelowItsScrollPositionDrawsNothing) {
     EXPECT_TRUE(AnyDarkPixel(area));
 }
 
+TEST_F(TextTest, AttachingAHiddenTextLeavesWhatIsUnderIt) {
+    auto* shown = new OText("Morvane");
+    shown->MoveTo(10, 10, 0);
+    window->AddGraph(shown);
+    window->Render();
+    const tagRECT area{10, 10, 10 + shown->width, 10 + shown->height};
+    ASSERT_TRUE(AnyDarkPixel(area));
+
+    auto* hidden = new OText("Hidden");
+    hidden->SetVisible(false);
+    hidden->MoveTo(10, 10, 0);
+    window->AddGraph(hidden);
+    EXPECT_TRUE(window->changes.empty());
+    window->Render();
+    EXPECT_TRUE(AnyDarkPixel(area));
+}
+
 TEST_F(TextTest, CloneCopiesTextStyleAndSize) {
     auto* text = new OText("Score:");
     text->style.height = 20;
