@@ -6,6 +6,9 @@
 #include "OEdit.h"
 #include "OText.h"
 
+#include <cstdlib>
+#include <iostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -329,6 +332,62 @@ TEST_F(EditTest, EditReleasedBeforeAttachingTakesItsCaretAlong) {
     ASSERT_TRUE(IsLive(caret));
     Release(edit);
     EXPECT_FALSE(IsLive(caret));
+}
+
+// Random keys, characters and clicks against a plain model of the text and the caret. The seed is
+// printed; MORVANE_TEST_SEED replays it.
+TEST_F(EditTest, RandomEditingAgreesWithAModel) {
+    std::uint64_t seed = std::random_device{}();
+    if (const char* fixed = std::getenv("MORVANE_TEST_SEED"); fixed != nullptr && *fixed != 0) {
+        seed = std::strtoull(fixed, nullptr, 10);
+    }
+    std::cout << "RandomEditingAgreesWithAModel: MORVANE_TEST_SEED=" << seed << "\n";
+    std::mt19937_64 random(seed);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
+
+    auto* edit = FocusedEdit();
+    std::string model;
+    int32_t caret = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int action = pick(10);
+        std::string what;
+        if (action < 4) {
+            // Mostly letters, sometimes high or control characters.
+            const int ch = pick(4) == 0 ? pick(256) : 'a' + pick(26);
+            what = "char " + std::to_string(ch);
+            window->KeyChar(ch);
+            if (ch >= 32) model.insert(static_cast<size_t>(caret++), 1, static_cast<char>(ch));
+        } else if (action < 9) {
+            const int keys[] = {KeyBackspace, KeyDelete, KeyHome, KeyEnd, KeyLeft, KeyRight};
+            const int key = keys[pick(6)];
+            what = "key " + std::to_string(key);
+            Press(key);
+            const int32_t n = static_cast<int32_t>(model.size());
+            if (key == KeyBackspace && caret > 0) model.erase(static_cast<size_t>(--caret), 1);
+            if (key == KeyDelete && caret < n) model.erase(static_cast<size_t>(caret), 1);
+            if (key == KeyHome) caret = 0;
+            if (key == KeyEnd) caret = n;
+            if (key == KeyLeft && caret > 0) --caret;
+            if (key == KeyRight && caret < n) ++caret;
+        } else {
+            // A click somewhere on the box lands on the character under it.
+            const int32_t px = pick(edit->width);
+            what = "click " + std::to_string(px);
+            const int32_t expected = edit->text->CharAt(px - edit->text->x, 0);
+            window->MouseMove(edit->winX + px, edit->winY + 5);
+            window->KeyDown(ButtonLeft, edit->winX + px, edit->winY + 5);
+            window->KeyUp(ButtonLeft, edit->winX + px, edit->winY + 5);
+            caret = expected;
+        }
+        ASSERT_EQ(std::string(edit->GetCaption()), model) << "step " << step << ": " << what;
+        ASSERT_EQ(edit->CaretPos(), caret) << "step " << step << ": " << what;
+        ASSERT_EQ(edit->caret->x, edit->text->x + edit->text->CharRect(caret).left)
+            << "step " << step << ": " << what;
+        if (!model.empty()) {
+            ASSERT_LE(edit->text->FirstVisible(), caret) << "step " << step << ": " << what;
+        }
+        window->Tick(static_cast<uint32_t>(1000 + 50 * step));
+    }
 }
 
 } // namespace
