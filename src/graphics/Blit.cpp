@@ -183,9 +183,12 @@ __attribute__((target("avx2"))) inline __m256i MixBytes(__m256i s, __m256i d, __
 
 // Eight 24-bit pixels per step. The low lane holds bytes 0-15 of the block, the high lane bytes
 // 8-23, so no load reaches past the block; the colour key is compared as whole 32-bit words after
-// a shuffle, and one permutation packs the 24 result bytes together again.
-__attribute__((target("avx2"))) void VectorRow24(uint8_t* d, const uint8_t* s, int32_t width,
-                                                 uint32_t a, uint32_t key) {
+// a shuffle, and one permutation packs the 24 result bytes together again. The whole block is one
+// call so that the constants stay in registers from row to row.
+template <bool Mix>
+__attribute__((target("avx2"))) void VectorBlock24(uint8_t* d, const uint8_t* s, int32_t width,
+                                                   int32_t rows, ptrdiff_t destinationStep,
+                                                   ptrdiff_t sourceStep, uint32_t a, uint32_t key) {
     const __m256i gather =
         _mm256_setr_epi8(0, 1, 2, -128, 3, 4, 5, -128, 6, 7, 8, -128, 9, 10, 11, -128, 4, 5, 6,
                          -128, 7, 8, 9, -128, 10, 11, 12, -128, 13, 14, 15, -128);
@@ -195,43 +198,56 @@ __attribute__((target("avx2"))) void VectorRow24(uint8_t* d, const uint8_t* s, i
     const __m256i keys = _mm256_set1_epi32(int32_t(key));
     const __m256i inverse = _mm256_set1_epi16(int16_t(256 - a));
     const __m256i share = _mm256_set1_epi16(int16_t(a));
-    int32_t i = 0;
-    for (; i + 8 <= width; i += 8, d += 24, s += 24) {
-        const __m256i source = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 8)), 1);
-        const __m256i dest = _mm256_inserti128_si256(
-            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(d))),
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + 8)), 1);
-        const __m256i keyed = _mm256_shuffle_epi8(
-            _mm256_cmpeq_epi32(_mm256_shuffle_epi8(source, gather), keys), spread);
-        const __m256i mixed = a == 0 ? source : MixBytes(source, dest, inverse, share);
-        const __m256i out =
-            _mm256_permutevar8x32_epi32(_mm256_blendv_epi8(mixed, dest, keyed), pack);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm256_castsi256_si128(out));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(d + 16), _mm256_extracti128_si256(out, 1));
+    for (int32_t row = 0; row < rows; ++row, d += destinationStep, s += sourceStep) {
+        uint8_t* dp = d;
+        const uint8_t* sp = s;
+        int32_t i = 0;
+        for (; i + 8 <= width; i += 8, dp += 24, sp += 24) {
+            const __m256i source = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(sp))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(sp + 8)), 1);
+            const __m256i dest = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(dp))),
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 8)), 1);
+            const __m256i keyed = _mm256_shuffle_epi8(
+                _mm256_cmpeq_epi32(_mm256_shuffle_epi8(source, gather), keys), spread);
+            __m256i mixed = source;
+            if constexpr (Mix) mixed = MixBytes(source, dest, inverse, share);
+            const __m256i out =
+                _mm256_permutevar8x32_epi32(_mm256_blendv_epi8(mixed, dest, keyed), pack);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), _mm256_castsi256_si128(out));
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(dp + 16), _mm256_extracti128_si256(out, 1));
+        }
+        if (i < width) FastRow24(dp, sp, width - i, 3, a, key);
     }
-    FastRow24(d, s, width - i, 3, a, key);
 }
 
 // Eight 32-bit pixels per step; the fourth byte of every destination pixel is kept.
-__attribute__((target("avx2"))) void VectorRow32(uint8_t* d, const uint8_t* s, int32_t width,
-                                                 uint32_t a, uint32_t key) {
+template <bool Mix>
+__attribute__((target("avx2"))) void VectorBlock32(uint8_t* d, const uint8_t* s, int32_t width,
+                                                   int32_t rows, ptrdiff_t destinationStep,
+                                                   ptrdiff_t sourceStep, uint32_t a, uint32_t key) {
     const __m256i low24 = _mm256_set1_epi32(0x00FFFFFF);
     const __m256i fourth = _mm256_set1_epi32(int32_t(0xFF000000u));
     const __m256i keys = _mm256_set1_epi32(int32_t(key));
     const __m256i inverse = _mm256_set1_epi16(int16_t(256 - a));
     const __m256i share = _mm256_set1_epi16(int16_t(a));
-    int32_t i = 0;
-    for (; i + 8 <= width; i += 8, d += 32, s += 32) {
-        const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
-        const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
-        const __m256i keep =
-            _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(source, low24), keys), fourth);
-        const __m256i mixed = a == 0 ? source : MixBytes(source, dest, inverse, share);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(mixed, dest, keep));
+    for (int32_t row = 0; row < rows; ++row, d += destinationStep, s += sourceStep) {
+        uint8_t* dp = d;
+        const uint8_t* sp = s;
+        int32_t i = 0;
+        for (; i + 8 <= width; i += 8, dp += 32, sp += 32) {
+            const __m256i source = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp));
+            const __m256i dest = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+            const __m256i keep =
+                _mm256_or_si256(_mm256_cmpeq_epi32(_mm256_and_si256(source, low24), keys), fourth);
+            __m256i mixed = source;
+            if constexpr (Mix) mixed = MixBytes(source, dest, inverse, share);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                                _mm256_blendv_epi8(mixed, dest, keep));
+        }
+        if (i < width) FastRow24(dp, sp, width - i, 4, a, key);
     }
-    FastRow24(d, s, width - i, 4, a, key);
 }
 
 bool ProcessorHasAvx2() {
@@ -304,18 +320,20 @@ void FastBlock(uint8_t* d, const uint8_t* s, int32_t width, int32_t rows, ptrdif
                ptrdiff_t sourceStep, uint32_t alpha, int32_t colourKey, uint16_t bpp) {
     const uint32_t a = std::min<uint32_t>(alpha, 256);
     const uint32_t key = uint32_t(colourKey);
-    [[maybe_unused]] const bool vectors = VectorsWanted().load(std::memory_order_relaxed);
-    for (int32_t row = 0; row < rows; ++row, d += destinationStep, s += sourceStep) {
 #ifdef MORVANE_BLIT_X86
-        if (vectors && bpp == 24) {
-            VectorRow24(d, s, width, a, key);
-            continue;
-        }
-        if (vectors && bpp == 32) {
-            VectorRow32(d, s, width, a, key);
-            continue;
-        }
+    if ((bpp == 24 || bpp == 32) && VectorsWanted().load(std::memory_order_relaxed)) {
+        if (bpp == 24 && a == 0)
+            VectorBlock24<false>(d, s, width, rows, destinationStep, sourceStep, a, key);
+        else if (bpp == 24)
+            VectorBlock24<true>(d, s, width, rows, destinationStep, sourceStep, a, key);
+        else if (a == 0)
+            VectorBlock32<false>(d, s, width, rows, destinationStep, sourceStep, a, key);
+        else
+            VectorBlock32<true>(d, s, width, rows, destinationStep, sourceStep, a, key);
+        return;
+    }
 #endif
+    for (int32_t row = 0; row < rows; ++row, d += destinationStep, s += sourceStep) {
         if (bpp == 24 || bpp == 32)
             FastRow24(d, s, width, bpp / 8, a, key);
         else
