@@ -82,6 +82,8 @@ class DemoDialog : public OWindow {
     using OWindow::OWindow;
     bool Open() override {
         fps = 25;
+        // The dialog can be dragged by its top band.
+        dragRect = {0, 0, clientWidth, 60};
         AddText(this, 20, 20, new DemoText("A modal dialog", Style(28, 700, 0x000000)));
         AddText(this, 20, 70, new DemoText("Its parent is blocked", Style(20, 400, 0x202080)));
         AddText(this, 20, 100, new DemoText("and stops ticking.", Style(20, 400, 0x202080)));

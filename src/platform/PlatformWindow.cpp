@@ -84,22 +84,14 @@ int Deliver(uint32_t window, int message, int a, int b) {
     return proc != nullptr ? proc(window, message, a, b) : 0;
 }
 
-bool IsX11() {
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr && std::strcmp(driver, "x11") == 0;
-}
-
-// The pointer on the screen. The headless drivers have no global pointer, so there it is the
-// window's position plus the event's window-relative position.
+// The pointer on the screen: the window's position plus the event's window-relative position.
+// SDL's global pointer query is not used: on X11 it answers from a cache that stops following the
+// mouse while a button is held.
 void GlobalPointer(uint32_t window, int eventX, int eventY, int& x, int& y) {
-    if (IsX11()) {
-        SDL_GetGlobalMouseState(&x, &y);
-    } else {
-        Record record;
-        Lookup(window, record);
-        x = record.x + eventX;
-        y = record.y + eventY;
-    }
+    Record record;
+    Lookup(window, record);
+    x = record.x + eventX;
+    y = record.y + eventY;
     Table().cursorX = x;
     Table().cursorY = y;
 }
@@ -304,10 +296,7 @@ void DrawFrame(SDL_Surface* surface, int thickness) {
 void DestroyNow(uint32_t window) {
     SDL_Window* sdl = SdlWindow(window);
     if (sdl == nullptr) return;
-    if (Table().capture == window) {
-        Table().capture = 0;
-        SDL_CaptureMouse(SDL_FALSE);
-    }
+    if (Table().capture == window) Table().capture = 0;
     if (Table().drag.window == window) Table().drag.window = 0;
     Deliver(window, PlatformDestroy, 0, 0);
     {
@@ -345,7 +334,6 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
     Drag& drag = Table().drag;
     if (!down && event.button == SDL_BUTTON_LEFT && drag.window != 0) {
         drag.window = 0;
-        if (Table().capture == 0) SDL_CaptureMouse(SDL_FALSE);
         return;
     }
     if (!Enabled(event.windowID)) {
@@ -358,8 +346,9 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
         Deliver(target, PlatformHitTest, gx, gy) == PlatformHitCaption) {
         Record record;
         if (Lookup(target, record)) {
+            // The held button keeps the pointer with this window; an explicit grab would stop the
+            // global pointer position from following the mouse.
             drag = {target, gx, gy, record.x, record.y};
-            SDL_CaptureMouse(SDL_TRUE);
         }
         return;
     }
@@ -389,6 +378,10 @@ void HandleMouseMotion(const SDL_MouseMotionEvent& event) {
     if (drag.window != 0) {
         PlatformWindow::Move(drag.window, drag.windowX + gx - drag.pointerX,
                              drag.windowY + gy - drag.pointerY);
+        // Motion queued before the move is relative to the old place; later motion is relative
+        // to the new one, so the stale events are dropped.
+        SDL_PumpEvents();
+        SDL_FlushEvent(SDL_MOUSEMOTION);
         return;
     }
     const uint32_t capture = Table().capture;
@@ -426,8 +419,7 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         // Without a working pointer grab a captured window would miss the pointer leaving; tell
         // it where the pointer went so that hover states end.
         if (Table().capture == window && (SDL_GetMouseState(nullptr, nullptr) == 0)) {
-            int gx = Table().cursorX, gy = Table().cursorY;
-            if (IsX11()) SDL_GetGlobalMouseState(&gx, &gy);
+            const int gx = Table().cursorX, gy = Table().cursorY;
             int x = 0, y = 0;
             ToClient(window, gx, gy, x, y);
             Deliver(window, PlatformMouseMove, x, y);
@@ -601,11 +593,13 @@ void PlatformWindow::Activate(uint32_t window) {
     });
 }
 
+// The capture is kept by this layer alone: pointer events go to the holder wherever the pointer
+// is. The system's implicit grab while a button is held brings the events from outside the
+// window; an explicit pointer grab is not taken, as it would freeze the global pointer position.
 void PlatformWindow::SetCapture(uint32_t window) {
     PlatformLoop::RunOnUi([window] {
         const uint32_t previous = Table().capture.exchange(window);
         if (previous == window) return;
-        SDL_CaptureMouse(SDL_TRUE);
         if (previous != 0) Deliver(previous, PlatformCaptureChanged, 0, 0);
     });
 }
@@ -614,7 +608,6 @@ void PlatformWindow::ReleaseCapture(uint32_t window) {
     PlatformLoop::RunOnUi([window] {
         uint32_t expected = window;
         if (!Table().capture.compare_exchange_strong(expected, 0)) return;
-        SDL_CaptureMouse(SDL_FALSE);
         Deliver(window, PlatformCaptureChanged, 0, 0);
     });
 }
@@ -624,12 +617,6 @@ uint32_t PlatformWindow::Capture() {
 }
 
 void PlatformWindow::CursorPos(int& x, int& y) {
-    if (PlatformLoop::IsUiThread() && IsX11()) {
-        SDL_GetGlobalMouseState(&x, &y);
-        Table().cursorX = x;
-        Table().cursorY = y;
-        return;
-    }
     x = Table().cursorX;
     y = Table().cursorY;
 }

@@ -81,7 +81,7 @@ class PlatformWindow {
     // Releases the capture if `window` holds it; the window then gets PlatformCaptureChanged.
     static void ReleaseCapture(uint32_t window);
     static uint32_t Capture();
-    // The pointer position on the screen (the last one the UI thread saw, from other threads).
+    // The pointer position on the screen, as of the last pointer event.
     static void CursorPos(int& x, int& y);
 
     // Queues a message for the window's procedure; safe from any thread.
