@@ -27,6 +27,7 @@ TEST_F(InputRoutingTest, PointerPressAndReleaseOverAFocusableButton) {
     EXPECT_EQ(window->Take(button), (Codes{NotifyFocusIn, NotifyMouseEnter}));
     EXPECT_EQ(window->captureControl, button);
     EXPECT_EQ(window->focusControl, button);
+    EXPECT_EQ(PlatformWindow::Capture(), window->systemWindow) << "the window holds the mouse";
 
     window->MouseMove(120, 115);
     EXPECT_EQ(window->Take(), Codes{}) << "moves over the button change no state";
@@ -39,6 +40,7 @@ TEST_F(InputRoutingTest, PointerPressAndReleaseOverAFocusableButton) {
     window->MouseMove(10, 10);
     EXPECT_EQ(window->Take(button), Codes{NotifyMouseLeave});
     EXPECT_EQ(window->captureControl, nullptr);
+    EXPECT_EQ(PlatformWindow::Capture(), 0u);
     EXPECT_EQ(window->focusControl, button) << "the focus stays when the pointer leaves";
 }
 
