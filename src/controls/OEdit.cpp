@@ -90,6 +90,9 @@ void OEdit::SetWindow(OWindow* w) {
     // The horizontal margin equals the vertical one.
     int32_t tw = width - (height - th);
     if (tw % 2 != 0) tw -= 1;
+    // Looks too small for any text leave an empty box rather than a negative one.
+    if (th < 0) th = 0;
+    if (tw < 0) tw = 0;
     text->autoSize = false;
     text->SetSize(tw, th, td);
     text->MoveTo((width - tw) / 2, (height - th) / 2, text->z);

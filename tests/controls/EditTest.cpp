@@ -124,6 +124,7 @@ TEST_F(EditTest, TextBoxIsLaidOutInsideTheLooks) {
         const char* path;
         int32_t w, h;
     };
+    ASSERT_TRUE(WriteSolidClip("CLP/tiny.clp", {NormalRgb}, 1, 1));
     const Case cases[] = {{"DEFAULT", 200, 40}, {"CLP/small.clp", 101, 21}, {nullptr, 60, 30}};
     for (const Case& c : cases) {
         auto* edit = Place(new OEdit(c.path, 0, 1, 2), 10, 10);
@@ -142,6 +143,15 @@ TEST_F(EditTest, TextBoxIsLaidOutInsideTheLooks) {
         window->RemoveGraph(edit);
         Release(edit);
     }
+
+    // Looks too small for any text leave an empty text box, and typing still works.
+    auto* tiny = Place(new OEdit("CLP/tiny.clp", 0, 1, 2), 10, 10);
+    EXPECT_EQ(tiny->text->width, 0);
+    EXPECT_EQ(tiny->text->height, 0);
+    window->SetFocusControl(tiny);
+    window->KeyChar('x');
+    EXPECT_STREQ(tiny->GetCaption(), "x");
+    window->Render();
 }
 
 TEST_F(EditTest, CaretIsABlinkingBarAtTheEndOfTheTextPresentOnAttaching) {
