@@ -108,7 +108,7 @@ bool PlatformLoop::IsUiThread() {
 
 int PlatformLoop::Run() {
     int exitCode = 0;
-    while (PumpOnce(100, &exitCode)) {
+    while (PumpOnce(-1, &exitCode)) {
     }
     return exitCode;
 }
@@ -118,7 +118,8 @@ bool PlatformLoop::PumpOnce(int timeoutMs, int* exitCode) {
     if (!Started()) return true;
     DrainTasks();
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeoutMs < 0 ? 0 : timeoutMs)) {
+    const int got = timeoutMs < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeoutMs);
+    if (got) {
         Dispatch(event);
         if (TakeQuit(exitCode)) return false;
         while (SDL_PollEvent(&event)) {

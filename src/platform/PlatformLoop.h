@@ -15,7 +15,8 @@ class PlatformLoop {
 
     // Dispatches events until a quit request arrives; returns its exit code.
     static int Run();
-    // Dispatches what arrives within timeoutMs (waiting at most that long for the first event).
+    // Dispatches what arrives within timeoutMs (waiting at most that long for the first event;
+    // negative: until something arrives, like getting the next message).
     // False once a quit request was taken, with its code in *exitCode when given.
     static bool PumpOnce(int timeoutMs, int* exitCode = nullptr);
     // Dispatches until done() is true or timeoutMs passed; returns done().
