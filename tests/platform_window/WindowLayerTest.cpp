@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -201,6 +202,31 @@ TEST_F(WindowLayerTest, SendFromAnotherThreadRunsOnTheUiThread) {
     other.join();
     EXPECT_TRUE(sent);
     EXPECT_EQ(MessagesOf(id), (std::vector<int>{PlatformSize}));
+}
+
+TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
+    const auto previous = std::filesystem::current_path();
+    const auto folder = std::filesystem::path(::testing::TempDir()) / "platform_window_icon";
+    std::filesystem::create_directories(folder);
+    std::filesystem::current_path(folder);
+    std::filesystem::remove("icon.bmp");
+    EXPECT_NE(Create(7), 0u) << "no icon file: the window is made without one";
+
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 24, SDL_PIXELFORMAT_BGR24);
+    ASSERT_NE(icon, nullptr);
+    SDL_FillRect(icon, nullptr, SDL_MapRGB(icon->format, 200, 40, 40));
+    ASSERT_EQ(SDL_SaveBMP(icon, "icon.bmp"), 0);
+    SDL_FreeSurface(icon);
+    EXPECT_NE(Create(7), 0u);
+
+    // A damaged icon file is ignored.
+    FILE* damaged = std::fopen("icon.bmp", "wb");
+    ASSERT_NE(damaged, nullptr);
+    std::fputs("BM not a bitmap", damaged);
+    std::fclose(damaged);
+    EXPECT_NE(Create(7), 0u);
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace
