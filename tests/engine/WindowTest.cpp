@@ -235,4 +235,27 @@ TEST_F(WindowTest, SavedBufferIsAnUprightBmp) {
     std::remove(path.c_str());
 }
 
+TEST_F(WindowTest, ChangesWhileBlockedAreDrawnAfterTheChildCloses) {
+    OWindow* parent = Make();
+    parent->Open();
+    auto* g = new SolidGraph(10, 10, 0xff0000);
+    parent->AddGraph(g);
+    ASSERT_TRUE(parent->FrameStep(0));
+    ASSERT_EQ(parent->PixelAt(2, 2), 0xff0000u);
+
+    OWindow* child = Make(parent);
+    g->MoveTo(50, 50, 0);
+    ASSERT_TRUE(parent->FrameStep(20));
+    EXPECT_EQ(parent->PixelAt(2, 2), 0xff0000u) << "no render while blocked";
+    EXPECT_EQ(parent->PixelAt(52, 52), lavender);
+    // Paint requests are still answered from the back buffer (nothing is rendered for them).
+    OWindow::WindowProc(parent->systemWindow, PlatformPaint, 0, 0);
+    EXPECT_FALSE(parent->changes.empty());
+
+    End(child);
+    ASSERT_TRUE(parent->FrameStep(40));
+    EXPECT_EQ(parent->PixelAt(2, 2), lavender);
+    EXPECT_EQ(parent->PixelAt(52, 52), 0xff0000u);
+}
+
 } // namespace
