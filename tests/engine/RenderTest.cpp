@@ -1,6 +1,10 @@
 // The back buffer, the change merge of Render, erasing and the drawable registry of a window.
 #include "EngineTestSupport.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+
 namespace {
 
 using RenderTest = EngineTest;
@@ -242,6 +246,94 @@ TEST_F(RenderTest, CloseReleasesEverythingRegistered) {
     EXPECT_EQ(late->draws, 0);
     late->window = nullptr;
     Release(late);
+}
+
+// The merge as first described: for each unconsumed record, scan to the end for the same graph's
+// records, consume them and keep first, last, both or none by their modes.
+std::vector<OGraphNotify> ReferenceMerge(std::vector<OGraphNotify> changes) {
+    std::vector<OGraphNotify> merged;
+    for (size_t i = 0; i < changes.size(); ++i) {
+        if (changes[i].graph == nullptr) continue;
+        const OGraphNotify first = changes[i];
+        OGraphNotify last = first;
+        for (size_t j = i; j < changes.size(); ++j) {
+            if (changes[j].graph != first.graph) continue;
+            last = changes[j];
+            changes[j].graph = nullptr;
+        }
+        if (first.rect == last.rect && first.mode == last.mode) {
+            merged.push_back(first);
+        } else if (first.mode == InvalidateErase && last.mode == InvalidateDraw) {
+            merged.push_back(first);
+            merged.push_back(last);
+        } else if (first.mode == InvalidateErase) {
+            merged.push_back(first);
+        } else if (last.mode == InvalidateDraw) {
+            merged.push_back(last);
+        }
+    }
+    return merged;
+}
+
+TEST_F(RenderTest, RandomReportsMergeLikeTheScan) {
+    const char* given = std::getenv("MORVANE_TEST_SEED");
+    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
+                                           : static_cast<unsigned>(std::random_device{}());
+    std::printf("RandomReportsMergeLikeTheScan seed %u (MORVANE_TEST_SEED replays it)\n", seed);
+    std::mt19937 random(seed);
+    const uint32_t marker = 0x123456;
+    // Six disjoint areas, so each erase can be seen on its own.
+    std::vector<tagRECT> areas;
+    for (int i = 0; i < 6; ++i)
+        areas.push_back({i * 20, 0, i * 20 + 10, 10});
+
+    OWindow* w = Make();
+    std::vector<std::pair<SolidGraph*, tagRECT>> drawLog;
+    std::vector<SolidGraph*> graphs;
+    for (int i = 0; i < 4; ++i) {
+        auto* g = new SolidGraph(120, 10, 0);
+        w->AddGraph(g);
+        g->SetVisible(false);
+        g->drawLog = &drawLog;
+        graphs.push_back(g);
+    }
+    auto* paint = new SolidGraph(120, 10, marker);
+    w->AddGraph(paint);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " round " << round);
+        paint->SetVisible(false);
+        w->Render();
+        paint->SetVisible(true);
+        w->Render(); // the marker everywhere
+        drawLog.clear();
+
+        const int count = std::uniform_int_distribution<int>(0, 12)(random);
+        for (int i = 0; i < count; ++i) {
+            w->changes.push_back({graphs[random() % graphs.size()], areas[random() % areas.size()],
+                                  0, static_cast<int>(random() % 2)});
+        }
+        const std::vector<OGraphNotify> expected = ReferenceMerge(w->changes);
+        w->Render();
+
+        std::vector<std::pair<SolidGraph*, tagRECT>> expectedDraws;
+        for (const OGraphNotify& record : expected) {
+            if (record.mode == InvalidateDraw) {
+                expectedDraws.push_back({static_cast<SolidGraph*>(record.graph), record.rect});
+            }
+        }
+        ASSERT_EQ(drawLog.size(), expectedDraws.size());
+        for (size_t i = 0; i < drawLog.size(); ++i) {
+            ASSERT_EQ(drawLog[i].first, expectedDraws[i].first) << "draw " << i;
+            ASSERT_EQ(drawLog[i].second, expectedDraws[i].second) << "draw " << i;
+        }
+        for (const tagRECT& area : areas) {
+            const bool erased =
+                std::any_of(expected.begin(), expected.end(),
+                            [&](const OGraphNotify& record) { return record.rect == area; });
+            ASSERT_EQ(w->PixelAt(area.left + 5, 5), erased ? lavender : marker)
+                << "area at x " << area.left;
+        }
+    }
 }
 
 } // namespace
