@@ -396,7 +396,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     const uint32_t window = event.windowID;
     switch (event.event) {
     case SDL_WINDOWEVENT_CLOSE:
-        Deliver(window, PlatformClose, 0, 0);
+        // A blocked window cannot be closed from the desktop; its modal child comes forward.
+        if (Enabled(window))
+            Deliver(window, PlatformClose, 0, 0);
+        else
+            RaiseModalChild(window);
         break;
     case SDL_WINDOWEVENT_EXPOSED:
         Deliver(window, PlatformPaint, 0, 0);

@@ -123,7 +123,14 @@ TEST_F(WindowLayerTest, DisabledWindowDropsInput) {
     key.key.keysym.sym = SDLK_a;
     SDL_PushEvent(&key);
     PlatformLoop::PumpFor(10);
-    EXPECT_TRUE(MessagesOf(parent).empty());
+    SDL_Event close{};
+    close.type = SDL_WINDOWEVENT;
+    close.window.windowID = parent;
+    close.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&close);
+    PlatformLoop::PumpFor(10);
+    EXPECT_TRUE(MessagesOf(parent).empty()) << "no input and no close request from the desktop";
+    EXPECT_TRUE(PlatformWindow::Exists(parent));
     PlatformWindow::Enable(parent, true);
     SDL_PushEvent(&key);
     PlatformLoop::PumpFor(10);
