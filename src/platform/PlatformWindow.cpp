@@ -420,13 +420,11 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         if (!Enabled(window)) RaiseModalChild(window);
         break;
     case SDL_WINDOWEVENT_LEAVE:
-        // Without a working pointer grab a captured window would miss the pointer leaving; tell
-        // it where the pointer went so that hover states end.
+        // Without a pointer grab a captured window sees no motion once the pointer is outside.
+        // The leave event carries no position and the last motion was still inside, so the
+        // window is told of a point just outside its client area, which ends hover states.
         if (Table().capture == window && (SDL_GetMouseState(nullptr, nullptr) == 0)) {
-            const int gx = Table().cursorX, gy = Table().cursorY;
-            int x = 0, y = 0;
-            ToClient(window, gx, gy, x, y);
-            Deliver(window, PlatformMouseMove, x, y);
+            Deliver(window, PlatformMouseMove, -1, -1);
         }
         break;
     default:

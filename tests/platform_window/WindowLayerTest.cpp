@@ -157,6 +157,18 @@ TEST_F(WindowLayerTest, CaptureRoutesThePointerAndReportsItsLoss) {
     EXPECT_EQ(PlatformWindow::Capture(), 0u);
     EXPECT_EQ(MessagesOf(second).back(), PlatformCaptureChanged);
 
+    // The pointer leaving the holder with no button held: it hears of a point outside.
+    PlatformWindow::SetCapture(first);
+    delivered.clear();
+    SDL_Event leave{};
+    leave.type = SDL_WINDOWEVENT;
+    leave.window.windowID = first;
+    leave.window.event = SDL_WINDOWEVENT_LEAVE;
+    SDL_PushEvent(&leave);
+    PlatformLoop::PumpFor(10);
+    ASSERT_EQ(MessagesOf(first), (std::vector<int>{PlatformMouseMove}));
+    EXPECT_LT(delivered.back().a, 0);
+
     // Disabling the holder takes the capture away, so a modal child gets the pointer.
     PlatformWindow::SetCapture(first);
     PlatformWindow::Enable(first, false);
