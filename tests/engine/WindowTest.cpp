@@ -2,6 +2,10 @@
 // the frame step, notifications and the window procedure's bookkeeping. No frame threads.
 #include "EngineTestSupport.h"
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace {
 
 class CountingWindow : public OWindow {
@@ -256,6 +260,23 @@ TEST_F(WindowTest, ChangesWhileBlockedAreDrawnAfterTheChildCloses) {
     ASSERT_TRUE(parent->FrameStep(40));
     EXPECT_EQ(parent->PixelAt(2, 2), lavender);
     EXPECT_EQ(parent->PixelAt(52, 52), 0xff0000u);
+}
+
+TEST_F(WindowTest, TitleFromAnotherThreadDoesNotWaitForABusyUiThread) {
+    OWindow* w = Make();
+    std::atomic<bool> returned{false};
+    std::thread frame([&] {
+        w->SetTitle("Dialog window");
+        returned = true;
+    });
+    // The UI thread does not dispatch for a while; the bounded send gives up by itself.
+    for (int i = 0; i < 100 && !returned; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(returned);
+    frame.join();
+    PlatformLoop::PumpFor(20);
+    EXPECT_EQ(w->title, "Dialog window");
 }
 
 } // namespace
