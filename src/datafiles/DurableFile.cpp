@@ -27,8 +27,9 @@ bool StepAllowed(WriteStep step) {
 int CreateTemporary(const std::filesystem::path& target, std::string& temporaryName) {
     static std::atomic<unsigned> counter{0};
     const std::filesystem::path folder = target.parent_path();
-    const std::string base =
-        "." + target.filename().string() + ".tmp-" + std::to_string(getpid()) + "-";
+    std::string base = ".";
+    base += target.filename().string();
+    base += ".tmp-" + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::filesystem::path candidate = folder / (base + std::to_string(counter++));
         const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

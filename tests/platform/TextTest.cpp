@@ -17,8 +17,9 @@ namespace {
 
 PlatformText::Style MakeStyle(const char* face, int height, int weight = 0, bool italic = false) {
     PlatformText::Style style;
+    // The face keeps at least one terminating zero, as the field requires.
     std::memset(style.face, 0, sizeof(style.face));
-    std::strncpy(style.face, face, sizeof(style.face));
+    std::memcpy(style.face, face, std::min(std::strlen(face), sizeof(style.face) - 1));
     style.height = height;
     style.weight = weight;
     style.italic = italic ? 1 : 0;

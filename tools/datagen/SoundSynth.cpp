@@ -122,16 +122,6 @@ std::vector<std::int16_t> End() {
     return Finish(b, 0.4);
 }
 
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8)
-        out.push_back(static_cast<std::uint8_t>(value >> shift));
-}
-
-void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
-    out.push_back(static_cast<std::uint8_t>(value));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
 } // namespace
 
 std::vector<SoundSynth::Sound> SoundSynth::Sounds() {
@@ -144,21 +134,32 @@ std::vector<SoundSynth::Sound> SoundSynth::Sounds() {
 
 std::vector<std::uint8_t> SoundSynth::Wav(const std::vector<std::int16_t>& samples) {
     const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    Put32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    Put32(out, 16);
-    Put16(out, 1); // PCM
-    Put16(out, 1); // mono
-    Put32(out, SampleRate);
-    Put32(out, SampleRate * 2);
-    Put16(out, 2);
-    Put16(out, 16);
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    Put32(out, dataBytes);
-    for (std::int16_t s : samples)
-        Put16(out, static_cast<std::uint16_t>(s));
+    // The file is sized once and filled in place: a 44-byte RIFF header, then the samples.
+    std::vector<std::uint8_t> out(44 + std::size_t{dataBytes});
+    std::size_t at = 0;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out[at++] = static_cast<std::uint8_t>(value >> (8 * i));
+    };
+    const auto tag = [&](const char* four) {
+        for (int i = 0; i < 4; ++i)
+            out[at++] = static_cast<std::uint8_t>(four[i]);
+    };
+    tag("RIFF");
+    put(36 + dataBytes, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2); // PCM
+    put(1, 2); // mono
+    put(SampleRate, 4);
+    put(SampleRate * 2, 4);
+    put(2, 2);
+    put(16, 2);
+    tag("data");
+    put(dataBytes, 4);
+    for (std::int16_t sample : samples)
+        put(static_cast<std::uint16_t>(sample), 2);
     return out;
 }
 
