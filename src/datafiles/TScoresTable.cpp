@@ -16,6 +16,17 @@ namespace {
 constexpr std::size_t readChunk = 10240;
 constexpr std::size_t checksumBytes = 4;
 
+// Moves the text before the field-th TAB of a line into its field; later fields are dropped.
+void StoreField(TScoresTableRec& record, int field, std::string& token) {
+    if (field == 1)
+        record.date = token;
+    else if (field == 2)
+        record.name = token;
+    else if (field == 3)
+        record.gameType = token;
+    token.clear();
+}
+
 } // namespace
 
 TScoresTable::TScoresTable() : key(BuiltInFileKey()) {}
@@ -39,14 +50,7 @@ void TScoresTable::LoadText(std::string_view text) {
         // The last byte always ends the line, whatever it is, so a final line needs no LF.
         const bool last = i + 1 == text.size();
         if (!last && byte == '\t') {
-            ++tabs;
-            if (tabs == 1)
-                record.date = token;
-            else if (tabs == 2)
-                record.name = token;
-            else if (tabs == 3)
-                record.gameType = token;
-            token.clear();
+            StoreField(record, ++tabs, token);
             continue;
         }
         if (!last && byte == '\r') continue;
@@ -72,14 +76,7 @@ void TScoresTable::AddRecord(std::string_view line) {
             token += byte;
             continue;
         }
-        ++tabs;
-        if (tabs == 1)
-            record.date = token;
-        else if (tabs == 2)
-            record.name = token;
-        else if (tabs == 3)
-            record.gameType = token;
-        token.clear();
+        StoreField(record, ++tabs, token);
     }
     // emplace places an equal score after the ones already present.
     records.emplace(ParseDecimal(token), std::move(record));

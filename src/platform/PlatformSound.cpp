@@ -15,14 +15,14 @@ namespace {
 
 // A decoded WAV file: its format and its samples, ready for the device.
 struct Sound {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     std::vector<Uint8> samples;
 };
 
 bool LoadWave(const std::string& path, Sound& sound) {
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &sound.spec, &buffer, &length) == nullptr) return false;
+    if (SDL_LoadWAV(path.c_str(), &sound.format, &buffer, &length) == nullptr) return false;
     sound.samples.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return !sound.samples.empty();
@@ -114,7 +114,7 @@ class Player {
             audioReady = true;
         }
         SDL_AudioSpec obtained{};
-        SDL_AudioSpec wanted = sound.spec;
+        SDL_AudioSpec wanted = sound.format;
         wanted.callback = nullptr;
         // No allowed changes: SDL converts the file's format to the device's itself.
         const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
