@@ -1,0 +1,114 @@
+// OMorvaneWindow, the game window: the board of skin sprites, the side panel, the play flow with
+// its blink, fade, fall and close phases, undo and redo, and the dialogs it opens. Holds the board
+// library's GameState and calls its rule steps; touches the engine, graphics, controls and screens.
+#pragma once
+
+#include "OWindow.h"
+#include "Rules.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class OButton;
+class OClip;
+class OText;
+
+// The game window's sounds, played only while soundOn is set.
+constexpr const char* SoundOver = "WAV\\over.wav";
+constexpr const char* SoundCheck = "WAV\\check.wav";
+constexpr const char* SoundDelete = "WAV\\del.wav";
+constexpr const char* SoundCongratulate = "WAV\\congr.wav";
+constexpr const char* SoundEnd = "WAV\\end.wav";
+
+class OMorvaneWindow : public OWindow {
+  public:
+    explicit OMorvaneWindow(OWindow* parentWindow);
+
+    // Builds the panel and the board, starts a game and then the frame thread (base Open).
+    bool Open() override;
+    // Releases the skin clip, then the base Close.
+    bool Close() override;
+    void Tick(uint32_t now) override;
+    void MouseMove(int x, int y) override;
+    void KeyDown(int code, int x, int y) override;
+    void Notify(OGraph* sender, int code) override;
+
+    // Reloads the skin clip of the current skin setting and recreates every board sprite from the
+    // live board. A skin that fails to load or does not have 10 frames sets createFailed to 2 and
+    // leaves the old sprites.
+    void RebuildBoardSprites();
+    // Writes value into digit row 0 (first) or 1 (second), right-aligned; 0 and below show empty.
+    void ShowNumber(int row, int32_t value);
+    // Writes the current settings to state.dat (the exit window's "Yes").
+    void SaveState();
+
+    // Play flow.
+    void NewGame();
+    void TakeOutHovered();
+    void AfterMove();
+    int UpdateStatus();
+    void RestoreBoard(const Node& stored);
+    void OpenResultWindow();
+    // The game-type button's caption and the two score labels for gameType.
+    void ApplyGameTypeTexts();
+    // True while any phase animates.
+    bool Animating() const { return blinkPhase || fadePhase || fallPhase || closePhase; }
+
+    // Panel members, in declaration order.
+    OButton* undoButton = nullptr;
+    OButton* closeButton = nullptr;
+    OButton* downButton = nullptr;
+    OButton* helpButton = nullptr;
+    OButton* newButton = nullptr;
+    OButton* scoresButton = nullptr;
+    OButton* optionsButton = nullptr;
+    OButton* gamesButton = nullptr;
+    OButton* gameTypeButton = nullptr;
+    std::vector<OButton*> firstDigits;
+    std::vector<OButton*> secondDigits;
+    std::vector<OButton*> colourCountButtons;
+    OText* firstLabel = nullptr;
+    OText* secondLabel = nullptr;
+    OText* squaresLabel = nullptr;
+    OText* gameLabel = nullptr;
+    OText* statusLine = nullptr;
+
+    // The board: the skin clip (kept, never added) and one clone of it per occupied cell, whose tag
+    // holds the colour index 0 ... 4.
+    OClip* skinClip = nullptr;
+    std::array<OClip*, boardCells> cellSprites{};
+
+    // The game: live node, scores, turns, colour counts and the undo history.
+    GameState state;
+    int hoverColumn = -1;
+    int hoverRow = -1;
+    bool resultPending = false;
+
+    // The animation phases; at most one is on.
+    bool blinkPhase = false;
+    bool fadePhase = false;
+    bool fallPhase = false;
+    bool closePhase = false;
+    int32_t blinkTicks = 0;
+    int32_t blinkToggles = 0;
+    int32_t fadeLevel = 0;
+    int32_t fallRow = 1000;
+    bool slid = false;
+
+  protected:
+    ~OMorvaneWindow() override = default;
+
+  private:
+    void BlinkStep();
+    void FadeStep();
+    void FallStep();
+    void CloseStep();
+    // Shows the normal (false) or highlighted (true) frame of the sprite at cell, if any.
+    void ShowCell(int cell, bool highlighted);
+    // Builds the sprite of cell from the skin clip for colour index tag.
+    OClip* MakeSprite(int cell, int32_t tag);
+    void PlaySound(const char* name) const;
+    // Opens a child window of the given outer size; a failed build is shut down.
+    template <class Child, class Setup> void OpenChild(int w, int h, Setup setup);
+};
