@@ -1,0 +1,31 @@
+// ResultsPayload, the text and the digit encoding of a result sent to the results-publishing
+// service. Pure functions over bytes; touches nothing else.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+class ResultsPayload {
+  public:
+    // The result as the service reads it: score, TAB, game type text, TAB, name, TAB "mvn" TAB
+    // "exe".
+    static std::string Text(std::int32_t score, std::string_view typeText, std::string_view name);
+
+    // Two check bytes (the byte sum, and the sum of every byte XOR mask, both modulo 256) then the
+    // payload, each byte XORed with the plain byte before it (the first with start) and written as
+    // three decimal digits. Always 3 x (payload length + 2) characters 0-9.
+    static std::string Encode(std::string_view payload, std::uint8_t mask, std::uint8_t start);
+
+    // Encode with the mask and start value of this build.
+    static std::string Encode(std::string_view payload);
+
+    // The results-publishing address of this build (it ends in the query key "e=") followed by
+    // the encoded payload.
+    static std::string Address(std::string_view payload);
+
+    // The build's address, mask and start value.
+    static std::string_view BaseAddress();
+    static std::uint8_t Mask();
+    static std::uint8_t Start();
+};

@@ -1,0 +1,72 @@
+// OWndScoresClear: the confirmation over the scores window and the clearing of table.dat.
+// Touches the engine window, the controls, table.dat, the sound and the scores window's rows.
+#include "Wndscoresclear.h"
+
+#include "OButton.h"
+#include "OLongText.h"
+#include "OText.h"
+#include "PlatformPath.h"
+#include "PlatformSound.h"
+#include "Settings.h"
+#include "TScoresTable.h"
+#include "Wndscores.h"
+
+namespace {
+
+OButton* MakeDialogButton(const char* caption) {
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    button->focusable = true;
+    button->caption->style.weight = 400;
+    button->caption->style.height = 24;
+    button->caption->style.colour = 0xFFFFFF;
+    return button;
+}
+
+} // namespace
+
+OWndScoresClear::OWndScoresClear(OWndScores* scoresWindow)
+    : OWindow(scoresWindow), scores(scoresWindow) {}
+
+bool OWndScoresClear::Open() {
+    const int W = clientWidth;
+    const int H = clientHeight;
+
+    yesButton = MakeDialogButton("Yes");
+    noButton = MakeDialogButton("No");
+    yesButton->MoveTo(W / 2 - yesButton->width - 10, H - yesButton->height - 10, 0);
+    noButton->MoveTo(W / 2 + 10, H - noButton->height - 10, 0);
+    AddGraph(yesButton);
+    AddGraph(noButton);
+
+    OLongText writer(this);
+    writer.SetMargins(0, W);
+    writer.y = 30;
+    writer.align = LongTextCentre;
+    writer.style.height = 28;
+    writer.style.colour = 0x0000FF;
+    writer.AddText("All records will be deleted!");
+    writer.AddText("Are you sure?");
+
+    fps = 12;
+    return OWindow::Open();
+}
+
+bool OWndScoresClear::Close() {
+    return OWindow::Close();
+}
+
+void OWndScoresClear::Notify(OGraph* sender, int code) {
+    if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
+    if (code == NotifyMouseEnter) {
+        if (soundOn) PlatformSound::Play(PlatformPath::Native("WAV\\over.wav"));
+        return;
+    }
+    if (code != NotifyClick) return;
+    if (sender == yesButton) {
+        // A fresh table that was never loaded: saving it leaves no record of any game type.
+        TScoresTable empty;
+        empty.Save("table.dat");
+        if (IsLiveWindow(scores)) scores->ClearRows();
+    }
+    PostClose();
+}
