@@ -1,0 +1,22 @@
+// OWndHelp, the rules window opened from the game window's help button: a page of text about the
+// three game types and a "Play" button that closes it. Touches OWindow, OButton and OLongText.
+#pragma once
+
+#include "OWindow.h"
+
+class OButton;
+
+class OWndHelp : public OWindow {
+  public:
+    explicit OWndHelp(OWindow* parentWindow);
+
+    bool Open() override;
+    bool Close() override;
+    // Hover sound and "Play" from the button; nothing is passed on to the parent.
+    void Notify(OGraph* sender, int code) override;
+
+    OButton* playButton = nullptr;
+
+  protected:
+    ~OWndHelp() override = default;
+};

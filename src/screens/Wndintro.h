@@ -1,0 +1,43 @@
+// OWndIntro, the first window of the program: two halves of the maker's logo slide in, meet,
+// move apart and a third picture fades in between them; then the window reports that it is done.
+// Touches OWindow and OClip only.
+#pragma once
+
+#include "OWindow.h"
+
+#include <cstdint>
+
+class OClip;
+
+// The blend level of the intro's fades (the weight of what lies underneath: 255 nearly invisible,
+// small values nearly opaque). Process-wide, 255 at start, never reset by a new intro window.
+extern int fadeLevel;
+
+class OWndIntro : public OWindow {
+  public:
+    explicit OWndIntro(OWindow* parentWindow);
+
+    // Loads the three logo clips; false with createFailed = 2 when one cannot be read.
+    bool Open() override;
+    bool Close() override;
+    void Tick(uint32_t now) override;
+    // Any key or mouse button ends the intro at once.
+    void KeyDown(int code, int x, int y) override;
+
+    OClip* logoTop = nullptr;
+    OClip* logoBottom = nullptr;
+    OClip* logoMiddle = nullptr;
+    // 0 sliding in, 1 moving apart, 2 fading in and holding.
+    int phase = 0;
+
+  protected:
+    ~OWndIntro() override = default;
+
+  private:
+    // Sets finished and posts the wake-up mouse move so that the message loop runs once more.
+    void Finish();
+    // Lowers fadeLevel by one step and applies it to the two halves while it is positive.
+    void FadeStep();
+    // Whether logoMiddle has been handed to the window, which then owns it.
+    bool middleAdded = false;
+};
