@@ -1,0 +1,408 @@
+// The scores window and the clear-scores question driven by hand: layout, the list read from
+// table.dat, "Publish" with a captured address, "Clear" then "Yes" or "No". Each test runs in a
+// scratch folder with clip fixtures of known sizes and a table.dat of its own.
+#include "ClipWriter.h"
+#include "OButton.h"
+#include "OClip.h"
+#include "OText.h"
+#include "OWindow.h"
+#include "PlatformLoop.h"
+#include "ResultsPayload.h"
+#include "Settings.h"
+#include "TScoresTable.h"
+#include "Wndscores.h"
+#include "Wndscoresclear.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int ButtonWidth = 90, ButtonHeight = 36;
+constexpr int NameWidth = 250, ScoreWidth = 110, RowHeight = 34;
+// The heading has one frame per game type, each of its own width.
+constexpr int HeadingWidths[3] = {200, 240, 280};
+
+ClipWriter::Image Solid(int w, int h, uint32_t rgb) {
+    std::vector<uint8_t> bgr;
+    for (int i = 0; i < w * h; ++i) {
+        bgr.push_back(uint8_t(rgb));
+        bgr.push_back(uint8_t(rgb >> 8));
+        bgr.push_back(uint8_t(rgb >> 16));
+    }
+    return ClipWriter::Image::Bgr24(w, h, std::move(bgr), 0x01000000);
+}
+
+void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes) {
+    ClipWriter clip(10);
+    uint32_t rgb = 0x305070;
+    for (const auto& [w, h] : frameSizes)
+        clip.AddFrame(clip.AddImage(Solid(w, h, rgb += 0x101010)));
+    ASSERT_TRUE(clip.WriteFile(path));
+}
+
+// A table.dat whose plain text is exactly the given lines, in this order.
+void WriteTableText(const std::string& text) {
+    ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", text));
+}
+
+std::string Line(const std::string& name, const std::string& type, int score) {
+    return "2026-12-15\t" + name + "\t" + type + "\t" + std::to_string(score) + "\n";
+}
+
+size_t RecordsOnDisk() {
+    TScoresTable table;
+    table.Load("table.dat");
+    return table.records.size();
+}
+
+class ScoresWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlatformLoop::Start());
+        OWindow::SetFrameThreads(false);
+        soundOn = false;
+        previousFolder = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("morvane-scores-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "CLP");
+        std::filesystem::current_path(folder);
+        for (int i = 0; i < 3; ++i)
+            WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
+        WriteClip("CLP/boxlg.clp", {{NameWidth, RowHeight}});
+        WriteClip("CLP/boxsm.clp", {{ScoreWidth, RowHeight}});
+        WriteClip("CLP/top.clp",
+                  {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}});
+        WriteClip("CLP/bar.clp", {{300, 6}});
+
+        nextWindowColour = 0x3c2814;
+        nextWindowStyle = 7;
+        nextWindowPlacement = 15;
+        nextWindowWidth = 710;
+        nextWindowHeight = 490;
+        game = new OWindow(nullptr);
+        windows.push_back(game);
+        ASSERT_EQ(game->createFailed, 0);
+    }
+
+    void TearDown() override {
+        // Children first, as their frame threads would end them.
+        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+            if (OWindow::IsLiveWindow(*it)) {
+                (*it)->Shutdown();
+                (*it)->Destroy();
+            }
+        }
+        PlatformLoop::PumpFor(0);
+        OWindow::SetFrameThreads(true);
+        std::filesystem::current_path(previousFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    // Opens a scores window over the game window the way the game does, capturing the address.
+    OWndScores* OpenScores(const std::string& type) {
+        nextWindowWidth = 400;
+        nextWindowHeight = 470;
+        auto* scores = new OWndScores(game);
+        windows.push_back(scores);
+        EXPECT_EQ(scores->createFailed, 0);
+        scores->typeText = type;
+        scores->openAddress = [this](std::string_view address) {
+            opened.emplace_back(address);
+            return true;
+        };
+        EXPECT_TRUE(scores->Open());
+        scores->FrameStep(1000);
+        return scores;
+    }
+
+    // A left click in the middle of a control, through the window's input routing.
+    static void Click(OWindow* w, OGraph* control) {
+        const int cx = control->winX + control->width / 2;
+        const int cy = control->winY + control->height / 2;
+        w->MouseMove(cx, cy);
+        w->KeyDown(ButtonLeft, cx, cy);
+        w->KeyUp(ButtonLeft, cx, cy);
+    }
+
+    // Whether the window's posted close request has been handled.
+    static bool ClosedAfterPumping(OWindow* w) {
+        return PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 2000);
+    }
+
+    // The captions of the rows as (name, score) pairs, empty rows included.
+    static std::vector<std::pair<std::string, std::string>> Rows(OWndScores* w) {
+        std::vector<std::pair<std::string, std::string>> rows;
+        for (int i = 0; i < OWndScores::RowCount; ++i)
+            rows.emplace_back(w->nameRows[i]->GetCaption(), w->scoreRows[i]->GetCaption());
+        return rows;
+    }
+
+    static std::vector<std::pair<std::string, std::string>>
+    Listed(std::vector<std::pair<std::string, std::string>> rows) {
+        rows.resize(OWndScores::RowCount);
+        return rows;
+    }
+
+    std::filesystem::path previousFolder, folder;
+    OWindow* game = nullptr;
+    std::vector<OWindow*> windows;
+    std::vector<std::string> opened;
+};
+
+TEST_F(ScoresWindowTest, ButtonsAndRowsStandWhereTheLayoutPutsThem) {
+    OWndScores* w = OpenScores("1");
+    const int W = w->clientWidth, H = w->clientHeight;
+    const int publishX = (W - ButtonWidth) / 2;
+    EXPECT_EQ(w->publishButton->winX, publishX);
+    EXPECT_EQ(w->closeButton->winX, publishX - ButtonWidth - 10);
+    EXPECT_EQ(w->clearButton->winX, publishX + ButtonWidth + 10);
+    for (OButton* b : {w->closeButton, w->publishButton, w->clearButton})
+        EXPECT_EQ(b->winY, H - ButtonHeight - 10);
+    EXPECT_EQ(std::string(w->closeButton->GetCaption()), "Close");
+    EXPECT_EQ(std::string(w->publishButton->GetCaption()), "Publish");
+    EXPECT_EQ(std::string(w->clearButton->GetCaption()), "Clear");
+    EXPECT_EQ(w->focusControl, w->closeButton);
+
+    for (int i = 0; i < OWndScores::RowCount; ++i) {
+        // Rows overlap by two pixels; the score box touches the name box.
+        EXPECT_EQ(w->nameRows[i]->winX, 15) << "row " << i;
+        EXPECT_EQ(w->nameRows[i]->winY, 70 + i * (RowHeight - 2)) << "row " << i;
+        EXPECT_EQ(w->scoreRows[i]->winX, 15 + NameWidth) << "row " << i;
+        EXPECT_EQ(w->scoreRows[i]->winY, w->nameRows[i]->winY) << "row " << i;
+        EXPECT_FALSE(w->nameRows[i]->focusable);
+        EXPECT_FALSE(w->scoreRows[i]->focusable);
+    }
+    EXPECT_EQ(w->fps, 12);
+}
+
+TEST_F(ScoresWindowTest, HeadingClipShowsTheFrameOfTheType) {
+    struct Case {
+        const char* type;
+        int frame; // -1: none chosen
+    };
+    const Case cases[] = {{"2", 0}, {"1", 1}, {"3", 2}, {"7", -1}};
+    for (const Case& c : cases) {
+        OWndScores* w = OpenScores(c.type);
+        OClip* heading = nullptr;
+        for (OGraph* g : w->graphs) {
+            auto* clip = dynamic_cast<OClip*>(g);
+            if (clip != nullptr && dynamic_cast<OButton*>(g) == nullptr) heading = clip;
+        }
+        ASSERT_NE(heading, nullptr) << c.type;
+        EXPECT_EQ(heading->winY, 0) << c.type;
+        if (c.frame >= 0) {
+            EXPECT_TRUE(heading->stopped) << c.type;
+            EXPECT_EQ(heading->shownFrame, c.frame) << c.type;
+            EXPECT_EQ(heading->winX, (w->clientWidth - HeadingWidths[c.frame]) / 2) << c.type;
+        }
+        w->Shutdown();
+        w->Destroy();
+    }
+}
+
+TEST_F(ScoresWindowTest, WithoutTheHeadingClipTheTitleIsWrittenAboveTheBar) {
+    std::filesystem::remove("CLP/top.clp");
+    OWndScores* w = OpenScores("3");
+    std::string heading;
+    bool bar = false;
+    for (OGraph* g : w->graphs) {
+        if (auto* text = dynamic_cast<OText*>(g); text != nullptr && text->winY < 70) {
+            heading += text->chars;
+            EXPECT_EQ(text->style.height, 28);
+            EXPECT_EQ(text->style.colour, 0x0000FFu);
+        }
+        if (auto* clip = dynamic_cast<OClip*>(g); clip != nullptr && clip->width == 300) {
+            bar = true;
+            EXPECT_EQ(clip->winY, 50);
+            EXPECT_EQ(clip->winX, (w->clientWidth - 300) / 2);
+        }
+    }
+    EXPECT_NE(heading.find("Top"), std::string::npos) << heading;
+    EXPECT_NE(heading.find("(Turn"), std::string::npos) << heading;
+    EXPECT_TRUE(bar);
+
+    // Without the bar as well, the heading alone remains.
+    std::filesystem::remove("CLP/bar.clp");
+    w->Shutdown();
+    w->Destroy();
+    w = OpenScores("1");
+    std::string title;
+    for (OGraph* g : w->graphs) {
+        if (auto* text = dynamic_cast<OText*>(g)) title += text->chars;
+        if (dynamic_cast<OClip*>(g) != nullptr) {
+            EXPECT_NE(dynamic_cast<OButton*>(g), nullptr) << "only buttons are clips now";
+        }
+    }
+    EXPECT_NE(title.find("(Collector):"), std::string::npos) << title;
+}
+
+TEST_F(ScoresWindowTest, ListsTheTenBestOfTheShownTypeOnly) {
+    std::string text;
+    // Eleven results of type 1, the best ones of other types above and between them.
+    for (int i = 1; i <= 11; ++i)
+        text += Line("p" + std::to_string(i), "1", i * 10);
+    text += Line("remover", "2", 500) + Line("turns", "3", 55) + Line("odd", "12", 1000);
+    text += Line("remover2", "2", -3);
+    WriteTableText(text);
+
+    struct Case {
+        const char* type;
+        std::vector<std::pair<std::string, std::string>> rows;
+    };
+    const Case cases[] = {
+        {"1",
+         {{"p11", "110"},
+          {"p10", "100"},
+          {"p9", "90"},
+          {"p8", "80"},
+          {"p7", "70"},
+          {"p6", "60"},
+          {"p5", "50"},
+          {"p4", "40"},
+          {"p3", "30"},
+          {"p2", "20"}}},
+        {"2", {{"remover", "500"}, {"remover2", "-3"}}},
+        {"3", {{"turns", "55"}}},
+        {"4", {}},
+    };
+    for (const Case& c : cases) {
+        OWndScores* w = OpenScores(c.type);
+        EXPECT_EQ(Rows(w), Listed(c.rows)) << "type " << c.type;
+        w->Shutdown();
+        w->Destroy();
+    }
+}
+
+TEST_F(ScoresWindowTest, EqualScoresAreListedLastPlacedFirst) {
+    WriteTableText(Line("A", "1", 100) + Line("B", "1", 100) + Line("top", "1", 300));
+    OWndScores* w = OpenScores("1");
+    EXPECT_EQ(Rows(w), Listed({{"top", "300"}, {"B", "100"}, {"A", "100"}}));
+}
+
+TEST_F(ScoresWindowTest, MissingOrDamagedTableShowsEmptyRows) {
+    OWndScores* w = OpenScores("1");
+    EXPECT_EQ(Rows(w), Listed({}));
+    w->Shutdown();
+    w->Destroy();
+
+    {
+        std::FILE* f = std::fopen("table.dat", "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("not a sealed file at all", f);
+        std::fclose(f);
+    }
+    w = OpenScores("1");
+    for (const auto& [name, score] : Rows(w)) {
+        EXPECT_TRUE(name.empty());
+        EXPECT_TRUE(score.empty());
+    }
+}
+
+TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
+    WriteTableText(Line("Ann", "2", 900) + Line("Bob", "1", 1500) + Line("", "1", 2000) +
+                   Line("Cid", "1", 1200));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->publishButton);
+    ASSERT_EQ(opened.size(), 1u);
+    // The best of type 1 has an empty name.
+    EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\t\tmvn\texe"));
+    EXPECT_TRUE(ClosedAfterPumping(w));
+}
+
+TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
+    WriteTableText(Line("Ann", "2", 900));
+    OWndScores* w = OpenScores("3");
+    Click(w, w->publishButton);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_TRUE(ClosedAfterPumping(w));
+}
+
+TEST_F(ScoresWindowTest, CloseClosesWithoutSending) {
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->closeButton);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(RecordsOnDisk(), 1u);
+}
+
+TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheLoadedBest) {
+    WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700) + Line("Cid", "3", 500));
+    OWndScores* w = OpenScores("1");
+    ASSERT_EQ(Rows(w)[0], std::make_pair(std::string("Ann"), std::string("900")));
+
+    Click(w, w->clearButton);
+    OWndScoresClear* question = w->clearWindow;
+    ASSERT_NE(question, nullptr);
+    windows.push_back(question);
+    ASSERT_TRUE(OWindow::IsLiveWindow(question));
+    EXPECT_EQ(question->parent, w);
+    EXPECT_TRUE(w->blocked.load());
+    EXPECT_EQ(question->typeText, "1");
+    EXPECT_EQ(question->fps, 12);
+    const int W = question->clientWidth, H = question->clientHeight;
+    EXPECT_EQ(question->yesButton->winX, W / 2 - ButtonWidth - 10);
+    EXPECT_EQ(question->noButton->winX, W / 2 + 10);
+    EXPECT_EQ(question->yesButton->winY, H - ButtonHeight - 10);
+    EXPECT_EQ(std::string(question->yesButton->GetCaption()), "Yes");
+    EXPECT_EQ(std::string(question->noButton->GetCaption()), "No");
+
+    Click(question, question->yesButton);
+    EXPECT_EQ(RecordsOnDisk(), 0u) << "every game type is cleared";
+    EXPECT_TRUE(std::filesystem::exists("table.dat"));
+    EXPECT_EQ(Rows(w), Listed({}));
+    EXPECT_TRUE(ClosedAfterPumping(question));
+    question->Destroy();
+    EXPECT_FALSE(w->blocked.load());
+
+    // The window keeps the table it loaded: Publish still sends the best result it showed.
+    Click(w, w->publishButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ResultsPayload::Address("900\t1\tAnn\tmvn\texe"));
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    w->Destroy();
+
+    for (const char* type : {"1", "2", "3"}) {
+        OWndScores* later = OpenScores(type);
+        EXPECT_EQ(Rows(later), Listed({})) << "type " << type;
+        later->Shutdown();
+        later->Destroy();
+    }
+}
+
+TEST_F(ScoresWindowTest, ClearThenNoChangesNothing) {
+    WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->clearButton);
+    OWndScoresClear* question = w->clearWindow;
+    ASSERT_NE(question, nullptr);
+    windows.push_back(question);
+    Click(question, question->noButton);
+    EXPECT_TRUE(ClosedAfterPumping(question));
+    EXPECT_EQ(RecordsOnDisk(), 2u);
+    EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
+}
+
+TEST_F(ScoresWindowTest, RowsAndOtherNotificationsDoNothing) {
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->nameRows[0]);
+    Click(w, w->scoreRows[0]);
+    w->Notify(w->publishButton, NotifyPress);
+    w->Notify(nullptr, NotifyClick);
+    EXPECT_TRUE(opened.empty());
+    EXPECT_EQ(w->clearWindow, nullptr);
+    EXPECT_FALSE(PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 100));
+}
+
+} // namespace
