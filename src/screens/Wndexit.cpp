@@ -2,10 +2,80 @@
 // Touches the engine window, the controls, the clips, the settings and the game window.
 #include "Wndexit.h"
 
+#include "Game.h"
+#include "OButton.h"
+#include "OClip.h"
+#include "OLongText.h"
+#include "OText.h"
+#include "PlatformPath.h"
+#include "PlatformSound.h"
+#include "Settings.h"
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Red = 0x0000FF;
+
+// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
+OButton* MakeDialogButton(const char* caption) {
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    button->focusable = true;
+    button->caption->style.weight = 400;
+    button->caption->style.height = 24;
+    button->caption->style.colour = White;
+    return button;
+}
+
+} // namespace
+
 OWndExit::OWndExit(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndExit::Open() {
+    const int W = clientWidth;
+    const int H = clientHeight;
+
+    yesButton = MakeDialogButton("Yes");
+    noButton = MakeDialogButton("No");
+    yesButton->MoveTo(W / 2 - yesButton->width - 10, H - yesButton->height - 10, 0);
+    noButton->MoveTo(W / 2 + 10, H - noButton->height - 10, 0);
+    AddGraph(yesButton);
+    AddGraph(noButton);
+
+    OLongText writer(this);
+    writer.SetMargins(0, W);
+    writer.y = 10;
+    writer.align = LongTextCentre;
+    writer.style.height = 36;
+    writer.style.colour = Red;
+    writer.AddText("Quit the game?");
+
+    auto* cube = new OClip();
+    if (cube->LoadFile("CLP\\cube.clp")) {
+        cube->MoveTo(90, 45, 0);
+        AddGraph(cube);
+    } else {
+        Release(cube);
+    }
+
+    fps = 12;
     return OWindow::Open();
 }
 
-void OWndExit::Notify(OGraph*, int) {}
+void OWndExit::Notify(OGraph* sender, int code) {
+    if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
+    if (code == NotifyMouseEnter) {
+        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
+        return;
+    }
+    if (code != NotifyClick) return;
+
+    if (sender == yesButton && OWindow::IsLiveWindow(parent)) {
+        // The settings reach state.dat only here; the start-up loop then ends the game window.
+        if (auto* game = dynamic_cast<OMorvaneWindow*>(parent))
+            game->SaveState();
+        else
+            ::SaveState();
+        parent->finished = true;
+    }
+    PostClose();
+}

@@ -2,10 +2,169 @@
 // Touches the engine window, the controls, the clips, the settings and the game window.
 #include "Wndoptions.h"
 
+#include "Game.h"
+#include "OButton.h"
+#include "OClip.h"
+#include "OLongText.h"
+#include "OText.h"
+#include "PlatformPath.h"
+#include "PlatformSound.h"
+#include "Settings.h"
+
+#include <string>
+
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Yellow = 0x00FFFF;
+constexpr uint32_t Red = 0x0000FF;
+
+// Frames of a check box: 0 empty, 1 ticked.
+constexpr int32_t BoxEmpty = 0;
+constexpr int32_t BoxTicked = 1;
+
+// A skin file shows the five square colours in its even frames, so a usable one has exactly ten.
+constexpr int32_t SkinFrames = 10;
+constexpr int SquaresPerRow = 5;
+
+// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
+OButton* MakeDialogButton(const char* caption) {
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    button->focusable = true;
+    button->caption->style.weight = 400;
+    button->caption->style.height = 24;
+    button->caption->style.colour = White;
+    return button;
+}
+
+// Loads a clip file; null when it is missing or malformed.
+OClip* LoadClip(const std::string& path) {
+    auto* clip = new OClip();
+    if (!clip->LoadFile(path.c_str())) {
+        Release(clip);
+        return nullptr;
+    }
+    return clip;
+}
+
+} // namespace
+
 OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndOptions::Open() {
+    const int W = clientWidth;
+    const int H = clientHeight;
+
+    savedSoundOn = soundOn;
+    savedSkin = skin;
+
+    okButton = MakeDialogButton("Ok");
+    cancelButton = MakeDialogButton("Cancel");
+    okButton->MoveTo(W / 2 - okButton->width - 10, H - okButton->height - 10, 0);
+    cancelButton->MoveTo(W / 2 + 10, H - cancelButton->height - 10, 0);
+    AddGraph(okButton);
+    AddGraph(cancelButton);
+
+    if (OClip* heading = LoadClip("CLP\\options.clp")) {
+        heading->MoveTo((W - heading->width) / 2, 2, 0);
+        AddGraph(heading);
+    } else {
+        OLongText writer(this);
+        writer.SetMargins(20, W - 20);
+        writer.y = 0;
+        writer.align = LongTextCentre;
+        writer.style.height = 36;
+        writer.style.colour = Red;
+        writer.AddText("Options:");
+        writer.NewLine();
+        if (OClip* bar = LoadClip("CLP\\bar.clp")) {
+            bar->MoveTo((W - bar->width) / 2, 40, 0);
+            AddGraph(bar);
+        }
+    }
+
+    soundButton =
+        new OButton("Sound On", "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", nullptr);
+    if (!soundOn) soundButton->SetCaption("Sound Off");
+    soundButton->MoveTo((W - soundButton->width) / 2, 75, 0);
+    soundButton->caption->style.weight = 400;
+    soundButton->caption->style.height = 28;
+    soundButton->caption->style.colour = Yellow;
+    AddGraph(soundButton);
+
+    skinBoxes.clear();
+    for (int i = 0; i <= maxSkin; ++i) {
+        auto* box =
+            new OButton("", "CLP\\ccheck1.clp", "CLP\\ccheck2.clp", "CLP\\ccheck2.clp", nullptr);
+        // A look keeps its ticked or empty frame when the pointer comes and goes.
+        box->restartOnShow = false;
+        box->MoveTo(70 - (box->width + 3), 37 * i + 135, 0);
+        box->caption->style.weight = 400;
+        box->caption->style.height = 28;
+        box->caption->style.colour = Red;
+        AddGraph(box);
+        // Attaching restarts the looks, so the frame is chosen afterwards.
+        box->PlayAll(i == skin ? BoxTicked : BoxEmpty);
+        skinBoxes.push_back(box);
+
+        OClip* preview = LoadClip("SKINS\\" + std::to_string(i) + ".clp");
+        if (preview == nullptr) continue;
+        if (preview->frameCount != SkinFrames) {
+            Release(preview);
+            continue;
+        }
+        const int32_t rowY = (5 + preview->height) * i + 135;
+        AddGraph(preview);
+        preview->Stop(0);
+        preview->MoveTo(70, rowY, 0);
+        for (int j = 1; j < SquaresPerRow; ++j) {
+            auto* square = dynamic_cast<OClip*>(preview->Clone());
+            if (square == nullptr) continue;
+            AddGraph(square);
+            square->Stop(2 * j);
+            square->MoveTo(70 + (square->width + 3) * j, rowY, 0);
+        }
+    }
+
+    fps = 25;
     return OWindow::Open();
 }
 
-void OWndOptions::Notify(OGraph*, int) {}
+void OWndOptions::Notify(OGraph* sender, int code) {
+    if (sender == nullptr) return;
+    if (code == NotifyMouseEnter) {
+        const bool ownButton =
+            sender == okButton || sender == cancelButton || sender == soundButton;
+        if (ownButton && soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
+        return;
+    }
+    if (code != NotifyClick) return;
+
+    if (sender == okButton) {
+        // The board shows the chosen skin only from here on.
+        if (OWindow::IsLiveWindow(parent)) {
+            if (auto* game = dynamic_cast<OMorvaneWindow*>(parent)) game->RebuildBoardSprites();
+        }
+        PostClose();
+        return;
+    }
+    if (sender == cancelButton) {
+        soundOn = savedSoundOn;
+        skin = savedSkin;
+        PostClose();
+        return;
+    }
+    if (sender == soundButton) {
+        soundOn = !soundOn;
+        soundButton->SetCaption(soundOn ? "Sound On" : "Sound Off");
+        return;
+    }
+    for (int i = 0; i < static_cast<int>(skinBoxes.size()); ++i) {
+        if (sender != skinBoxes[i]) continue;
+        if (skin >= 0 && skin < static_cast<int>(skinBoxes.size()) && IsLive(skinBoxes[skin]))
+            skinBoxes[skin]->PlayAll(BoxEmpty);
+        skinBoxes[i]->PlayAll(BoxTicked);
+        skin = i;
+        return;
+    }
+}

@@ -2,12 +2,112 @@
 // table.dat. Touches the engine window, the controls, the local date and table.dat.
 #include "Wndresult.h"
 
+#include "Game.h"
+#include "OButton.h"
+#include "OEdit.h"
+#include "OLongText.h"
+#include "OText.h"
+#include "PlatformClock.h"
+#include "PlatformPath.h"
+#include "PlatformSound.h"
+#include "Settings.h"
+#include "TScoresTable.h"
+
 std::string LastPlayerName;
+
+namespace {
+
+constexpr const char* TableFile = "table.dat";
+constexpr const char* DefaultName = "Anonymous";
+constexpr uint32_t White = 0xFFFFFF;
+constexpr uint32_t Red = 0x0000FF;
+constexpr uint32_t Blue = 0xFF0000;
+constexpr uint32_t Black = 0x000000;
+
+// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
+OButton* MakeDialogButton(const char* caption) {
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    button->focusable = true;
+    button->caption->style.weight = 400;
+    button->caption->style.height = 24;
+    button->caption->style.colour = White;
+    return button;
+}
+
+// The name on the best result of this game type in table.dat, or empty when there is none.
+std::string BestNameOfType(int32_t type) {
+    TScoresTable table;
+    table.Load(TableFile);
+    const auto best = table.BestOfType(std::to_string(type), 1);
+    return best.empty() ? std::string() : best.front().second.name;
+}
+
+} // namespace
 
 OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndResult::Open() {
+    const int W = clientWidth;
+    const int H = clientHeight;
+
+    okButton = MakeDialogButton("Ok");
+    cancelButton = MakeDialogButton("Cancel");
+    okButton->MoveTo(W / 2 - okButton->width - 10, H - okButton->height - 10, 0);
+    cancelButton->MoveTo(W / 2 + 10, H - cancelButton->height - 10, 0);
+
+    OLongText writer(this);
+    writer.SetMargins(20, W - 20);
+    writer.y = 0;
+    writer.align = LongTextCentre;
+    writer.style.height = 36;
+    writer.style.colour = Red;
+    writer.AddText("Congratulations!");
+    writer.y += 25;
+    writer.style.colour = Blue;
+    writer.AddText("Your score is");
+    writer.AddText(std::to_string(score).c_str());
+    writer.style.colour = Black;
+    writer.style.height = 24;
+    writer.y += 20;
+    writer.AddText("Enter your name:");
+
+    // The table is read only while no name has been pre-filled or confirmed in this run.
+    if (LastPlayerName.empty()) LastPlayerName = BestNameOfType(gameType);
+    if (LastPlayerName.empty()) LastPlayerName = DefaultName;
+
+    nameEdit = new OEdit("CLP\\edit.clp", 0, 1, 2);
+    nameEdit->focusable = true;
+    nameEdit->SetCaption(LastPlayerName.c_str());
+    nameEdit->MoveTo((W - nameEdit->width) / 2, writer.y, 0);
+
+    AddGraph(nameEdit);
+    AddGraph(okButton);
+    AddGraph(cancelButton);
+    fps = 12;
     return OWindow::Open();
 }
 
-void OWndResult::Notify(OGraph*, int) {}
+void OWndResult::Notify(OGraph* sender, int code) {
+    if (sender == nullptr || (sender != okButton && sender != cancelButton)) return;
+    if (code == NotifyMouseEnter) {
+        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
+        return;
+    }
+    if (code != NotifyClick) return;
+
+    if (sender == okButton) {
+        const PlatformClock::Date today = PlatformClock::Today();
+        const char* entered = IsLive(nameEdit) ? nameEdit->GetCaption() : nullptr;
+        LastPlayerName = entered != nullptr ? entered : "";
+
+        TScoresTable table;
+        table.Load(TableFile);
+        const std::string line = std::to_string(today.year) + "-" + std::to_string(today.month) +
+                                 "-" + std::to_string(today.day) + "\t" + LastPlayerName + "\t" +
+                                 std::to_string(gameType) + "\t" + std::to_string(score);
+        table.AddRecord(line);
+        // A failed write leaves the old file whole; there is nobody to tell, the window closes.
+        table.Save(TableFile);
+    }
+    PostClose();
+}
