@@ -19,6 +19,8 @@ constexpr const char* TableFile = "table.dat";
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xC80000;
+// Pixels between a row caption and the side of its box it is aligned to.
+constexpr int32_t RowInset = 4;
 
 // A dialog button with the default looks and a white caption of height 24.
 OButton* MakeDialogButton(const char* caption) {
@@ -63,6 +65,15 @@ OClip* LoadClip(const char* path) {
         return nullptr;
     }
     return clip;
+}
+
+// Sets a row's caption and keeps it a few pixels off the box's border: the alignment flags place it
+// against the edge, where the first or last glyph would touch the frame line.
+void SetRowCaption(OButton* box, const char* text, int32_t inset) {
+    box->SetCaption(text);
+    OText* caption = box->caption;
+    if (!IsLive(caption) || caption->width == 0) return;
+    caption->MoveTo(caption->x + inset, caption->y, caption->z);
 }
 
 } // namespace
@@ -129,8 +140,8 @@ bool OWndScores::Open() {
     table.Load(TableFile);
     const auto best = table.BestOfType(typeText, RowCount);
     for (size_t k = 0; k < best.size(); ++k) {
-        nameRows[k]->SetCaption(best[k].second.name.c_str());
-        scoreRows[k]->SetCaption(std::to_string(best[k].first).c_str());
+        SetRowCaption(nameRows[k], best[k].second.name.c_str(), RowInset);
+        SetRowCaption(scoreRows[k], std::to_string(best[k].first).c_str(), -RowInset);
     }
 
     fps = 12;

@@ -63,10 +63,10 @@ void OWndScoresClear::Notify(OGraph* sender, int code) {
     }
     if (code != NotifyClick) return;
     if (sender == yesButton) {
-        // A fresh table that was never loaded: saving it leaves no record of any game type.
+        // A fresh table that was never loaded: saving it leaves no record of any game type. When
+        // the file could not be replaced its records are still there, so the list keeps them too.
         TScoresTable empty;
-        empty.Save("table.dat");
-        if (IsLiveWindow(scores)) scores->ClearRows();
+        if (empty.Save("table.dat") && IsLiveWindow(scores)) scores->ClearRows();
     }
     PostClose();
 }

@@ -287,6 +287,19 @@ TEST_F(ScoresWindowTest, EqualScoresAreListedLastPlacedFirst) {
     WriteTableText(Line("A", "1", 100) + Line("B", "1", 100) + Line("top", "1", 300));
     OWndScores* w = OpenScores("1");
     EXPECT_EQ(Rows(w), Listed({{"top", "300"}, {"B", "100"}, {"A", "100"}}));
+    // Names stand left and scores right in their boxes, a few pixels off the border, both
+    // centred vertically.
+    for (int i = 0; i < 3; ++i) {
+        const OText* name = w->nameRows[i]->caption;
+        const OText* score = w->scoreRows[i]->caption;
+        EXPECT_EQ(name->winX, w->nameRows[i]->winX + 4) << "row " << i;
+        EXPECT_EQ(score->winX + score->width, w->scoreRows[i]->winX + ScoreWidth - 4)
+            << "row " << i;
+        EXPECT_EQ(name->winY, w->nameRows[i]->winY + (RowHeight - name->height) / 2) << "row " << i;
+        EXPECT_EQ(score->style.weight, 800);
+        EXPECT_EQ(name->style.weight, 400);
+        EXPECT_EQ(name->style.colour, 0xC80000u);
+    }
 }
 
 TEST_F(ScoresWindowTest, MissingOrDamagedTableShowsEmptyRows) {
@@ -390,6 +403,22 @@ TEST_F(ScoresWindowTest, ClearThenNoChangesNothing) {
     Click(question, question->noButton);
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_EQ(RecordsOnDisk(), 2u);
+    EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
+}
+
+TEST_F(ScoresWindowTest, AClearThatCannotReplaceTheFileKeepsTheRows) {
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("1");
+    // A directory in the file's place cannot be replaced by the new file.
+    std::filesystem::remove("table.dat");
+    std::filesystem::create_directories("table.dat/inside");
+    Click(w, w->clearButton);
+    OWndScoresClear* question = w->clearWindow;
+    ASSERT_NE(question, nullptr);
+    windows.push_back(question);
+    Click(question, question->yesButton);
+    EXPECT_TRUE(ClosedAfterPumping(question));
+    EXPECT_TRUE(std::filesystem::is_directory("table.dat"));
     EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
 }
 
