@@ -1,0 +1,230 @@
+// The intro window: loading its logos, the three phases frame by frame, the early end on any key
+// or button, the process-wide fade level and what the window leaves behind.
+#include "IntroTestSupport.h"
+
+#include "OClip.h"
+#include "OGraph.h"
+#include "PlatformLoop.h"
+#include "Wndintro.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int IntroSize = 400;
+
+// An intro that remembers the pointer moves reaching it, to see the wake-up message.
+class WatchedIntro : public OWndIntro {
+  public:
+    WatchedIntro() : OWndIntro(nullptr) {}
+    void MouseMove(int x, int y) override {
+        moves.emplace_back(x, y);
+        OWndIntro::MouseMove(x, y);
+    }
+    std::vector<std::pair<int, int>> moves;
+};
+
+// The blend level of a clip's first frame, where SetAlpha leaves it.
+uint32_t AlphaOf(const OClip* clip) {
+    return clip->children.empty() ? 0 : clip->children.front()->alpha;
+}
+
+class IntroTest : public ScratchFolderTest {
+  protected:
+    void SetUp() override {
+        ScratchFolderTest::SetUp();
+        fadeLevel = 255;
+    }
+
+    void TearDown() override {
+        End(intro);
+        ScratchFolderTest::TearDown();
+    }
+
+    void WriteLogos(int32_t topWidth, int32_t bottomWidth, int32_t middleWidth = 120) {
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo1.clp", topWidth, 70, 0xc03020));
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo2.clp", bottomWidth, 60, 0x2030c0));
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo3.clp", middleWidth, 50, 0x20a040));
+    }
+
+    // Builds and opens the intro as the start-up sequence does.
+    bool OpenIntro() {
+        nextWindowColour = 0xffc0c0;
+        nextWindowWidth = IntroSize;
+        nextWindowHeight = IntroSize;
+        nextWindowStyle = 3;
+        nextWindowPlacement = 15;
+        intro = new WatchedIntro();
+        if (intro->createFailed != 0) return false;
+        return intro->Open();
+    }
+
+    // Ticks until the phase is reached; false when it never comes.
+    bool RunToPhase(int wanted, int limit = 400) {
+        for (int frame = 0; frame < limit && intro->phase < wanted; ++frame) {
+            now += 40;
+            intro->Tick(now);
+        }
+        return intro->phase >= wanted;
+    }
+
+    WatchedIntro* intro = nullptr;
+    uint32_t now = 1000;
+};
+
+TEST_F(IntroTest, AMissingOrDamagedLogoFailsTheOpenAndLeavesNoDrawables) {
+    const std::vector<std::string> logos = {"CLP/KelLogo1.clp", "CLP/KelLogo2.clp",
+                                            "CLP/KelLogo3.clp"};
+    for (const std::string& broken : logos) {
+        for (bool damaged : {false, true}) {
+            SCOPED_TRACE(broken + (damaged ? " damaged" : " missing"));
+            WriteLogos(200, 200);
+            if (damaged) {
+                std::filesystem::resize_file(broken, 20);
+            } else {
+                std::filesystem::remove(broken);
+            }
+            const size_t before = GraphRegistry::Count();
+            EXPECT_FALSE(OpenIntro());
+            EXPECT_EQ(intro->createFailed, 2);
+            EXPECT_EQ(GraphRegistry::Count(), before) << "the loaded logos must not leak";
+            End(intro);
+            intro = nullptr;
+        }
+    }
+}
+
+TEST_F(IntroTest, OpensWithTheHalvesOutsideOnTheMiddleLine) {
+    WriteLogos(200, 180);
+    ASSERT_TRUE(OpenIntro());
+    EXPECT_EQ(intro->clientWidth, IntroSize) << "a bare popup has no frame";
+    EXPECT_EQ(intro->fps, 25);
+    EXPECT_EQ(intro->phase, 0);
+    EXPECT_FALSE(intro->finished);
+    EXPECT_EQ(intro->logoTop->x, IntroSize);
+    EXPECT_EQ(intro->logoTop->y + intro->logoTop->height, IntroSize / 2);
+    EXPECT_EQ(intro->logoBottom->x, -180);
+    EXPECT_EQ(intro->logoBottom->y, IntroSize / 2);
+    const std::vector<OGraph*> shown = {intro->logoTop, intro->logoBottom};
+    EXPECT_EQ(intro->graphs, shown) << "the middle logo joins only in the last phase";
+}
+
+// The halves stop exactly centred, also when a step would cross the centre line or land on it,
+// and with odd widths, whose centred place is truncated.
+TEST_F(IntroTest, HalvesMeetCentredWhateverTheirWidths) {
+    const std::vector<std::pair<int32_t, int32_t>> widths = {{200, 200}, {201, 199}, {37, 390},
+                                                             {1, 2},     {400, 400}, {380, 13}};
+    for (const auto& [topWidth, bottomWidth] : widths) {
+        SCOPED_TRACE(std::to_string(topWidth) + " / " + std::to_string(bottomWidth));
+        fadeLevel = 255;
+        WriteLogos(topWidth, bottomWidth);
+        ASSERT_TRUE(OpenIntro());
+        int previousTop = intro->logoTop->x;
+        while (intro->phase == 0) {
+            now += 40;
+            intro->Tick(now);
+            // Never stepped past the centred place.
+            ASSERT_GE(intro->logoTop->x, (IntroSize - topWidth) / 2);
+            ASSERT_LE(intro->logoBottom->x, (IntroSize - bottomWidth) / 2);
+            ASSERT_LE(intro->logoTop->x, previousTop);
+            previousTop = intro->logoTop->x;
+        }
+        // The frame that ends phase 0 already moved the halves apart once.
+        EXPECT_EQ(intro->logoTop->x, (IntroSize - topWidth) / 2);
+        EXPECT_EQ(intro->logoBottom->x, (IntroSize - bottomWidth) / 2);
+        End(intro);
+        intro = nullptr;
+    }
+}
+
+TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
+    WriteLogos(200, 180, 120);
+    ASSERT_TRUE(OpenIntro());
+    ASSERT_TRUE(RunToPhase(1));
+    EXPECT_EQ(intro->logoTop->y + intro->logoTop->height, IntroSize / 2 - 10)
+        << "phase 1 starts moving apart in the frame phase 0 ends";
+    EXPECT_LE(fadeLevel, 0) << "the halves are fully faded in long before they meet";
+    EXPECT_EQ(AlphaOf(intro->logoTop), 5u) << "the last positive level set is 5";
+
+    ASSERT_TRUE(RunToPhase(2));
+    OClip* top = intro->logoTop;
+    OClip* bottom = intro->logoBottom;
+    OClip* middle = intro->logoMiddle;
+    // The halves stopped within one step of the edges.
+    EXPECT_GE(top->y, 0);
+    EXPECT_LT(top->y, 10);
+    EXPECT_LE(bottom->y + bottom->height, IntroSize);
+    EXPECT_GT(bottom->y + bottom->height, IntroSize - 10);
+    // The middle logo is centred in the gap, drawn over the halves, and starts nearly invisible.
+    EXPECT_EQ(middle->x, (IntroSize - middle->width) / 2);
+    EXPECT_EQ(middle->y, (top->y + top->height + bottom->y - middle->height) / 2);
+    ASSERT_EQ(intro->graphs.size(), 3u);
+    EXPECT_EQ(intro->graphs.back(), middle);
+    EXPECT_EQ(fadeLevel, 245) << "phase 2 begins in the frame phase 1 ends";
+
+    // It fades in over 25 frames and holds until the level passes -500: 77 frames in all.
+    int frames = 1;
+    while (!intro->finished && frames < 200) {
+        now += 40;
+        intro->Tick(now);
+        ++frames;
+    }
+    EXPECT_EQ(frames, 77);
+    EXPECT_EQ(AlphaOf(middle), 5u);
+
+    // The wake-up mouse move reaches the window through the loop.
+    PlatformLoop::PumpUntil([&] { return !intro->moves.empty(); }, 1000);
+    ASSERT_FALSE(intro->moves.empty());
+    EXPECT_EQ(intro->moves.front(), std::make_pair(0, 0));
+}
+
+TEST_F(IntroTest, AnyKeyOrButtonEndsItAtOnceInEveryPhase) {
+    const std::vector<int> codes = {ButtonLeft, ButtonRight, ButtonMiddle, 13, 27, 'A', 32};
+    for (int wantedPhase : {0, 1, 2}) {
+        for (int code : codes) {
+            SCOPED_TRACE("phase " + std::to_string(wantedPhase) + " code " + std::to_string(code));
+            fadeLevel = 255;
+            WriteLogos(200, 180);
+            ASSERT_TRUE(OpenIntro());
+            ASSERT_TRUE(RunToPhase(wantedPhase));
+            intro->KeyDown(code, 5, 5);
+            EXPECT_TRUE(intro->finished);
+            PlatformLoop::PumpUntil([&] { return !intro->moves.empty(); }, 1000);
+            EXPECT_FALSE(intro->moves.empty()) << "the key posts the wake-up";
+            End(intro);
+            intro = nullptr;
+        }
+    }
+}
+
+TEST_F(IntroTest, TheFadeLevelIsSharedAndNotResetByANewIntro) {
+    WriteLogos(200, 180);
+    fadeLevel = 100;
+    ASSERT_TRUE(OpenIntro());
+    EXPECT_EQ(fadeLevel, 100);
+    now += 40;
+    intro->Tick(now);
+    EXPECT_EQ(fadeLevel, 90);
+    EXPECT_EQ(AlphaOf(intro->logoTop), 90u);
+    EXPECT_EQ(AlphaOf(intro->logoBottom), 90u);
+}
+
+TEST_F(IntroTest, EndingInAnyPhaseFreesEveryLogo) {
+    for (int wantedPhase : {0, 1, 2}) {
+        SCOPED_TRACE("phase " + std::to_string(wantedPhase));
+        fadeLevel = 255;
+        WriteLogos(200, 180);
+        const size_t before = GraphRegistry::Count();
+        ASSERT_TRUE(OpenIntro());
+        OClip* middle = intro->logoMiddle;
+        ASSERT_TRUE(RunToPhase(wantedPhase));
+        End(intro);
+        intro = nullptr;
+        EXPECT_FALSE(IsLive(middle));
+        EXPECT_EQ(GraphRegistry::Count(), before);
+    }
+}
+
+} // namespace
