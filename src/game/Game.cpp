@@ -1,0 +1,563 @@
+// OMorvaneWindow: builds the panel and the board sprites, runs the play flow over the board
+// library's GameState and opens the dialogs. Touches the engine, graphics, controls, screens,
+// settings and platform sound, shell and clock.
+#include "Game.h"
+
+#include "OButton.h"
+#include "OClip.h"
+#include "OText.h"
+#include "PlatformClock.h"
+#include "PlatformPath.h"
+#include "PlatformShell.h"
+#include "PlatformSound.h"
+#include "Settings.h"
+#include "Wndexit.h"
+#include "Wndhelp.h"
+#include "Wndoptions.h"
+#include "Wndresult.h"
+#include "Wndscores.h"
+
+#include <cstdio>
+#include <string>
+
+#ifndef MORVANE_GAMES_PAGE
+#define MORVANE_GAMES_PAGE "https://morvane.example/games/"
+#endif
+
+namespace {
+
+constexpr int cellSize = 32;
+constexpr int boardPixels = boardColumns * cellSize;
+constexpr int framesPerColour = 2;
+constexpr int skinFrames = framesPerColour * colourCount;
+constexpr int32_t fadeGone = 200;
+constexpr int32_t fallNotStarted = 1000;
+constexpr int keyF2 = 113;
+constexpr int digitCount = 5;
+
+constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
+    return red | (green << 8) | (blue << 16);
+}
+constexpr uint32_t white = Rgb(255, 255, 255);
+constexpr uint32_t orange = Rgb(255, 100, 0);
+constexpr uint32_t yellow = Rgb(255, 255, 0);
+
+int FloorDiv(int value, int divisor) {
+    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+}
+
+OText* MakeLabel(OWindow* window, const char* text, int32_t height, int32_t x, int32_t y,
+                 uint32_t colour = 0, int32_t weight = 0) {
+    auto* label = new OText(text);
+    label->style.height = height;
+    label->style.colour = colour;
+    label->style.weight = weight;
+    label->MoveTo(x, y, 0);
+    // Added before anything reads its height: the window measures the text.
+    window->AddGraph(label);
+    return label;
+}
+
+// A button with its caption style set before it is added, so that the caption is laid out once.
+OButton* MakeButton(const char* caption, const char* normal, const char* hover, const char* pressed,
+                    int32_t captionHeight, int32_t weight, uint32_t colour) {
+    auto* button = new OButton(caption, normal, hover, pressed, nullptr);
+    if (button->caption != nullptr) {
+        button->caption->style.height = captionHeight;
+        button->caption->style.weight = weight;
+        button->caption->style.colour = colour;
+    }
+    return button;
+}
+
+void Place(OWindow* window, OGraph* graph, int32_t x, int32_t y) {
+    graph->MoveTo(x, y, 0);
+    window->AddGraph(graph);
+}
+
+// A row of five buttons under a label, each 4 pixels from the last: the digit rows show
+// CLP\bl_sq.clp, the colour counts CLP\stat0.clp ... CLP\stat4.clp.
+std::vector<OButton*> MakeRow(OWindow* window, int32_t y, int32_t captionHeight, uint32_t colour,
+                              const char* caption, bool colourRow) {
+    std::vector<OButton*> row;
+    for (int k = 0; k < digitCount; ++k) {
+        const std::string image =
+            colourRow ? "CLP\\stat" + std::to_string(k) + ".clp" : "CLP\\bl_sq.clp";
+        OButton* button =
+            MakeButton(caption, image.c_str(), nullptr, nullptr, captionHeight, 400, colour);
+        Place(window, button, 500 + k * (button->width + 4), y);
+        row.push_back(button);
+    }
+    return row;
+}
+
+// A bar across the panel when its picture loads; its bottom edge, or 0 without it.
+int32_t PlaceBar(OWindow* window, int32_t y) {
+    auto* bar = new OClip();
+    if (!bar->LoadFile("CLP\\bar.clp")) {
+        Release(bar);
+        return 0;
+    }
+    Place(window, bar, 489, y);
+    return bar->y + bar->height;
+}
+
+} // namespace
+
+OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {}
+
+bool OMorvaneWindow::Open() {
+    ::LoadState();
+
+    undoButton = MakeButton("", "CLP\\undo.clp", "CLP\\undo2.clp", "CLP\\undo2.clp", 32, 0, 0);
+    Place(this, undoButton, 500, 0);
+    helpButton = MakeButton("", "CLP\\help.clp", "CLP\\help2.clp", "CLP\\help2.clp", 32, 0, 0);
+    downButton = MakeButton("", "CLP\\down.clp", "CLP\\down2.clp", "CLP\\down2.clp", 32, 0, 0);
+    closeButton = MakeButton("", "CLP\\close.clp", "CLP\\close2.clp", "CLP\\close2.clp", 32, 0, 0);
+    // Right-aligned along the top edge, 2 pixels apart, whatever the pictures' widths.
+    const int32_t closeX = clientWidth - closeButton->width - 2;
+    const int32_t downX = closeX - downButton->width - 2;
+    const int32_t helpX = downX - helpButton->width - 2;
+    Place(this, helpButton, helpX, 0);
+    Place(this, downButton, downX, 0);
+    Place(this, closeButton, closeX, 0);
+
+    firstLabel = MakeLabel(this, "Score:", 24, 500, 50);
+    firstDigits = MakeRow(this, firstLabel->y + firstLabel->height + 2, 32, white, " 0", false);
+    secondLabel = MakeLabel(this, "Points for this block:", 24, 500, 120);
+    secondDigits = MakeRow(this, secondLabel->y + secondLabel->height + 2, 32, white, " 0", false);
+
+    const int32_t barBottom = PlaceBar(this, 180);
+    squaresLabel = MakeLabel(this, "Squares left:", 18, 495, barBottom + 3, orange);
+    colourCountButtons = MakeRow(this, squaresLabel->y + squaresLabel->height + 2, 16, 0, "", true);
+
+    statusLine = MakeLabel(this, "", 19, 495, squaresLabel->y + 60, orange, 800);
+    PlaceBar(this, statusLine->y + statusLine->height + 20);
+    gameLabel = MakeLabel(this, "Current Game:", 24, 500, statusLine->y + statusLine->height + 40);
+
+    gameTypeButton = MakeButton("Remover", "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", 28,
+                                400, yellow);
+    Place(this, gameTypeButton, 489, gameLabel->y + gameLabel->height);
+    ApplyGameTypeTexts();
+
+    newButton = MakeButton("New", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    scoresButton = MakeButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    optionsButton = MakeButton("Options", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    gamesButton = MakeButton("Games", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    Place(this, newButton, 490, 370);
+    Place(this, scoresButton, 505 + newButton->width - 10, 370);
+    Place(this, optionsButton, 490, newButton->y + newButton->height + 5);
+    Place(this, gamesButton, scoresButton->x, scoresButton->y + scoresButton->height + 5);
+
+    // Pressing the panel outside every control drags the window.
+    dragRect = {500, 0, clientWidth, clientHeight};
+
+    state.colourCounts.fill(0);
+    SeedRandom(static_cast<uint32_t>(PlatformClock::Milliseconds()));
+    fps = 12;
+
+    NewGame();
+    return OWindow::Open();
+}
+
+bool OMorvaneWindow::Close() {
+    {
+        std::lock_guard guard(lock);
+        if (skinClip != nullptr && IsLive(skinClip)) {
+            skinClip->SetKeep(false);
+            Release(skinClip);
+        }
+        skinClip = nullptr;
+        // The sprites are registered with the window, which releases them in the base Close.
+        cellSprites.fill(nullptr);
+    }
+    return OWindow::Close();
+}
+
+void OMorvaneWindow::SaveState() {
+    ::SaveState();
+}
+
+void OMorvaneWindow::ApplyGameTypeTexts() {
+    if (gameTypeButton != nullptr) gameTypeButton->SetCaption(GameTypeName(gameType));
+    if (firstLabel != nullptr) firstLabel->SetText(FirstScoreLabel(gameType));
+    if (secondLabel != nullptr) secondLabel->SetText(SecondScoreLabel(gameType));
+}
+
+OClip* OMorvaneWindow::MakeSprite(int cell, int32_t tag) {
+    auto* sprite = dynamic_cast<OClip*>(skinClip->Clone());
+    if (sprite == nullptr) return nullptr;
+    sprite->MoveTo((cell % boardColumns) * cellSize, (cell / boardColumns) * cellSize, 0);
+    sprite->tag = tag;
+    AddGraph(sprite);
+    // Adding resets the clip to its first frame, so the square's frame is chosen afterwards.
+    sprite->Stop(tag * framesPerColour);
+    return sprite;
+}
+
+void OMorvaneWindow::RebuildBoardSprites() {
+    std::lock_guard guard(lock);
+    if (skinClip != nullptr && IsLive(skinClip)) {
+        skinClip->SetKeep(false);
+        Release(skinClip);
+    }
+    skinClip = nullptr;
+
+    auto* clip = new OClip();
+    const std::string path = "SKINS\\" + std::to_string(skin) + ".clp";
+    if (!clip->LoadFile(path.c_str()) || clip->frameCount != skinFrames) {
+        Release(clip);
+        createFailed = 2;
+        return;
+    }
+    clip->SetKeep(true);
+    skinClip = clip;
+
+    for (int cell = 0; cell < boardCells; ++cell) {
+        if (cellSprites[cell] != nullptr) {
+            Release(cellSprites[cell]);
+            cellSprites[cell] = nullptr;
+        }
+        const int colour = state.live.board[cell];
+        if (colour >= 1 && colour <= colourCount) cellSprites[cell] = MakeSprite(cell, colour - 1);
+    }
+}
+
+void OMorvaneWindow::ShowNumber(int row, int32_t value) {
+    std::vector<OButton*>& buttons = row == 0 ? firstDigits : secondDigits;
+    for (OButton* button : buttons)
+        button->SetCaption("");
+    if (value <= 0) return;
+    for (int k = static_cast<int>(buttons.size()) - 1; k >= 0 && value > 0; --k) {
+        const char digit[2] = {static_cast<char>('0' + value % 10), 0};
+        buttons[k]->SetCaption(digit);
+        value /= 10;
+    }
+}
+
+void OMorvaneWindow::NewGame() {
+    std::lock_guard guard(lock);
+    state.gameType = gameType;
+    blinkPhase = fadePhase = fallPhase = closePhase = false;
+    blinkTicks = blinkToggles = 0;
+    fadeLevel = 0;
+    fallRow = fallNotStarted;
+    slid = false;
+    ::NewGame(state);
+    RebuildBoardSprites();
+    hoverColumn = hoverRow = -1;
+    resultPending = false;
+    UpdateStatus();
+}
+
+int OMorvaneWindow::UpdateStatus() {
+    const int moves = CountMoves(state.live);
+    ShowNumber(0, state.playerScore);
+    ShowNumber(1, state.computerScore);
+    for (int k = 0; k < colourCount && k < static_cast<int>(colourCountButtons.size()); ++k)
+        colourCountButtons[k]->SetCaption(std::to_string(state.colourCounts[k]).c_str());
+
+    char text[64];
+    const Node& live = state.live;
+    if (gameType == gameTurnPlay) {
+        if (!state.playerTurn)
+            std::snprintf(text, sizeof text, "Computer's turn");
+        else if (live.minBlock < live.maxBlock)
+            std::snprintf(text, sizeof text, "%d Blocks (of %d-%d squares)", moves, live.minBlock,
+                          live.maxBlock);
+        else
+            std::snprintf(text, sizeof text, "%d Blocks (of %d squares)", moves, live.maxBlock);
+    } else if (moves >= 1) {
+        std::snprintf(text, sizeof text, "Possible moves: %d", moves);
+    } else {
+        std::snprintf(text, sizeof text, "Game over");
+    }
+    if (statusLine != nullptr) statusLine->SetText(text);
+    return moves;
+}
+
+void OMorvaneWindow::ShowCell(int cell, bool highlighted) {
+    OClip* sprite = cellSprites[cell];
+    if (sprite == nullptr) return;
+    sprite->Stop(sprite->tag * framesPerColour + (highlighted ? 1 : 0));
+}
+
+void OMorvaneWindow::MouseMove(int x, int y) {
+    std::lock_guard guard(lock);
+    OWindow::MouseMove(x, y);
+    if (resultPending) OpenResultWindow();
+    if (Animating() || !state.playerTurn) return;
+
+    const int column = FloorDiv(x, cellSize);
+    const int row = FloorDiv(y, cellSize);
+    if (column == hoverColumn && row == hoverRow) return;
+
+    for (int cell : state.live.cells)
+        ShowCell(cell, false);
+    state.live.cells.clear();
+    hoverColumn = hoverRow = -1;
+
+    if (gameType != gameTurnPlay) ShowNumber(1, 0);
+    if (x < 0 || y < 0 || x >= boardPixels || y >= boardPixels) return;
+    const int cell = row * boardColumns + column;
+    OClip* sprite = cellSprites[cell];
+    if (sprite == nullptr) return;
+
+    ClearVisitMarks();
+    const int n = FloodFill(state.live, cell, sprite->tag + 1, 1);
+    if (n >= state.live.minBlock && n <= state.live.maxBlock) {
+        for (int blockCell : state.live.cells)
+            ShowCell(blockCell, true);
+        if (gameType != gameTurnPlay) ShowNumber(1, BlockPoints(n, gameType));
+    }
+    hoverColumn = column;
+    hoverRow = row;
+}
+
+void OMorvaneWindow::KeyDown(int code, int x, int y) {
+    std::lock_guard guard(lock);
+    if (resultPending) OpenResultWindow();
+    // During an animation or the computer's turn nothing reaches the board or the panel.
+    if (Animating() || !state.playerTurn) return;
+    if (code == ButtonLeft) {
+        TakeOutHovered();
+    } else if (code == keyF2) {
+        if (Redo(state)) {
+            RestoreBoard(state.live);
+            UpdateStatus();
+        }
+    }
+    OWindow::KeyDown(code, x, y);
+}
+
+void OMorvaneWindow::TakeOutHovered() {
+    // TakeOutBlock refuses a lone square or a block outside the bounds, changing nothing.
+    if (!TakeOutBlock(state)) return;
+    ClearVisitMarks();
+    fadeLevel = 0;
+    fadePhase = true;
+    hoverColumn = hoverRow = -1;
+}
+
+void OMorvaneWindow::RestoreBoard(const Node& stored) {
+    std::lock_guard guard(lock);
+    if (&stored != &state.live) RestorePosition(state, stored);
+    if (skinClip == nullptr || !IsLive(skinClip)) return;
+    for (int cell = 0; cell < boardCells; ++cell) {
+        if (cellSprites[cell] != nullptr) {
+            Release(cellSprites[cell]);
+            cellSprites[cell] = nullptr;
+        }
+        const int colour = state.live.board[cell];
+        if (colour >= 1 && colour <= colourCount) cellSprites[cell] = MakeSprite(cell, colour - 1);
+    }
+}
+
+void OMorvaneWindow::Tick(uint32_t now) {
+    std::lock_guard guard(lock);
+    if (finished) return;
+    if (blinkPhase) BlinkStep();
+    if (fadePhase) FadeStep();
+    if (fallPhase) FallStep();
+    if (closePhase) CloseStep();
+    OWindow::Tick(now);
+}
+
+void OMorvaneWindow::BlinkStep() {
+    for (int cell : state.live.cells)
+        ShowCell(cell, blinkToggles % 2 == 1);
+    ++blinkTicks;
+    if (blinkTicks % 4 == 0) {
+        if (blinkTicks % 8 == 0) PlaySound(SoundCheck);
+        ++blinkToggles;
+    }
+    if (blinkToggles == 4) {
+        blinkPhase = false;
+        blinkTicks = blinkToggles = 0;
+        TakeOutHovered();
+    }
+}
+
+void OMorvaneWindow::FadeStep() {
+    fadeLevel = fadeLevel * 2 + 10;
+    for (int cell : state.live.cells) {
+        OClip* sprite = cellSprites[cell];
+        if (sprite == nullptr) continue;
+        const int32_t frame = sprite->tag * framesPerColour + 1;
+        sprite->Stop(frame);
+        if (frame < static_cast<int32_t>(sprite->children.size()) &&
+            IsLive(sprite->children[frame]))
+            sprite->children[frame]->SetAlpha(fadeLevel);
+    }
+    if (fadeLevel < fadeGone) return;
+    fadePhase = false;
+    fallPhase = true;
+    fadeLevel = 0;
+    // The colour counts already dropped when the block was taken out of the model.
+    for (int cell : state.live.cells) {
+        if (cellSprites[cell] == nullptr) continue;
+        Release(cellSprites[cell]);
+        cellSprites[cell] = nullptr;
+    }
+}
+
+void OMorvaneWindow::FallStep() {
+    std::vector<int32_t>& cells = state.live.cells;
+    if (fallRow == fallNotStarted && !cells.empty()) fallRow = cells.front() / boardColumns;
+    int count = 0;
+    for (int cell : cells) {
+        if (cell / boardColumns != fallRow) continue;
+        const int row = fallRow;
+        const int column = cell % boardColumns;
+        // A column of squares comes to rest on something: the bottom edge or a square below.
+        if (row >= 1 && cellSprites[cell - boardColumns] != nullptr &&
+            (row == boardRows - 1 || cellSprites[cell + boardColumns] != nullptr))
+            PlaySound(SoundDelete);
+        for (int r = row - 1; r >= 0; --r) {
+            OClip* sprite = cellSprites[r * boardColumns + column];
+            if (sprite == nullptr) break;
+            sprite->MoveTo(sprite->x, (r + 1) * cellSize, sprite->z);
+            cellSprites[(r + 1) * boardColumns + column] = sprite;
+            cellSprites[r * boardColumns + column] = nullptr;
+        }
+        ++count;
+    }
+    ++fallRow;
+    if (count == 0) {
+        cells.clear();
+        fallPhase = false;
+        closePhase = true;
+        fallRow = fallNotStarted;
+    }
+}
+
+void OMorvaneWindow::CloseStep() {
+    constexpr int bottomRow = (boardRows - 1) * boardColumns;
+    bool moved = false;
+    // The same closing as the model's: an empty column pulls every column to its right one place
+    // left, up to the next empty one, scanning from the right.
+    for (int column = boardColumns - 2; column >= 0; --column) {
+        if (cellSprites[bottomRow + column] != nullptr) continue;
+        for (int from = column + 1; from < boardColumns; ++from) {
+            bool columnMoved = false;
+            for (int cell = bottomRow + from; cell >= 0 && cellSprites[cell] != nullptr;
+                 cell -= boardColumns) {
+                OClip* sprite = cellSprites[cell];
+                sprite->MoveTo((from - 1) * cellSize, sprite->y, sprite->z);
+                cellSprites[cell - 1] = sprite;
+                cellSprites[cell] = nullptr;
+                columnMoved = true;
+            }
+            if (!columnMoved) break;
+            moved = true;
+        }
+    }
+    if (moved) {
+        slid = true;
+        return;
+    }
+    if (slid) PlaySound(SoundDelete);
+    slid = false;
+    closePhase = false;
+    AfterMove();
+}
+
+void OMorvaneWindow::AfterMove() {
+    const MoveOutcome outcome = FinishMove(state);
+    UpdateStatus();
+    switch (outcome.next) {
+    case NextMove::Player:
+        if (gameType != gameTurnPlay) {
+            // Highlight again the block under a pointer that did not move.
+            int cx = 0, cy = 0;
+            CursorPos(cx, cy);
+            MouseMove(cx, cy);
+        }
+        break;
+    case NextMove::Computer:
+        ChooseComputerBlock(state);
+        blinkTicks = blinkToggles = 0;
+        blinkPhase = true;
+        break;
+    case NextMove::GameOver:
+        ShowNumber(0, state.playerScore);
+        PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
+        statusLine->SetText("Game Over!");
+        resultPending = true;
+        break;
+    }
+}
+
+void OMorvaneWindow::PlaySound(const char* name) const {
+    if (!soundOn) return;
+    PlatformSound::Play(PlatformPath::Native(name));
+}
+
+template <class Child, class Setup> void OMorvaneWindow::OpenChild(int w, int h, Setup setup) {
+    nextWindowWidth = w;
+    nextWindowHeight = h;
+    auto* child = new Child(this);
+    if (child->createFailed != 0) {
+        child->Shutdown();
+        if (!OWindow::FrameThreadsEnabled()) child->Destroy();
+        return;
+    }
+    setup(*child);
+    if (!child->Open()) {
+        child->Shutdown();
+        if (!OWindow::FrameThreadsEnabled()) child->Destroy();
+    }
+}
+
+void OMorvaneWindow::OpenResultWindow() {
+    resultPending = false;
+    const int32_t score = state.playerScore;
+    const int32_t type = gameType;
+    OpenChild<OWndResult>(400, 300, [score, type](OWndResult& result) {
+        result.score = score;
+        result.gameType = type;
+    });
+}
+
+void OMorvaneWindow::Notify(OGraph* sender, int code) {
+    std::lock_guard guard(lock);
+    const OGraph* panel[] = {undoButton, helpButton,   downButton,    closeButton, gameTypeButton,
+                             newButton,  scoresButton, optionsButton, gamesButton};
+    bool fromPanel = false;
+    for (const OGraph* button : panel)
+        fromPanel = fromPanel || (sender != nullptr && sender == button);
+    if (!fromPanel) return;
+
+    if (code == NotifyMouseEnter) {
+        PlaySound(SoundOver);
+        return;
+    }
+    if (code != NotifyClick) return;
+
+    if (sender == undoButton) {
+        if (Undo(state)) {
+            RestoreBoard(state.live);
+            UpdateStatus();
+        }
+    } else if (sender == helpButton) {
+        OpenChild<OWndHelp>(690, 450, [](OWndHelp&) {});
+    } else if (sender == downButton) {
+        ShowRestored(false);
+    } else if (sender == closeButton) {
+        OpenChild<OWndExit>(300, 200, [](OWndExit&) {});
+    } else if (sender == gameTypeButton) {
+        gameType = gameType >= gameTurnPlay ? gameCollector : gameType + 1;
+        ApplyGameTypeTexts();
+        NewGame();
+    } else if (sender == newButton) {
+        NewGame();
+    } else if (sender == optionsButton) {
+        OpenChild<OWndOptions>(300, 470, [](OWndOptions&) {});
+    } else if (sender == scoresButton) {
+        const std::string typeText = std::to_string(gameType);
+        OpenChild<OWndScores>(400, 470,
+                              [&typeText](OWndScores& scores) { scores.typeText = typeText; });
+    } else if (sender == gamesButton) {
+        PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
+    }
+}
