@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# Plays the built game end to end on a private Xvfb display: start-up refusals, the intro skipped
+# with a click, a second copy turned away, a few board clicks, and the quit question's "Yes".
+# Usage: PlayThrough.sh <morvane binary> <data folder> [Xvfb] [xdotool]
+set -uo pipefail
+
+# Absolute paths: the game runs from folders of its own.
+game="$(realpath "$1")"
+data="$(realpath "$2")"
+xvfb="${3:-Xvfb}"
+xdotool="${4:-xdotool}"
+
+# Every wait below is bounded; together they stay well under the test's 60 seconds.
+started=$SECONDS
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-e2e.XXXXXX")"
+xvfb_pid=""
+game_pid=""
+
+cleanup() {
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -9 "$game_pid" 2>/dev/null; fi
+  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
+    kill "$xvfb_pid" 2>/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$xvfb_pid" 2>/dev/null
+  fi
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+step() { echo "== $* ($((SECONDS - started)) s)"; }
+
+[ -x "$game" ] || fail "no game binary at $game"
+[ -d "$data/CLP" ] || fail "no data folder at $data"
+
+# The game reads and writes its files in the working directory: give it a copy of its own, and a
+# private runtime folder for its single-copy lock.
+cp -r "$data" "$scratch/data" || fail "cannot copy the data folder"
+mkdir -m 700 "$scratch/run" "$scratch/empty"
+export XDG_RUNTIME_DIR="$scratch/run"
+
+step "without a display the game refuses to start"
+(cd "$scratch/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$game" \
+  >"$scratch/nodisplay.out" 2>"$scratch/nodisplay.err")
+code=$?
+[ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "no display: exit code $code, expected a failure"
+grep -qi "display" "$scratch/nodisplay.err" || fail "no display: nothing said on standard error"
+
+step "a missing intro clip ends with code 1"
+# The dummy driver shows no message box, so the run cannot wait for an OK.
+(cd "$scratch/empty" && SDL_VIDEODRIVER=dummy timeout 20 "$game" >/dev/null 2>&1)
+code=$?
+[ "$code" -eq 1 ] || fail "missing clip: exit code $code, expected 1"
+
+step "starting Xvfb"
+# Xvfb picks a free display itself and writes its number to the descriptor given.
+exec 3>"$scratch/display"
+"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 1 100); do
+  [ -s "$scratch/display" ] && break
+  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || fail "Xvfb did not report a display"
+export DISPLAY=":$(head -n1 "$scratch/display")"
+unset WAYLAND_DISPLAY
+xdo() { timeout 5 "$xdotool" "$@"; }
+
+# Waits up to $2 seconds for a window titled exactly $1 and prints its id.
+wait_window() {
+  local deadline=$((SECONDS + $2)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Clicks the left button at client point ($2, $3) of window $1; the engines' dialog frame is 3
+# pixels wide, so client coordinates start 3 pixels into the system window.
+click_at() {
+  xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) || fail "cannot move the pointer"
+  sleep 0.15
+  xdo click 1 || fail "cannot click"
+  sleep 0.25
+}
+
+step "the game starts on display $DISPLAY"
+(cd "$scratch/data" && exec env -u SDL_VIDEODRIVER timeout 45 "$game") &
+game_pid=$!
+
+intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+step "clicking through the intro"
+xdo mousemove --window "$intro" 200 200 || fail "cannot reach the intro"
+xdo click 1
+main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
+if xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1; then
+  sleep 1
+  xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
+fi
+
+step "a second copy is turned away with code 2"
+(cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 20 "$game" >"$scratch/second.out" 2>&1)
+code=$?
+[ "$code" -eq 2 ] || fail "second copy: exit code $code, expected 2"
+[ ! -s "$scratch/second.out" ] || fail "second copy said something: $(cat "$scratch/second.out")"
+xdo search --name "^MVN Morvane\$" | wc -l | grep -qx 1 || fail "a second game window appeared"
+
+step "clicking board squares"
+# The board fills the client area's left 480 x 480 pixels.
+for point in "100 100" "240 240" "400 60" "60 420" "300 300"; do
+  click_at "$main" $point
+  kill -0 "$game_pid" 2>/dev/null || fail "the game ended while playing"
+done
+
+step "quitting through the quit question"
+# The close button (28 x 24) stands at the top right of the 704-pixel client area.
+click_at "$main" 688 12
+quit="$(wait_window "Dialog window" 10)" || fail "the quit question did not appear"
+# "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
+click_at "$quit" 87 164
+
+wait "$game_pid"
+code=$?
+game_pid=""
+[ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0"
+[ -s "$scratch/data/state.dat" ] || fail "quitting did not write state.dat"
+step "passed"
