@@ -1,0 +1,125 @@
+// The quit question driven by hand: its layout, "No" leaving everything as it was, and "Yes"
+// writing state.dat and marking the game window finished.
+#include "DialogTestSupport.h"
+
+#include "Game.h"
+#include "OButton.h"
+#include "TScoresTable.h"
+#include "Wndexit.h"
+
+#include <algorithm>
+
+namespace dialogs_test {
+namespace {
+
+class ExitWindowTest : public DialogTest {
+  protected:
+    OWndExit* OpenExit(OWindow* parent) {
+        return OpenDialog<OWndExit>(parent, 300, 200, [](OWndExit*) {});
+    }
+
+    static std::string StateOnDisk() {
+        std::string text;
+        TScoresTable().ReadSealedFile("state.dat", text);
+        return text;
+    }
+};
+
+TEST_F(ExitWindowTest, QuestionButtonsAndPictureStandWhereTheLayoutPutsThem) {
+    WriteClip("CLP/cube.clp", {{120, 60}});
+    OWindow* game = OpenStandIn();
+    OWndExit* w = OpenExit(game);
+    const int W = w->clientWidth, H = w->clientHeight;
+    EXPECT_EQ(w->fps, 12);
+    EXPECT_TRUE(game->blocked.load());
+    EXPECT_EQ(std::string(w->yesButton->GetCaption()), "Yes");
+    EXPECT_EQ(std::string(w->noButton->GetCaption()), "No");
+    EXPECT_EQ(w->yesButton->winX, W / 2 - ButtonWidth - 10);
+    EXPECT_EQ(w->noButton->winX, W / 2 + 10);
+    EXPECT_EQ(w->yesButton->winY, H - ButtonHeight - 10);
+    EXPECT_EQ(w->noButton->winY, H - ButtonHeight - 10);
+    EXPECT_EQ(w->focusControl, nullptr) << "no initial focus";
+    EXPECT_EQ(Words(w), (std::vector<std::string>{"Quit", "the", "game?"}));
+    const auto clips = PlainClips(w);
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0]->x, 90);
+    EXPECT_EQ(clips[0]->y, 45);
+}
+
+TEST_F(ExitWindowTest, MissingPictureLeavesTheQuestionAlone) {
+    OWndExit* w = OpenExit(OpenStandIn());
+    EXPECT_TRUE(PlainClips(w).empty());
+    EXPECT_EQ(Words(w), (std::vector<std::string>{"Quit", "the", "game?"}));
+}
+
+TEST_F(ExitWindowTest, NoClosesTheQuestionAndLeavesTheGameRunning) {
+    OWindow* game = OpenStandIn();
+    OWndExit* w = OpenExit(game);
+    Click(w, w->noButton);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    w->Destroy();
+    EXPECT_FALSE(game->finished.load());
+    EXPECT_FALSE(game->blocked.load());
+    EXPECT_FALSE(std::filesystem::exists("state.dat"));
+}
+
+TEST_F(ExitWindowTest, YesWritesTheSettingsAndFinishesTheGame) {
+    const struct {
+        int32_t type, skin;
+        bool sound;
+        const char* text;
+    } cases[] = {
+        {1, 0, true, "1\t0\t1\t"},
+        {3, 6, false, "3\t6\t0\t"},
+        {2, 4, true, "2\t4\t1\t"},
+    };
+    for (const auto& c : cases) {
+        OWindow* game = OpenStandIn();
+        OWndExit* w = OpenExit(game);
+        gameType = c.type;
+        skin = c.skin;
+        // Sound is set after the pointer has reached "Yes", so the click plays nothing.
+        const int cx = w->yesButton->winX + 5, cy = w->yesButton->winY + 5;
+        w->MouseMove(cx, cy);
+        soundOn = c.sound;
+        w->KeyDown(ButtonLeft, cx, cy);
+        w->KeyUp(ButtonLeft, cx, cy);
+        soundOn = false;
+        EXPECT_EQ(StateOnDisk(), c.text);
+        EXPECT_TRUE(game->finished.load()) << c.text;
+        EXPECT_TRUE(ClosedAfterPumping(w)) << c.text;
+    }
+}
+
+TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
+    nextWindowWidth = 710;
+    nextWindowHeight = 490;
+    auto* game = new OMorvaneWindow(nullptr);
+    windows.push_back(game);
+    ASSERT_EQ(game->createFailed, 0);
+    game->finished = false;
+    gameType = 2;
+    skin = 5;
+    OWndExit* w = OpenExit(game);
+    Click(w, w->yesButton);
+    EXPECT_EQ(StateOnDisk(), "2\t5\t0\t");
+    EXPECT_TRUE(game->finished.load());
+    EXPECT_TRUE(ClosedAfterPumping(w));
+}
+
+TEST_F(ExitWindowTest, OtherNotificationsDoNothing) {
+    OWindow* game = OpenStandIn();
+    OWndExit* w = OpenExit(game);
+    for (int code : {NotifyMouseLeave, NotifyFocusIn, NotifyPress, NotifyRelease, NotifyEnterUp}) {
+        w->Notify(w->yesButton, code);
+        w->Notify(w->noButton, code);
+    }
+    w->Notify(nullptr, NotifyClick);
+    PlatformLoop::PumpFor(50);
+    EXPECT_FALSE(w->closing.load());
+    EXPECT_FALSE(game->finished.load());
+    EXPECT_FALSE(std::filesystem::exists("state.dat"));
+}
+
+} // namespace
+} // namespace dialogs_test
