@@ -118,11 +118,21 @@ code=$?
 xdo search --name "^MVN Morvane\$" | wc -l | grep -qx 1 || fail "a second game window appeared"
 
 step "clicking board squares"
+# Pictures of the window before and after, where ImageMagick is at hand: the board must react
+# (a highlighted or taken-out block). With ten clicks on a random board, missing every block of
+# two or more squares is practically impossible.
+shoot() { command -v import >/dev/null && timeout 10 import -window "$main" "$1" 2>/dev/null; }
+shoot "$scratch/before.png"
 # The board fills the client area's left 480 x 480 pixels.
-for point in "100 100" "240 240" "400 60" "60 420" "300 300"; do
+for point in "100 100" "240 240" "400 60" "60 420" "300 300" "20 20" "460 460" "180 380" \
+  "380 180" "240 100"; do
   click_at "$main" $point
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended while playing"
 done
+if shoot "$scratch/after.png" && [ -s "$scratch/before.png" ] && command -v compare >/dev/null; then
+  changed="$(compare -metric AE "$scratch/before.png" "$scratch/after.png" null: 2>&1)"
+  [ "${changed%% *}" != 0 ] || fail "the board did not react to the clicks"
+fi
 
 step "quitting through the quit question"
 # The close button (28 x 24) stands at the top right of the 704-pixel client area.
