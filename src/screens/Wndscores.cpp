@@ -76,6 +76,14 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
     caption->MoveTo(caption->x + inset, caption->y, caption->z);
 }
 
+// Empties a row's caption. Hiding the old text erases the whole box and the empty text reports
+// nothing when it is shown again, so the box asks to be drawn once more.
+void BlankRow(OButton* box) {
+    if (!IsLive(box)) return;
+    box->SetCaption("");
+    box->Invalidate(box, InvalidateDraw, nullptr);
+}
+
 } // namespace
 
 OWndScores::OWndScores(OWindow* parentWindow)
@@ -196,8 +204,8 @@ bool OWndScores::OpenClearWindow() {
 
 void OWndScores::ClearRows() {
     std::lock_guard guard(lock);
-    for (int i = 0; i < RowCount; ++i) {
-        if (IsLive(nameRows[i])) nameRows[i]->SetCaption("");
-        if (IsLive(scoreRows[i])) scoreRows[i]->SetCaption("");
-    }
+    for (OButton* box : nameRows)
+        BlankRow(box);
+    for (OButton* box : scoreRows)
+        BlankRow(box);
 }

@@ -26,6 +26,8 @@ namespace {
 
 constexpr int ButtonWidth = 90, ButtonHeight = 36;
 constexpr int NameWidth = 250, ScoreWidth = 110, RowHeight = 34;
+// Every single-frame fixture clip is filled with this colour (0x00RRGGBB).
+constexpr uint32_t BoxRgb = 0x406080;
 // The heading has one frame per game type, each of its own width.
 constexpr int HeadingWidths[3] = {200, 240, 280};
 
@@ -39,8 +41,11 @@ ClipWriter::Image Solid(int w, int h, uint32_t rgb) {
     return ClipWriter::Image::Bgr24(w, h, std::move(bgr), 0x01000000);
 }
 
-void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes) {
-    ClipWriter clip(10);
+// A still clip (frame rate 0, like the generated boxes) never redraws itself on a frame tick, so
+// what the tests see drawn comes from the window's own change reports.
+void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,
+               float frameRate = 0) {
+    ClipWriter clip(frameRate);
     uint32_t rgb = 0x305070;
     for (const auto& [w, h] : frameSizes)
         clip.AddFrame(clip.AddImage(Solid(w, h, rgb += 0x101010)));
@@ -80,7 +85,7 @@ class ScoresWindowTest : public ::testing::Test {
         WriteClip("CLP/boxlg.clp", {{NameWidth, RowHeight}});
         WriteClip("CLP/boxsm.clp", {{ScoreWidth, RowHeight}});
         WriteClip("CLP/top.clp",
-                  {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}});
+                  {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}}, 10);
         WriteClip("CLP/bar.clp", {{300, 6}});
 
         nextWindowColour = 0x3c2814;
@@ -353,6 +358,7 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700) + Line("Cid", "3", 500));
     OWndScores* w = OpenScores("1");
     ASSERT_EQ(Rows(w)[0], std::make_pair(std::string("Ann"), std::string("900")));
+    ASSERT_EQ(w->PixelAt(15 + 2, w->nameRows[0]->winY + RowHeight / 2), BoxRgb);
 
     Click(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
@@ -377,6 +383,14 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     EXPECT_TRUE(ClosedAfterPumping(question));
     question->Destroy();
     EXPECT_FALSE(w->blocked.load());
+    // The emptied boxes are still drawn once the scores window runs frames again.
+    w->FrameStep(3000);
+    for (int i = 0; i < OWndScores::RowCount; ++i) {
+        const int y = w->nameRows[i]->winY + RowHeight / 2;
+        EXPECT_EQ(w->PixelAt(15 + 2, y), BoxRgb) << "name box of row " << i;
+        EXPECT_EQ(w->PixelAt(15 + NameWidth + ScoreWidth - 3, y), BoxRgb)
+            << "score box of row " << i;
+    }
 
     // The window keeps the table it loaded: Publish still sends the best result it showed.
     Click(w, w->publishButton);
