@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game end to end on a private Xvfb display: start-up refusals, the intro skipped
-# with a click, a second copy turned away, a few board clicks, and the quit question's "Yes".
+# with a click, a second copy turned away, a few board clicks, the quit question's "Yes", and a
+# game window that opens without its skins.
 # Usage: PlayThrough.sh <morvane binary> <data folder> [Xvfb] [xdotool]
 set -uo pipefail
 
@@ -96,19 +97,46 @@ click_at() {
   sleep 0.25
 }
 
-step "the game starts on display $DISPLAY"
-(cd "$scratch/data" && exec env -u SDL_VIDEODRIVER timeout 45 "$game") &
-game_pid=$!
+# Starts the game from folder $1 in the background.
+start_game() {
+  (cd "$1" && exec env -u SDL_VIDEODRIVER timeout 25 "$game") &
+  game_pid=$!
+}
 
-intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
-step "clicking through the intro"
-xdo mousemove --window "$intro" 200 200 || fail "cannot reach the intro"
-xdo click 1
-main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
-if xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1; then
-  sleep 1
-  xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
-fi
+# Waits for the intro, clicks it away and sets main to the game window.
+skip_intro() {
+  local intro
+  intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+  step "clicking through the intro"
+  xdo mousemove --window "$intro" 200 200 || fail "cannot reach the intro"
+  xdo click 1
+  main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
+  if xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1; then
+    sleep 1
+    xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
+  fi
+}
+
+# Ends the game through the quit question and checks that it ended with 0 after saving state.dat
+# in folder $1.
+quit_game() {
+  local quit code
+  step "quitting through the quit question"
+  # The close button (28 x 24) stands at the top right of the 704-pixel client area.
+  click_at "$main" 688 12
+  quit="$(wait_window "Dialog window" 10)" || fail "the quit question did not appear"
+  # "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
+  click_at "$quit" 87 164
+  wait "$game_pid"
+  code=$?
+  game_pid=""
+  [ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0"
+  [ -s "$1/state.dat" ] || fail "quitting did not write state.dat"
+}
+
+step "the game starts on display $DISPLAY"
+start_game "$scratch/data"
+skip_intro
 
 step "a second copy is turned away with code 2"
 (cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 20 "$game" >"$scratch/second.out" 2>&1)
@@ -133,17 +161,12 @@ if shoot "$scratch/after.png" && [ -s "$scratch/before.png" ] && command -v comp
   changed="$(compare -metric AE "$scratch/before.png" "$scratch/after.png" null: 2>&1)"
   [ "${changed%% *}" != 0 ] || fail "the board did not react to the clicks"
 fi
+quit_game "$scratch/data"
 
-step "quitting through the quit question"
-# The close button (28 x 24) stands at the top right of the 704-pixel client area.
-click_at "$main" 688 12
-quit="$(wait_window "Dialog window" 10)" || fail "the quit question did not appear"
-# "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
-click_at "$quit" 87 164
-
-wait "$game_pid"
-code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0"
-[ -s "$scratch/data/state.dat" ] || fail "quitting did not write state.dat"
+step "without its skins the game window still opens"
+cp -r "$data" "$scratch/noskins" || fail "cannot copy the data folder"
+rm -rf "$scratch/noskins/SKINS"
+start_game "$scratch/noskins"
+skip_intro
+quit_game "$scratch/noskins"
 step "passed"
