@@ -342,6 +342,8 @@ void OMorvaneWindow::TakeOutHovered() {
 void OMorvaneWindow::RestoreBoard(const Node& stored) {
     std::lock_guard guard(lock);
     if (&stored != &state.live) RestorePosition(state, stored);
+    // The block under the pointer belonged to the old board: the next pointer move finds it anew.
+    hoverColumn = hoverRow = -1;
     if (skinClip == nullptr || !IsLive(skinClip)) return;
     for (int cell = 0; cell < boardCells; ++cell) {
         if (cellSprites[cell] != nullptr) {
@@ -490,13 +492,17 @@ void OMorvaneWindow::AfterMove() {
 
 void OMorvaneWindow::PlaySound(const char* name) const {
     if (!soundOn) return;
-    PlatformSound::Play(PlatformPath::Native(name));
+    if (soundPlayer)
+        soundPlayer(name);
+    else
+        PlatformSound::Play(PlatformPath::Native(name));
 }
 
 template <class Child, class Setup> void OMorvaneWindow::OpenChild(int w, int h, Setup setup) {
     nextWindowWidth = w;
     nextWindowHeight = h;
     auto* child = new Child(this);
+    lastChild = child;
     if (child->createFailed != 0) {
         child->Shutdown();
         if (!OWindow::FrameThreadsEnabled()) child->Destroy();
@@ -558,6 +564,9 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
         OpenChild<OWndScores>(400, 470,
                               [&typeText](OWndScores& scores) { scores.typeText = typeText; });
     } else if (sender == gamesButton) {
-        PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
+        if (addressOpener)
+            addressOpener(MORVANE_GAMES_PAGE);
+        else
+            PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
     }
 }

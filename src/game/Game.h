@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class OButton;
@@ -95,6 +98,13 @@ class OMorvaneWindow : public OWindow {
     int32_t fadeLevel = 0;
     int32_t fallRow = 1000;
     bool slid = false;
+
+    // Plays a sound file (the game's name, e.g. "WAV\\del.wav") and opens a web address; the
+    // platform's player and browser when empty, replaceable so that tests can capture them.
+    std::function<void(const std::string&)> soundPlayer;
+    std::function<bool(std::string_view)> addressOpener;
+    // The dialog last opened from here; not owned, test it with IsLiveWindow.
+    OWindow* lastChild = nullptr;
 
   protected:
     ~OMorvaneWindow() override = default;

@@ -1,0 +1,586 @@
+// The game window driven headless: its layout and panel texts, hovering, the take-out phases frame
+// by frame, undo and redo, a Turn Play computer turn and the game-over hand-over to the result
+// window, on small fixed boards in a scratch folder of fixture clips.
+#include "ClipWriter.h"
+#include "Game.h"
+#include "OButton.h"
+#include "OClip.h"
+#include "OText.h"
+#include "PlatformLoop.h"
+#include "Settings.h"
+#include "Wndresult.h"
+#include "Wndscores.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+constexpr int HelpWidth = 20, DownWidth = 26, CloseWidth = 34, TopButtonHeight = 18;
+constexpr int CommandWidth = 90, CommandHeight = 36;
+
+// A clip of frameCount solid w x h frames at 10 frames a second.
+void WriteClip(const std::string& path, int frameCount, int w, int h, int32_t firstPixel) {
+    ClipWriter clip(10);
+    for (int i = 0; i < frameCount; ++i)
+        clip.AddFrame(clip.AddImage(ClipWriter::Image::Filled(w, h, firstPixel + i * 0x081008, 1)));
+    ASSERT_TRUE(clip.WriteFile(path));
+}
+
+// A board from the bottom rows of a picture, one string per row (the last is row 14): digits are
+// colours, anything else an empty cell.
+Board BoardOf(const std::vector<std::string>& bottomRows) {
+    Board board{};
+    const int firstRow = boardRows - static_cast<int>(bottomRows.size());
+    for (size_t r = 0; r < bottomRows.size(); ++r) {
+        for (size_t c = 0; c < bottomRows[r].size(); ++c) {
+            const char ch = bottomRows[r][c];
+            if (ch >= '1' && ch <= '5')
+                board[(firstRow + static_cast<int>(r)) * boardColumns + static_cast<int>(c)] =
+                    static_cast<std::int8_t>(ch - '0');
+        }
+    }
+    return board;
+}
+
+int Cell(int row, int column) {
+    return row * boardColumns + column;
+}
+
+std::string Captions(const std::vector<OButton*>& row) {
+    std::string text;
+    for (OButton* button : row)
+        text += std::string("[") + button->GetCaption() + "]";
+    return text;
+}
+
+class GameWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(PlatformLoop::Start());
+        OWindow::SetFrameThreads(false);
+        savedGameType = gameType;
+        savedSkin = skin;
+        savedSound = soundOn;
+        previousFolder = std::filesystem::current_path();
+        folder = std::filesystem::temp_directory_path() /
+                 ("morvane-game-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "CLP");
+        std::filesystem::create_directories(folder / "SKINS");
+        std::filesystem::current_path(folder);
+        for (int i = 0; i < 3; ++i)
+            WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", 1, CommandWidth, CommandHeight,
+                      0x404040);
+        WriteClip("CLP/help.clp", 1, HelpWidth, TopButtonHeight, 0x202020);
+        WriteClip("CLP/down.clp", 1, DownWidth, TopButtonHeight, 0x202020);
+        WriteClip("CLP/close.clp", 1, CloseWidth, TopButtonHeight, 0x202020);
+        WriteClip("CLP/bl_sq.clp", 1, 30, 40, 0x202020);
+        // Skins 0 ... 3 and 6 are good; 4 has 12 frames and 5 has 8.
+        for (int s : {0, 1, 2, 3, 6})
+            WriteClip("SKINS/" + std::to_string(s) + ".clp", 10, 32, 32, 0x100000 * (s + 1));
+        WriteClip("SKINS/4.clp", 12, 32, 32, 0x505050);
+        WriteClip("SKINS/5.clp", 8, 32, 32, 0x505050);
+
+        gameType = gameCollector;
+        skin = 0;
+        soundOn = true;
+        nextWindowColour = 0x3c2814;
+        nextWindowStyle = 7;
+        nextWindowPlacement = 15;
+        nextWindowWidth = 710;
+        nextWindowHeight = 490;
+    }
+
+    void TearDown() override {
+        if (game != nullptr && OWindow::IsLiveWindow(game->lastChild)) {
+            game->lastChild->Shutdown();
+            game->lastChild->Destroy();
+        }
+        if (game != nullptr) {
+            game->Shutdown();
+            game->Destroy();
+        }
+        PlatformLoop::PumpFor(0);
+        OWindow::SetFrameThreads(true);
+        gameType = savedGameType;
+        skin = savedSkin;
+        soundOn = savedSound;
+        std::filesystem::current_path(previousFolder);
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+
+    void OpenGame() {
+        game = new OMorvaneWindow(nullptr);
+        ASSERT_EQ(game->createFailed, 0);
+        game->soundPlayer = [this](const std::string& name) { sounds.push_back(name); };
+        game->addressOpener = [this](std::string_view address) {
+            addresses.emplace_back(address);
+            return true;
+        };
+        ASSERT_TRUE(game->Open());
+    }
+
+    // Puts a fixed board in place of the random one, keeping the game's bounds.
+    void UseBoard(const std::vector<std::string>& bottomRows) {
+        Node stored = game->state.live;
+        stored.board = BoardOf(bottomRows);
+        game->RestoreBoard(stored);
+        game->UpdateStatus();
+        game->hoverColumn = game->hoverRow = -1;
+    }
+
+    void Hover(int row, int column) { game->MouseMove(column * 32 + 5, row * 32 + 7); }
+
+    void Click(int row, int column) {
+        Hover(row, column);
+        game->KeyDown(ButtonLeft, column * 32 + 5, row * 32 + 7);
+    }
+
+    void Frame() {
+        now += 84;
+        game->FrameStep(now);
+    }
+
+    // Frames until no phase is on; returns how many it took.
+    int Settle(int limit = 200) {
+        int frames = 0;
+        while (game->Animating() && frames < limit) {
+            Frame();
+            ++frames;
+        }
+        return frames;
+    }
+
+    // Every occupied cell of the model has its sprite in its place with its colour, and no other
+    // cell has one.
+    void ExpectSpritesMatchBoard() {
+        for (int cell = 0; cell < boardCells; ++cell) {
+            const int colour = game->state.live.board[cell];
+            OClip* sprite = game->cellSprites[cell];
+            if (colour == 0) {
+                EXPECT_EQ(sprite, nullptr) << "cell " << cell;
+                continue;
+            }
+            ASSERT_NE(sprite, nullptr) << "cell " << cell;
+            EXPECT_TRUE(IsLive(sprite));
+            EXPECT_EQ(sprite->tag, colour - 1) << "cell " << cell;
+            EXPECT_EQ(sprite->x, (cell % boardColumns) * 32) << "cell " << cell;
+            EXPECT_EQ(sprite->y, (cell / boardColumns) * 32) << "cell " << cell;
+        }
+    }
+
+    // The frame the square at cell shows next: normal (false) or highlighted (true).
+    bool Highlighted(int cell) {
+        OClip* sprite = game->cellSprites[cell];
+        EXPECT_NE(sprite, nullptr);
+        if (sprite == nullptr) return false;
+        EXPECT_TRUE(sprite->nextFrame == sprite->tag * 2 ||
+                    sprite->nextFrame == sprite->tag * 2 + 1);
+        return sprite->nextFrame == sprite->tag * 2 + 1;
+    }
+
+    OMorvaneWindow* game = nullptr;
+    std::vector<std::string> sounds;
+    std::vector<std::string> addresses;
+    uint32_t now = 1000;
+    std::filesystem::path folder, previousFolder;
+    int32_t savedGameType = 1, savedSkin = 0;
+    bool savedSound = true;
+};
+
+TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {
+    OpenGame();
+    EXPECT_EQ(game->fps, 12);
+    EXPECT_EQ(std::string(game->firstLabel->GetText()), "Score:");
+    EXPECT_EQ(std::string(game->secondLabel->GetText()), "Points for this block:");
+    EXPECT_EQ(std::string(game->squaresLabel->GetText()), "Squares left:");
+    EXPECT_EQ(std::string(game->gameLabel->GetText()), "Current Game:");
+    EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()), "Collector");
+    EXPECT_EQ(std::string(game->newButton->GetCaption()), "New");
+
+    // Right-aligned along the top edge, 2 pixels apart, whatever the widths.
+    EXPECT_EQ(game->closeButton->x, game->clientWidth - CloseWidth - 2);
+    EXPECT_EQ(game->downButton->x, game->closeButton->x - DownWidth - 2);
+    EXPECT_EQ(game->helpButton->x, game->downButton->x - HelpWidth - 2);
+    EXPECT_EQ(game->undoButton->x, 500);
+    // Command buttons in two columns.
+    EXPECT_EQ(game->newButton->x, 490);
+    EXPECT_EQ(game->scoresButton->x, 505 + CommandWidth - 10);
+    EXPECT_EQ(game->optionsButton->y, 370 + CommandHeight + 5);
+    EXPECT_EQ(game->gamesButton->x, game->scoresButton->x);
+    // Digit buttons 4 pixels apart under their label.
+    ASSERT_EQ(game->firstDigits.size(), 5u);
+    EXPECT_EQ(game->firstDigits[1]->x - game->firstDigits[0]->x, 30 + 4);
+    EXPECT_EQ(game->firstDigits[0]->y, game->firstLabel->y + game->firstLabel->height + 2);
+
+    // A full random board, its colour counts on the panel and its moves on the status line.
+    ExpectSpritesMatchBoard();
+    int total = 0;
+    for (int k = 0; k < colourCount; ++k) {
+        EXPECT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
+                  std::to_string(game->state.colourCounts[k]));
+        total += game->state.colourCounts[k];
+    }
+    EXPECT_EQ(total, boardCells);
+    Node copy = game->state.live;
+    EXPECT_EQ(std::string(game->statusLine->GetText()),
+              "Possible moves: " + std::to_string(CountMoves(copy)));
+    EXPECT_EQ(Captions(game->firstDigits), "[][][][][]");
+    EXPECT_TRUE(game->skinClip->keep);
+}
+
+TEST_F(GameWindowTest, ShowNumberWritesRightAlignedDigits) {
+    OpenGame();
+    struct Case {
+        int32_t value;
+        const char* shown;
+    };
+    const Case cases[] = {{0, "[][][][][]"},          {-12, "[][][][][]"},
+                          {7, "[][][][][7]"},         {21, "[][][][2][1]"},
+                          {10203, "[1][0][2][0][3]"}, {123456, "[2][3][4][5][6]"}};
+    for (const Case& c : cases) {
+        game->ShowNumber(1, c.value);
+        EXPECT_EQ(Captions(game->secondDigits), c.shown) << c.value;
+        game->ShowNumber(0, c.value);
+        EXPECT_EQ(Captions(game->firstDigits), c.shown) << c.value;
+    }
+}
+
+TEST_F(GameWindowTest, LoadsTheChosenSkinAndRefusesOnesWithoutTenFrames) {
+    skin = 6;
+    OpenGame();
+    EXPECT_EQ(game->createFailed, 0);
+    ASSERT_NE(game->skinClip, nullptr);
+    EXPECT_EQ(game->skinClip->frameCount, 10);
+    ExpectSpritesMatchBoard();
+
+    // Skin 4 has 12 frames and skin 5 has 8: refused whole, the old sprites stay.
+    for (int wrong : {4, 5}) {
+        const std::array<OClip*, boardCells> before = game->cellSprites;
+        game->createFailed = 0;
+        skin = wrong;
+        game->RebuildBoardSprites();
+        EXPECT_EQ(game->createFailed, 2) << wrong;
+        EXPECT_EQ(game->cellSprites, before) << wrong;
+        ExpectSpritesMatchBoard();
+    }
+    // A good skin replaces every sprite.
+    game->createFailed = 0;
+    skin = 1;
+    game->RebuildBoardSprites();
+    EXPECT_EQ(game->createFailed, 0);
+    ExpectSpritesMatchBoard();
+}
+
+TEST_F(GameWindowTest, HoverHighlightsALegalBlockAndShowsItsPoints) {
+    OpenGame();
+    // A 4-square block of colour 1 at the bottom left, lone squares beside it.
+    UseBoard({"1123", "1145"});
+    const std::vector<int> block = {Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)};
+
+    Hover(14, 1);
+    for (int cell : block)
+        EXPECT_TRUE(Highlighted(cell)) << cell;
+    EXPECT_FALSE(Highlighted(Cell(13, 2)));
+    EXPECT_EQ(Captions(game->secondDigits), "[][][][2][1]");
+
+    // Another cell of the same block keeps it lit.
+    Hover(13, 0);
+    for (int cell : block)
+        EXPECT_TRUE(Highlighted(cell)) << cell;
+    EXPECT_EQ(Captions(game->secondDigits), "[][][][2][1]");
+
+    // A lone square lights nothing and empties the row; so do an empty cell and the panel.
+    for (auto [x, y] : {std::pair{2 * 32 + 3, 13 * 32 + 3}, {5, 5}, {600, 300}, {-3, 470}}) {
+        Hover(14, 0);
+        game->MouseMove(x, y);
+        for (int cell : block)
+            EXPECT_FALSE(Highlighted(cell)) << x << "," << y;
+        EXPECT_EQ(Captions(game->secondDigits), "[][][][][]") << x << "," << y;
+    }
+    // A click on a lone square takes nothing out.
+    Click(13, 2);
+    EXPECT_FALSE(game->Animating());
+    EXPECT_TRUE(game->state.history.empty());
+}
+
+TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
+    soundOn = true;
+    OpenGame();
+    // Column 0: 3 on 1 on 1; column 1: 4 on 1; column 2: 2. The 1s form a block of three; the
+    // squares above them fall, and the board closes no column.
+    UseBoard({"3..", "14.", "112"});
+    Click(14, 0);
+    ASSERT_TRUE(game->fadePhase);
+    EXPECT_EQ(game->state.playerScore, 9);
+    const std::vector<int> block = {Cell(13, 0), Cell(14, 0), Cell(14, 1)};
+    EXPECT_EQ(game->state.live.cells, block);
+
+    // Four fade frames at rising transparency, then the block goes and the fall starts at once.
+    for (int32_t level : {10, 30, 70, 150}) {
+        Frame();
+        ASSERT_TRUE(game->fadePhase);
+        for (int cell : block) {
+            OClip* sprite = game->cellSprites[cell];
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->nextFrame, 1);
+            EXPECT_EQ(sprite->children[1]->alpha, static_cast<uint32_t>(level));
+        }
+    }
+    Frame();
+    EXPECT_TRUE(game->fallPhase);
+    EXPECT_EQ(game->fallRow, 14); // row 13 was done in the same frame
+    EXPECT_EQ(game->cellSprites[Cell(12, 0)], nullptr);
+    EXPECT_NE(game->cellSprites[Cell(13, 0)], nullptr); // the 3 moved down one row
+    Frame();                                            // row 14
+    EXPECT_TRUE(game->fallPhase);
+    Frame(); // no cell in row 15: closing starts and finds nothing to move
+    EXPECT_FALSE(game->Animating());
+    ExpectSpritesMatchBoard();
+    // Board "342": no moves left, Collector ends without a bonus.
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(Captions(game->firstDigits), "[][][][][9]");
+    EXPECT_TRUE(game->resultPending);
+    // Both columns fell onto the bottom edge in row 14; the platform's player drops the second
+    // sound while the first plays.
+    EXPECT_EQ(sounds, (std::vector<std::string>{SoundDelete, SoundDelete, SoundEnd}));
+    for (int k = 0; k < colourCount; ++k)
+        EXPECT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
+                  std::to_string(game->state.colourCounts[k]));
+    EXPECT_EQ(game->state.colourCounts[0], 0);
+}
+
+TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
+    OpenGame();
+    // A vertical pair of 1s fills column 1; taking it out empties the column.
+    UseBoard({"213", "214"});
+    Click(14, 1);
+    struct Step {
+        bool fade, fall, close;
+    };
+    // Four fade frames; the fifth ends the fade and falls row 13; then row 14; then the fall ends
+    // and column 2 slides left at once; the next frame finds nothing to move and ends the move.
+    const Step steps[] = {{true, false, false}, {true, false, false}, {true, false, false},
+                          {true, false, false}, {false, true, false}, {false, true, false},
+                          {false, false, true}, {false, false, false}};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        Frame();
+        EXPECT_EQ(game->fadePhase, steps[i].fade) << "frame " << i + 1;
+        EXPECT_EQ(game->fallPhase, steps[i].fall) << "frame " << i + 1;
+        EXPECT_EQ(game->closePhase, steps[i].close) << "frame " << i + 1;
+        if (i == 6) {
+            EXPECT_TRUE(game->slid);
+            EXPECT_EQ(game->cellSprites[Cell(14, 1)]->x, 32);
+            EXPECT_EQ(game->cellSprites[Cell(14, 2)], nullptr);
+        }
+    }
+    ExpectSpritesMatchBoard();
+    EXPECT_FALSE(game->slid);
+    // Nothing fell onto anything; the slide plays the sound once it is over.
+    EXPECT_EQ(sounds, std::vector<std::string>{SoundDelete});
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 1");
+    EXPECT_EQ(Captions(game->firstDigits), "[][][][][2]");
+}
+
+TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
+    gameType = gameRemover;
+    OpenGame();
+    UseBoard({"123", "123"});
+    const Board start = game->state.live.board;
+    Click(14, 0); // the 1s
+    Settle();
+    const Board afterFirst = game->state.live.board;
+    Click(14, 0); // the 2s, now in column 0
+    Settle();
+    EXPECT_EQ(game->state.playerScore, 400);
+
+    game->Notify(game->undoButton, NotifyClick);
+    EXPECT_EQ(game->state.live.board, afterFirst);
+    EXPECT_EQ(game->state.playerScore, 200);
+    EXPECT_EQ(Captions(game->firstDigits), "[][][2][0][0]");
+    ExpectSpritesMatchBoard();
+    game->Notify(game->undoButton, NotifyClick);
+    EXPECT_EQ(game->state.live.board, start);
+    EXPECT_EQ(game->state.playerScore, 0);
+    ExpectSpritesMatchBoard();
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 3");
+
+    // F2 steps forward to the last stored position, no further.
+    game->KeyDown(113, 0, 0);
+    EXPECT_EQ(game->state.live.board, afterFirst);
+    EXPECT_EQ(game->state.playerScore, 200);
+    game->KeyDown(113, 0, 0);
+    EXPECT_EQ(game->state.live.board, afterFirst);
+    ExpectSpritesMatchBoard();
+
+    // Back to the start and a different line: F2 has nothing ahead, and the bonus counts only the
+    // three take-outs of the new line.
+    game->Notify(game->undoButton, NotifyClick);
+    Click(14, 2); // the 3s
+    Settle();
+    game->KeyDown(113, 0, 0);
+    EXPECT_EQ(game->state.historyPos, 1);
+    Click(14, 0);
+    Settle();
+    Click(14, 0);
+    Settle();
+    EXPECT_EQ(game->state.playerScore, 600 + 50000 - 500 * 3);
+    EXPECT_EQ(Captions(game->firstDigits), "[4][9][1][0][0]");
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(sounds.back(), SoundCongratulate);
+}
+
+TEST_F(GameWindowTest, GameOverOpensTheResultWindowOnTheNextPointerMove) {
+    gameType = gameRemover;
+    OpenGame();
+    UseBoard({"12", "12"});
+    Click(14, 0);
+    Settle();
+    Click(14, 0);
+    Settle();
+    ASSERT_TRUE(game->resultPending);
+    EXPECT_EQ(game->state.playerScore, 400 + 50000 - 1000);
+    EXPECT_EQ(game->lastChild, nullptr);
+
+    game->MouseMove(600, 200);
+    EXPECT_FALSE(game->resultPending);
+    ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
+    auto* result = dynamic_cast<OWndResult*>(game->lastChild);
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->score, 49400);
+    EXPECT_EQ(result->gameType, gameRemover);
+    EXPECT_TRUE(game->blocked);
+}
+
+TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
+    soundOn = false;
+    OpenGame();
+    UseBoard({"3..", "14.", "112"});
+    game->Notify(game->newButton, NotifyMouseEnter);
+    Click(14, 0);
+    Settle();
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_TRUE(sounds.empty());
+    soundOn = true;
+    game->Notify(game->newButton, NotifyMouseEnter);
+    EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
+}
+
+TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBlock) {
+    gameType = gameTurnPlay;
+    OpenGame();
+    EXPECT_EQ(std::string(game->firstLabel->GetText()), "Your Score:");
+    EXPECT_EQ(std::string(game->secondLabel->GetText()), "Computer's Score:");
+    UseBoard({"12", "12"});
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "2 Blocks (of 2 squares)");
+
+    Click(14, 0);
+    ASSERT_TRUE(game->fadePhase);
+    while (!game->blinkPhase && game->Animating())
+        Frame();
+    // The player cannot take a larger block: the turn went to the computer.
+    ASSERT_TRUE(game->blinkPhase);
+    EXPECT_FALSE(game->state.playerTurn);
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Computer's turn");
+    const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
+    EXPECT_EQ(game->state.live.cells, chosen);
+
+    // The player is ignored while the computer moves.
+    Click(14, 0);
+    EXPECT_EQ(game->state.history.size(), 1u);
+
+    sounds.clear();
+    for (int tick = 1; tick <= 16; ++tick) {
+        Frame();
+        const bool lit = tick >= 5 && tick <= 8 ? true : tick >= 13;
+        if (tick < 16) {
+            EXPECT_EQ(Highlighted(chosen[0]), lit) << tick;
+            EXPECT_TRUE(game->blinkPhase) << tick;
+        }
+    }
+    EXPECT_EQ(sounds, (std::vector<std::string>{SoundCheck, SoundCheck}));
+    EXPECT_FALSE(game->blinkPhase);
+    EXPECT_TRUE(game->fadePhase);
+    EXPECT_EQ(game->state.computerScore, 2);
+    Settle();
+
+    // Nobody can move: a draw, which the player wins, taking the computer's points.
+    EXPECT_EQ(game->state.playerScore, 4);
+    EXPECT_EQ(Captions(game->firstDigits), "[][][][][4]");
+    EXPECT_EQ(Captions(game->secondDigits), "[][][][][2]");
+    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(sounds.back(), SoundCongratulate);
+    EXPECT_TRUE(game->state.playerTurn);
+    ExpectSpritesMatchBoard();
+
+    // Undo does nothing in Turn Play.
+    const Board before = game->state.live.board;
+    game->Notify(game->undoButton, NotifyClick);
+    EXPECT_EQ(game->state.live.board, before);
+}
+
+TEST_F(GameWindowTest, TurnPlayStatusNamesTheAllowedSizes) {
+    gameType = gameTurnPlay;
+    OpenGame();
+    UseBoard({"11122", "11122", "33344"});
+    struct Case {
+        int32_t minBlock, maxBlock;
+        bool playerTurn;
+        const char* status;
+    };
+    const Case cases[] = {{2, 2, true, "1 Blocks (of 2 squares)"},
+                          {2, 3, true, "2 Blocks (of 2-3 squares)"},
+                          {4, 6, true, "2 Blocks (of 4-6 squares)"},
+                          {2, 3, false, "Computer's turn"}};
+    for (const Case& c : cases) {
+        game->state.live.minBlock = c.minBlock;
+        game->state.live.maxBlock = c.maxBlock;
+        game->state.playerTurn = c.playerTurn;
+        game->UpdateStatus();
+        EXPECT_EQ(std::string(game->statusLine->GetText()), c.status);
+    }
+}
+
+TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
+    OpenGame();
+    const char* names[] = {"Remover", "Turn Play", "Collector"};
+    for (const char* name : names) {
+        Click(14, 0);
+        Settle();
+        game->Notify(game->gameTypeButton, NotifyClick);
+        EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()), name);
+        EXPECT_EQ(game->state.gameType, gameType);
+        EXPECT_TRUE(game->state.history.empty());
+        EXPECT_EQ(game->state.playerScore, 0);
+        EXPECT_FALSE(game->Animating());
+        ExpectSpritesMatchBoard();
+    }
+    EXPECT_EQ(gameType, gameCollector);
+
+    game->Notify(game->gamesButton, NotifyClick);
+    ASSERT_EQ(addresses.size(), 1u);
+    EXPECT_EQ(addresses[0].rfind("http", 0), 0u);
+
+    // Hover sounds come from the panel buttons only.
+    game->Notify(game->firstDigits[0], NotifyMouseEnter);
+    EXPECT_TRUE(sounds.empty() || sounds.back() != SoundOver);
+    sounds.clear();
+    game->Notify(game->helpButton, NotifyMouseEnter);
+    EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
+
+    gameType = gameRemover;
+    game->Notify(game->scoresButton, NotifyClick);
+    auto* scores = dynamic_cast<OWndScores*>(game->lastChild);
+    ASSERT_TRUE(OWindow::IsLiveWindow(scores));
+    EXPECT_EQ(scores->typeText, "2");
+}
+
+} // namespace
