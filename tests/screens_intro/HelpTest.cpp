@@ -168,11 +168,12 @@ TEST_F(HelpTest, AClickOnPlayFinishesAndOtherNoticesDoNothing) {
 
 TEST_F(HelpTest, HoverSoundFollowsTheSoundSetting) {
     std::filesystem::create_directories("WAV");
-    // A valid, silent 8-bit mono WAV of 800 samples.
+    // A valid, silent 8-bit mono WAV lasting 3 s at 8000 Hz, long enough to be still playing when
+    // checked on a loaded machine.
     std::vector<uint8_t> wav = {'R',  'I',  'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V',  'E',  'f', 'm',
                                 't',  ' ',  16,  0,   0, 0, 1, 0, 1,   0,   0x40, 0x1f, 0,   0,
                                 0x40, 0x1f, 0,   0,   1, 0, 8, 0, 'd', 'a', 't',  'a'};
-    const uint32_t samples = 800;
+    const uint32_t samples = 24000;
     for (int i = 0; i < 4; ++i)
         wav.push_back(uint8_t(samples >> (8 * i)));
     wav.insert(wav.end(), samples, 0x80);
