@@ -7,6 +7,7 @@
 #include "OText.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
+#include "PlatformSound.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
@@ -15,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,6 +54,28 @@ void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& 
     for (const auto& [w, h] : frameSizes)
         clip.AddFrame(clip.AddImage(Solid(w, h, rgb += 0x101010)));
     ASSERT_TRUE(clip.WriteFile(path));
+}
+
+// Two seconds of 16-bit mono silence as a WAV file, long enough to still play when checked.
+void WriteSilentWave(const std::string& path) {
+    const uint32_t rate = 22050, samples = rate * 2, dataBytes = samples * 2;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + dataBytes);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    out.write("data", 4);
+    u32(dataBytes);
+    const std::vector<char> zeros(dataBytes, 0);
+    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
 }
 
 // A table.dat whose plain text is exactly the given lines, in this order.
@@ -434,6 +460,42 @@ TEST_F(ScoresWindowTest, AClearThatCannotReplaceTheFileKeepsTheRows) {
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_TRUE(std::filesystem::is_directory("table.dat"));
     EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
+}
+
+TEST_F(ScoresWindowTest, PointingAtAButtonPlaysTheHoverSoundWhenSoundIsOn) {
+    std::filesystem::create_directories("WAV");
+    WriteSilentWave("WAV/over.wav");
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->clearButton);
+    OWndScoresClear* question = w->clearWindow;
+    ASSERT_NE(question, nullptr);
+    windows.push_back(question);
+    struct Case {
+        OWindow* window;
+        OGraph* control;
+        bool sound, plays;
+    };
+    const Case cases[] = {
+        {w, w->closeButton, true, true},
+        {w, w->publishButton, true, true},
+        {w, w->clearButton, true, true},
+        {w, w->nameRows[0], true, false},
+        {w, w->scoreRows[3], true, false},
+        {question, question->yesButton, true, true},
+        {question, question->noButton, true, true},
+        {w, w->closeButton, false, false},
+        {question, question->yesButton, false, false},
+    };
+    for (const Case& c : cases) {
+        PlatformSound::Stop();
+        soundOn = c.sound;
+        // The sender is told the pointer entered; screens play on that code alone.
+        c.window->Notify(c.control, NotifyMouseEnter);
+        EXPECT_EQ(PlatformSound::IsPlaying(), c.plays)
+            << "control at " << c.control->winX << "," << c.control->winY << " sound " << c.sound;
+    }
+    PlatformSound::Stop();
 }
 
 TEST_F(ScoresWindowTest, RowsAndOtherNotificationsDoNothing) {
