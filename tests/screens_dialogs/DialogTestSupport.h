@@ -8,11 +8,14 @@
 #include "OText.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
+#include "PlatformSound.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +39,34 @@ inline void WriteClip(const std::string& path, const std::vector<std::pair<int, 
             clip.AddFrame(image);
     }
     ASSERT_TRUE(clip.WriteFile(path));
+}
+
+// A mono 16-bit WAV file of the given length in silence, long enough to still be playing when a
+// test asks.
+inline void WriteSilentWave(const std::string& path, int seconds) {
+    const uint32_t rate = 22050, dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    const auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            out.put(static_cast<char>(v >> (8 * i)));
+    };
+    const auto put16 = [&](uint16_t v) {
+        out.put(static_cast<char>(v));
+        out.put(static_cast<char>(v >> 8));
+    };
+    out << "RIFF";
+    put32(36 + dataBytes);
+    out << "WAVEfmt ";
+    put32(16);
+    put16(1); // PCM
+    put16(1); // mono
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    out << "data";
+    put32(dataBytes);
+    out << std::string(dataBytes, '\0');
 }
 
 class DialogTest : public ::testing::Test {
@@ -67,6 +98,7 @@ class DialogTest : public ::testing::Test {
     }
 
     void TearDown() override {
+        PlatformSound::Stop();
         // Children first, as their frame threads would end them.
         for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
             if (OWindow::IsLiveWindow(*it)) {
@@ -116,6 +148,21 @@ class DialogTest : public ::testing::Test {
         w->MouseMove(cx, cy);
         w->KeyDown(ButtonLeft, cx, cy);
         w->KeyUp(ButtonLeft, cx, cy);
+    }
+
+    // Whether moving the pointer onto a control starts a sound; the sound is stopped again after.
+    static bool HoverPlaysSound(OWindow* w, OGraph* control) {
+        PlatformSound::Stop();
+        w->MouseMove(1, 1);
+        w->MouseMove(1, 1);
+        const int cx = control->winX + control->width / 2;
+        const int cy = control->winY + control->height / 2;
+        w->MouseMove(cx, cy);
+        w->MouseMove(cx, cy);
+        const bool playing = PlatformSound::IsPlaying();
+        PlatformSound::Stop();
+        w->MouseMove(1, 1);
+        return playing;
     }
 
     // Whether the window's posted close request has been handled.

@@ -107,6 +107,18 @@ TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
     EXPECT_TRUE(ClosedAfterPumping(w));
 }
 
+TEST_F(ExitWindowTest, HoverSoundFollowsTheSetting) {
+    std::filesystem::create_directories("WAV");
+    WriteSilentWave("WAV/over.wav", 5);
+    OWndExit* w = OpenExit(OpenStandIn());
+    for (bool sound : {true, false}) {
+        soundOn = sound;
+        EXPECT_EQ(HoverPlaysSound(w, w->yesButton), sound);
+        EXPECT_EQ(HoverPlaysSound(w, w->noButton), sound);
+    }
+    soundOn = false;
+}
+
 TEST_F(ExitWindowTest, OtherNotificationsDoNothing) {
     OWindow* game = OpenStandIn();
     OWndExit* w = OpenExit(game);

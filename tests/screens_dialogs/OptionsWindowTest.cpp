@@ -215,6 +215,30 @@ TEST_F(OptionsWindowTest, OkKeepsTheChosenSettings) {
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 }
 
+TEST_F(OptionsWindowTest, HoverSoundOnlyFromTheThreeButtonsAndOnlyWithSoundOn) {
+    std::filesystem::create_directories("WAV");
+    WriteSilentWave("WAV/over.wav", 5);
+    OWndOptions* w = OpenOptions(OpenStandIn());
+    const struct {
+        const char* what;
+        OGraph* control;
+        bool sound;
+        bool plays;
+    } cases[] = {
+        {"Ok", w->okButton, true, true},
+        {"Cancel", w->cancelButton, true, true},
+        {"sound", w->soundButton, true, true},
+        {"check box", w->skinBoxes[2], true, false},
+        {"Ok, sound off", w->okButton, false, false},
+        {"sound, sound off", w->soundButton, false, false},
+    };
+    for (const auto& c : cases) {
+        soundOn = c.sound;
+        EXPECT_EQ(HoverPlaysSound(w, c.control), c.plays) << c.what;
+    }
+    soundOn = false;
+}
+
 // The game window builds its board from the skin setting; the options window only asks it to.
 class OptionsOverGameTest : public OptionsWindowTest {
   protected:

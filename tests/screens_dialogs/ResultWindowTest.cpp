@@ -229,6 +229,19 @@ TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain
     EXPECT_EQ(ShownName(again), "Anonymous");
 }
 
+TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {
+    std::filesystem::create_directories("WAV");
+    WriteSilentWave("WAV/over.wav", 5);
+    OWndResult* w = OpenResult(100, 1);
+    for (bool sound : {true, false}) {
+        soundOn = sound;
+        EXPECT_EQ(HoverPlaysSound(w, w->okButton), sound);
+        EXPECT_EQ(HoverPlaysSound(w, w->cancelButton), sound);
+        EXPECT_FALSE(HoverPlaysSound(w, w->nameEdit));
+    }
+    soundOn = false;
+}
+
 TEST_F(ResultWindowTest, EnterInTheNameFieldAndOtherNotificationsDoNotConfirm) {
     OWndResult* w = OpenResult(100, 1);
     Click(w, w->nameEdit);
