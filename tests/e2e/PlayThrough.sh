@@ -11,6 +11,13 @@ data="$(realpath "$2")"
 xvfb="${3:-Xvfb}"
 xdotool="${4:-xdotool}"
 
+# Sanitizer builds of the game report leaks at exit; the project's suppressions (the font
+# library's caches) apply here as in every suite, also when CTest is run by hand.
+suppressions="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+if [ -z "${LSAN_OPTIONS:-}" ] && [ -f "$suppressions" ]; then
+  export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+fi
+
 # Every wait below is bounded; together they stay well under the test's 60 seconds.
 started=$SECONDS
 scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-e2e.XXXXXX")"
