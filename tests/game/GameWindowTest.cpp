@@ -8,12 +8,18 @@
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "Settings.h"
+#include "Wndexit.h"
+#include "Wndhelp.h"
+#include "Wndoptions.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -438,7 +444,11 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     EXPECT_EQ(sounds.back(), SoundCongratulate);
 }
 
-TEST_F(GameWindowTest, GameOverOpensTheResultWindowOnTheNextPointerMove) {
+// Clears a two-column Remover board and leaves the result window still to be opened.
+class GameOverTest : public GameWindowTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(GameOverTest, OpensTheResultWindowOnTheNextPointerMoveOrPress) {
+    const bool byKey = GetParam();
     gameType = gameRemover;
     OpenGame();
     UseBoard({"12", "12"});
@@ -448,17 +458,26 @@ TEST_F(GameWindowTest, GameOverOpensTheResultWindowOnTheNextPointerMove) {
     Settle();
     ASSERT_TRUE(game->resultPending);
     EXPECT_EQ(game->state.playerScore, 400 + 50000 - 1000);
+    EXPECT_EQ(Captions(game->firstDigits), "[4][9][4][0][0]");
+    EXPECT_EQ(sounds.back(), SoundCongratulate);
     EXPECT_EQ(game->lastChild, nullptr);
 
-    game->MouseMove(600, 200);
+    if (byKey)
+        game->KeyDown(ButtonRight, 600, 200);
+    else
+        game->MouseMove(600, 200);
     EXPECT_FALSE(game->resultPending);
     ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
     auto* result = dynamic_cast<OWndResult*>(game->lastChild);
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->score, 49400);
     EXPECT_EQ(result->gameType, gameRemover);
+    EXPECT_EQ(result->width, 400);
+    EXPECT_EQ(result->height, 300);
     EXPECT_TRUE(game->blocked);
 }
+
+INSTANTIATE_TEST_SUITE_P(PointerOrPress, GameOverTest, ::testing::Bool());
 
 TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
     soundOn = false;
@@ -581,6 +600,93 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     auto* scores = dynamic_cast<OWndScores*>(game->lastChild);
     ASSERT_TRUE(OWindow::IsLiveWindow(scores));
     EXPECT_EQ(scores->typeText, "2");
+}
+
+TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
+    OpenGame();
+    struct Case {
+        const char* name;
+        OButton* OMorvaneWindow::*button;
+        bool (*isKind)(OWindow*);
+        int width, height;
+    };
+    const Case cases[] = {
+        {"help", &OMorvaneWindow::helpButton,
+         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 450},
+        {"close", &OMorvaneWindow::closeButton,
+         [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }, 300, 200},
+        {"options", &OMorvaneWindow::optionsButton,
+         [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }, 300, 470},
+        {"scores", &OMorvaneWindow::scoresButton,
+         [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }, 400, 470},
+    };
+    for (const Case& c : cases) {
+        game->lastChild = nullptr;
+        game->Notify(game->*c.button, NotifyClick);
+        OWindow* child = game->lastChild;
+        ASSERT_NE(child, nullptr) << c.name;
+        if (!OWindow::IsLiveWindow(child)) continue; // a dialog that could not build was shut
+        EXPECT_TRUE(c.isKind(child)) << c.name;
+        EXPECT_EQ(child->width, c.width) << c.name;
+        EXPECT_EQ(child->height, c.height) << c.name;
+        EXPECT_EQ(child->parent, game) << c.name;
+        EXPECT_TRUE(game->blocked) << c.name;
+        child->Shutdown();
+        child->Destroy();
+        EXPECT_FALSE(game->blocked) << c.name;
+    }
+    game->lastChild = nullptr;
+}
+
+// Whole games of every type with random legal clicks: after every move the sprites stand where
+// the model holds the squares, the panel shows the model's counts, and every game ends in
+// "Game Over!". MORVANE_GAME_SEED replays a failure.
+TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
+    const char* fromEnvironment = std::getenv("MORVANE_GAME_SEED");
+    const uint32_t seed = fromEnvironment != nullptr
+                              ? static_cast<uint32_t>(std::strtoul(fromEnvironment, nullptr, 10))
+                              : std::random_device{}();
+    std::cout << "MORVANE_GAME_SEED=" << seed << std::endl;
+    std::mt19937 pick(seed);
+    soundOn = false;
+    OpenGame();
+    for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
+        SCOPED_TRACE("game type " + std::to_string(type));
+        gameType = type;
+        SeedRandom(seed + static_cast<uint32_t>(type));
+        game->NewGame();
+        game->ApplyGameTypeTexts();
+        int moves = 0;
+        while (!game->resultPending && moves < 400) {
+            ASSERT_TRUE(game->state.playerTurn);
+            // Hover cells from a random start until one lights a legal block, then click it.
+            const int start = static_cast<int>(pick() % boardCells);
+            bool clicked = false;
+            for (int k = 0; k < boardCells && !clicked; ++k) {
+                const int cell = (start + k) % boardCells;
+                game->hoverColumn = game->hoverRow = -1;
+                Hover(cell / boardColumns, cell % boardColumns);
+                const int n = static_cast<int>(game->state.live.cells.size());
+                if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock) {
+                    game->KeyDown(ButtonLeft, 0, 0);
+                    clicked = true;
+                }
+            }
+            ASSERT_TRUE(clicked) << "no legal block although the game goes on";
+            ASSERT_TRUE(game->Animating());
+            Settle(2000);
+            ASSERT_FALSE(game->Animating());
+            ++moves;
+            ExpectSpritesMatchBoard();
+            for (int k = 0; k < colourCount; ++k)
+                ASSERT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
+                          std::to_string(game->state.colourCounts[k]));
+        }
+        EXPECT_TRUE(game->resultPending);
+        EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+        // Start the next game without opening the result window.
+        game->resultPending = false;
+    }
 }
 
 } // namespace
