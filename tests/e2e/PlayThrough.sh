@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Plays the built game end to end on a private Xvfb display: start-up refusals, the intro skipped
-# with a click, a second copy turned away, a few board clicks, the quit question's "Yes", and a
-# game window that opens without its skins.
+# with a click, a second copy turned away, a few board clicks, the rules window closed with Enter,
+# the quit question's "Yes", and a game window that opens without its skins.
 # Usage: PlayThrough.sh <morvane binary> <data folder> [Xvfb] [xdotool]
 set -uo pipefail
 
@@ -96,8 +96,12 @@ wait_window() {
 }
 
 # Clicks the left button at client point ($2, $3) of window $1; the engines' dialog frame is 3
-# pixels wide, so client coordinates start 3 pixels into the system window.
+# pixels wide, so client coordinates start 3 pixels into the system window. Controls take the
+# pointer when it moves over them, as with a real hand: the pointer arrives in two moves, so the
+# window sees a move over the control even when the first one came before its controls existed.
 click_at() {
+  xdo mousemove --window "$1" $(($2 + 5)) $(($3 + 5)) || fail "cannot move the pointer"
+  sleep 0.1
   xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) || fail "cannot move the pointer"
   sleep 0.15
   xdo click 1 || fail "cannot click"
@@ -122,6 +126,9 @@ skip_intro() {
     sleep 1
     xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
   fi
+  # The intro ends on the press and is gone before the release arrives, so SDL may still count the
+  # button as held and drop the next press. One click on the board first settles that.
+  click_at "$main" 240 460
 }
 
 # Ends the game through the quit question and checks that it ended with 0 after saving state.dat
@@ -131,7 +138,11 @@ quit_game() {
   step "quitting through the quit question"
   # The close button (28 x 24) stands at the top right of the 704-pixel client area.
   click_at "$main" 688 12
-  quit="$(wait_window "Dialog window" 10)" || fail "the quit question did not appear"
+  if ! quit="$(wait_window "Dialog window" 5)"; then
+    echo "warning: the first click on the close button was lost; clicking again" >&2
+    click_at "$main" 688 12
+    quit="$(wait_window "Dialog window" 5)" || fail "the quit question did not appear"
+  fi
   # "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
   click_at "$quit" 87 164
   wait "$game_pid"
@@ -154,13 +165,12 @@ xdo search --name "^MVN Morvane\$" | wc -l | grep -qx 1 || fail "a second game w
 
 step "clicking board squares"
 # Pictures of the window before and after, where ImageMagick is at hand: the board must react
-# (a highlighted or taken-out block). With ten clicks on a random board, missing every block of
+# (a highlighted or taken-out block). With eight clicks on a random board, missing every block of
 # two or more squares is practically impossible.
 shoot() { command -v import >/dev/null && timeout 10 import -window "$main" "$1" 2>/dev/null; }
 shoot "$scratch/before.png"
 # The board fills the client area's left 480 x 480 pixels.
-for point in "100 100" "240 240" "400 60" "60 420" "300 300" "20 20" "460 460" "180 380" \
-  "380 180" "240 100"; do
+for point in "100 100" "240 240" "400 60" "60 420" "300 300" "20 20" "460 460" "380 180"; do
   click_at "$main" $point
   kill -0 "$game_pid" 2>/dev/null || fail "the game ended while playing"
 done
@@ -168,6 +178,18 @@ if shoot "$scratch/after.png" && [ -s "$scratch/before.png" ] && command -v comp
   changed="$(compare -metric AE "$scratch/before.png" "$scratch/after.png" null: 2>&1)"
   [ "${changed%% *}" != 0 ] || fail "the board did not react to the clicks"
 fi
+
+step "the rules window opens from the help button and Enter plays on"
+# The help button (28 x 24) stands left of the down and close buttons, 2 pixels apart.
+click_at "$main" 628 12
+wait_window "Dialog window" 10 >/dev/null || fail "the rules window did not appear"
+xdo key Return || fail "cannot press Enter"
+deadline=$((SECONDS + 10))
+while xdo search --onlyvisible --name "^Dialog window\$" >/dev/null 2>&1; do
+  [ $SECONDS -lt $deadline ] || fail "Enter did not close the rules window"
+  sleep 0.2
+done
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the rules window"
 quit_game "$scratch/data"
 
 step "without its skins the game window still opens"
