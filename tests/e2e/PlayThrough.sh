@@ -24,8 +24,16 @@ scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-e2e.XXXXXX")"
 xvfb_pid=""
 game_pid=""
 
+watchdog_pid=""
+
 cleanup() {
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then kill -9 "$game_pid" 2>/dev/null; fi
+  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
+  # The game runs under timeout, which passes TERM on to it; KILL only if that is not enough.
+  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
+    kill "$game_pid" 2>/dev/null
+    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$game_pid" 2>/dev/null
+  fi
   if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
     kill "$xvfb_pid" 2>/dev/null
     for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
@@ -34,7 +42,17 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'echo "FAIL: stopped (after $((SECONDS - started)) s; the limit is 45 s)" >&2; exit 130' INT TERM
+# CTest's own timeout would kill this script without its cleanup, so the script ends itself first:
+# no foreground step waits longer than 10 s, so the cleanup starts before 55 s. The watchdog keeps
+# no output open (CTest waits for those) and takes its sleep with it when it is stopped.
+(
+  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+  sleep 45 &
+  nap=$!
+  wait "$nap" && kill -TERM $$
+) </dev/null >/dev/null 2>&1 &
+watchdog_pid=$!
 
 fail() {
   echo "FAIL: $*" >&2
@@ -52,7 +70,7 @@ mkdir -m 700 "$scratch/run" "$scratch/empty"
 export XDG_RUNTIME_DIR="$scratch/run"
 
 step "without a display the game refuses to start"
-(cd "$scratch/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$game" \
+(cd "$scratch/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$game" \
   >"$scratch/nodisplay.out" 2>"$scratch/nodisplay.err")
 code=$?
 [ "$code" -ne 0 ] && [ "$code" -ne 124 ] || fail "no display: exit code $code, expected a failure"
@@ -60,7 +78,7 @@ grep -qi "display" "$scratch/nodisplay.err" || fail "no display: nothing said on
 
 step "a missing intro clip ends with code 1"
 # The dummy driver shows no message box, so the run cannot wait for an OK.
-(cd "$scratch/empty" && SDL_VIDEODRIVER=dummy timeout 20 "$game" >/dev/null 2>&1)
+(cd "$scratch/empty" && SDL_VIDEODRIVER=dummy timeout 10 "$game" >/dev/null 2>&1)
 code=$?
 [ "$code" -eq 1 ] || fail "missing clip: exit code $code, expected 1"
 
@@ -157,7 +175,7 @@ start_game "$scratch/data"
 skip_intro
 
 step "a second copy is turned away with code 2"
-(cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 20 "$game" >"$scratch/second.out" 2>&1)
+(cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 10 "$game" >"$scratch/second.out" 2>&1)
 code=$?
 [ "$code" -eq 2 ] || fail "second copy: exit code $code, expected 2"
 [ ! -s "$scratch/second.out" ] || fail "second copy said something: $(cat "$scratch/second.out")"
@@ -167,7 +185,7 @@ step "clicking board squares"
 # Pictures of the window before and after, where ImageMagick is at hand: the board must react
 # (a highlighted or taken-out block). With eight clicks on a random board, missing every block of
 # two or more squares is practically impossible.
-shoot() { command -v import >/dev/null && timeout 10 import -window "$main" "$1" 2>/dev/null; }
+shoot() { command -v import >/dev/null && timeout 5 import -window "$main" "$1" 2>/dev/null; }
 shoot "$scratch/before.png"
 # The board fills the client area's left 480 x 480 pixels.
 for point in "100 100" "240 240" "400 60" "60 420" "300 300" "20 20" "460 460" "380 180"; do
