@@ -195,24 +195,30 @@ OClip* OMorvaneWindow::MakeSprite(int cell, int32_t tag) {
     return sprite;
 }
 
-void OMorvaneWindow::RebuildBoardSprites() {
+bool OMorvaneWindow::RebuildBoardSprites() {
     std::lock_guard guard(lock);
-    if (skinClip != nullptr && IsLive(skinClip)) {
-        skinClip->SetKeep(false);
-        Release(skinClip);
-    }
-    skinClip = nullptr;
-
+    // The new skin is read before the old one goes, so that a missing or wrong file leaves a skin
+    // that undo, redo and new games can still draw with.
     auto* clip = new OClip();
     const std::string path = "SKINS\\" + std::to_string(skin) + ".clp";
     if (!clip->LoadFile(path.c_str()) || clip->frameCount != skinFrames) {
         Release(clip);
         createFailed = 2;
-        return;
+        return false;
+    }
+    if (skinClip != nullptr && IsLive(skinClip)) {
+        // A released skin lives on in its clones until the last of them goes.
+        skinClip->SetKeep(false);
+        Release(skinClip);
     }
     clip->SetKeep(true);
     skinClip = clip;
+    RefreshSprites();
+    return true;
+}
 
+void OMorvaneWindow::RefreshSprites() {
+    if (skinClip == nullptr || !IsLive(skinClip)) return;
     for (int cell = 0; cell < boardCells; ++cell) {
         if (cellSprites[cell] != nullptr) {
             Release(cellSprites[cell]);
@@ -244,7 +250,8 @@ void OMorvaneWindow::NewGame() {
     fallRow = fallNotStarted;
     slid = false;
     ::NewGame(state);
-    RebuildBoardSprites();
+    // Without the chosen skin the new board still shows, drawn with the skin already loaded.
+    if (!RebuildBoardSprites()) RefreshSprites();
     hoverColumn = hoverRow = -1;
     resultPending = false;
     UpdateStatus();
@@ -344,15 +351,7 @@ void OMorvaneWindow::RestoreBoard(const Node& stored) {
     if (&stored != &state.live) RestorePosition(state, stored);
     // The block under the pointer belonged to the old board: the next pointer move finds it anew.
     hoverColumn = hoverRow = -1;
-    if (skinClip == nullptr || !IsLive(skinClip)) return;
-    for (int cell = 0; cell < boardCells; ++cell) {
-        if (cellSprites[cell] != nullptr) {
-            Release(cellSprites[cell]);
-            cellSprites[cell] = nullptr;
-        }
-        const int colour = state.live.board[cell];
-        if (colour >= 1 && colour <= colourCount) cellSprites[cell] = MakeSprite(cell, colour - 1);
-    }
+    RefreshSprites();
 }
 
 void OMorvaneWindow::Tick(uint32_t now) {

@@ -38,9 +38,9 @@ class OMorvaneWindow : public OWindow {
     void Notify(OGraph* sender, int code) override;
 
     // Reloads the skin clip of the current skin setting and recreates every board sprite from the
-    // live board. A skin that fails to load or does not have 10 frames sets createFailed to 2 and
-    // leaves the old sprites.
-    void RebuildBoardSprites();
+    // live board. A skin that fails to load or does not have 10 frames sets createFailed to 2,
+    // keeps the skin already loaded and leaves the old sprites; it then returns false.
+    bool RebuildBoardSprites();
     // Writes value into digit row 0 (first) or 1 (second), right-aligned; 0 and below show empty.
     void ShowNumber(int row, int32_t value);
     // Writes the current settings to state.dat (the exit window's "Yes").
@@ -114,6 +114,8 @@ class OMorvaneWindow : public OWindow {
     void FadeStep();
     void FallStep();
     void CloseStep();
+    // Recreates every sprite from the live board with the loaded skin; nothing without one.
+    void RefreshSprites();
     // Shows the normal (false) or highlighted (true) frame of the sprite at cell, if any.
     void ShowCell(int cell, bool highlighted);
     // Builds the sprite of cell from the skin clip for colour index tag.

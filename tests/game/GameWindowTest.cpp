@@ -255,6 +255,11 @@ TEST_F(GameWindowTest, LoadsTheChosenSkinAndRefusesOnesWithoutTenFrames) {
         EXPECT_EQ(game->createFailed, 2) << wrong;
         EXPECT_EQ(game->cellSprites, before) << wrong;
         ExpectSpritesMatchBoard();
+        // A new game still shows its board, in the skin already loaded.
+        game->Notify(game->newButton, NotifyClick);
+        EXPECT_EQ(game->createFailed, 2);
+        EXPECT_EQ(game->skinClip->frameCount, 10);
+        ExpectSpritesMatchBoard();
     }
     // A good skin replaces every sprite.
     game->createFailed = 0;
