@@ -43,7 +43,10 @@ OButton::OButton(const char* captionText, const char* normalPath, const char* ho
 }
 
 void OButton::SetCaption(const char* text) {
-    if (IsLive(caption)) caption->SetText(text);
+    if (!IsLive(caption)) return;
+    caption->SetText(text);
+    // An empty caption has no area, so its own report only erases: draw the whole button again.
+    Invalidate(this, InvalidateDraw, nullptr);
 }
 
 const char* OButton::GetCaption() {

@@ -76,13 +76,6 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
     caption->MoveTo(caption->x + inset, caption->y, caption->z);
 }
 
-// Empties a row's caption. Hiding the old text erases the whole box and the empty text reports
-// nothing when it is shown again, so the box asks to be drawn once more.
-void BlankRow(OButton* box) {
-    if (!IsLive(box)) return;
-    box->SetCaption("");
-    box->Invalidate(box, InvalidateDraw, nullptr);
-}
 
 } // namespace
 
@@ -205,7 +198,7 @@ bool OWndScores::OpenClearWindow() {
 void OWndScores::ClearRows() {
     std::lock_guard guard(lock);
     for (OButton* box : nameRows)
-        BlankRow(box);
+        if (IsLive(box)) box->SetCaption("");
     for (OButton* box : scoreRows)
-        BlankRow(box);
+        if (IsLive(box)) box->SetCaption("");
 }
