@@ -135,7 +135,17 @@ void OWndIntro::Tick(uint32_t now) {
     OWindow::Tick(now);
 }
 
-void OWndIntro::KeyDown(int, int, int) {
+void OWndIntro::KeyDown(int code, int, int) {
+    if (code == ButtonLeft || code == ButtonRight || code == ButtonMiddle) {
+        buttonsHeld |= code;
+        return;
+    }
+    Finish();
+}
+
+void OWndIntro::KeyUp(int code, int, int) {
+    if ((buttonsHeld & code) == 0) return;
+    buttonsHeld &= ~code;
     Finish();
 }
 

@@ -21,14 +21,18 @@ class OWndIntro : public OWindow {
     bool Open() override;
     bool Close() override;
     void Tick(uint32_t now) override;
-    // Any key or mouse button ends the intro at once.
+    // Any key ends the intro at once; a mouse button ends it when it is let go, so that the
+    // release never goes missing with this window and the game window gets its first click.
     void KeyDown(int code, int x, int y) override;
+    void KeyUp(int code, int x, int y) override;
 
     OClip* logoTop = nullptr;
     OClip* logoBottom = nullptr;
     OClip* logoMiddle = nullptr;
     // 0 sliding in, 1 moving apart, 2 fading in and holding.
     int phase = 0;
+    // The mouse buttons pressed on the intro and not yet let go.
+    int buttonsHeld = 0;
 
   protected:
     ~OWndIntro() override = default;

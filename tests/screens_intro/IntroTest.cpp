@@ -180,7 +180,7 @@ TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
     EXPECT_EQ(intro->moves.front(), std::make_pair(0, 0));
 }
 
-TEST_F(IntroTest, AnyKeyOrButtonEndsItAtOnceInEveryPhase) {
+TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
     const std::vector<int> codes = {ButtonLeft, ButtonRight, ButtonMiddle, 13, 27, 'A', 32};
     for (int wantedPhase : {0, 1, 2}) {
         for (int code : codes) {
@@ -190,6 +190,10 @@ TEST_F(IntroTest, AnyKeyOrButtonEndsItAtOnceInEveryPhase) {
             ASSERT_TRUE(OpenIntro());
             ASSERT_TRUE(RunToPhase(wantedPhase));
             intro->KeyDown(code, 5, 5);
+            const bool button = code == ButtonLeft || code == ButtonRight || code == ButtonMiddle;
+            // A button ends the intro when it is let go; a key as it goes down.
+            EXPECT_EQ(intro->finished, !button);
+            if (button) intro->KeyUp(code, 5, 5);
             EXPECT_TRUE(intro->finished);
             PlatformLoop::PumpUntil([&] { return !intro->moves.empty(); }, 1000);
             EXPECT_FALSE(intro->moves.empty()) << "the key posts the wake-up";

@@ -71,6 +71,7 @@ TEST_F(SequenceTest, AClickSkipsTheIntroAndTheGameWindowsEndEndsTheSequenceWithZ
                 if (intro == nullptr || intro->finished) return false;
                 std::lock_guard guard(intro->lock);
                 intro->KeyDown(ButtonLeft, 10, 10);
+                intro->KeyUp(ButtonLeft, 10, 10);
                 clickedAt = Clock::now();
                 return true;
             },
