@@ -2,6 +2,7 @@
 // Touches the engine window, the controls, the clips, the settings and the game window.
 #include "Wndexit.h"
 
+#include "DialogParts.h"
 #include "Game.h"
 #include "OButton.h"
 #include "OClip.h"
@@ -15,16 +16,6 @@ namespace {
 
 constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
-
-// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
-    button->focusable = true;
-    button->caption->style.weight = 400;
-    button->caption->style.height = 24;
-    button->caption->style.colour = White;
-    return button;
-}
 
 } // namespace
 

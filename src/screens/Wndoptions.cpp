@@ -2,6 +2,7 @@
 // Touches the engine window, the controls, the clips, the settings and the game window.
 #include "Wndoptions.h"
 
+#include "DialogParts.h"
 #include "Game.h"
 #include "OButton.h"
 #include "OClip.h"
@@ -26,26 +27,6 @@ constexpr int32_t BoxTicked = 1;
 // A skin file shows the five square colours in its even frames, so a usable one has exactly ten.
 constexpr int32_t SkinFrames = 10;
 constexpr int SquaresPerRow = 5;
-
-// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
-    button->focusable = true;
-    button->caption->style.weight = 400;
-    button->caption->style.height = 24;
-    button->caption->style.colour = White;
-    return button;
-}
-
-// Loads a clip file; null when it is missing or malformed.
-OClip* LoadClip(const std::string& path) {
-    auto* clip = new OClip();
-    if (!clip->LoadFile(path.c_str())) {
-        Release(clip);
-        return nullptr;
-    }
-    return clip;
-}
 
 } // namespace
 

@@ -2,6 +2,7 @@
 // table.dat. Touches the engine window, the controls, the local date and table.dat.
 #include "Wndresult.h"
 
+#include "DialogParts.h"
 #include "Game.h"
 #include "OButton.h"
 #include "OEdit.h"
@@ -23,16 +24,6 @@ constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xFF0000;
 constexpr uint32_t Black = 0x000000;
-
-// One of the two bottom buttons: the default looks, focusable, a white caption of height 24.
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
-    button->focusable = true;
-    button->caption->style.weight = 400;
-    button->caption->style.height = 24;
-    button->caption->style.colour = White;
-    return button;
-}
 
 // The name on the best result of this game type in table.dat, or empty when there is none.
 std::string BestNameOfType(int32_t type) {

@@ -2,6 +2,7 @@
 // Touches the engine window, the controls, the clips, table.dat, the sound and the browser.
 #include "Wndscores.h"
 
+#include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OLongText.h"
@@ -21,16 +22,6 @@ constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xC80000;
 // Pixels between a row caption and the side of its box it is aligned to.
 constexpr int32_t RowInset = 4;
-
-// A dialog button with the default looks and a white caption of height 24.
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
-    button->focusable = true;
-    button->caption->style.weight = 400;
-    button->caption->style.height = 24;
-    button->caption->style.colour = White;
-    return button;
-}
 
 // One display box of the list: a single look, no hover or pressed look, never focused.
 OButton* MakeRowBox(const char* look, int32_t weight, uint8_t align) {
@@ -57,16 +48,6 @@ const char* HeadingText(const std::string& typeText) {
     return nullptr;
 }
 
-// Loads a clip file; null when it is missing or malformed.
-OClip* LoadClip(const char* path) {
-    auto* clip = new OClip();
-    if (!clip->LoadFile(path)) {
-        Release(clip);
-        return nullptr;
-    }
-    return clip;
-}
-
 // Sets a row's caption and keeps it a few pixels off the box's border: the alignment flags place it
 // against the edge, where the first or last glyph would touch the frame line.
 void SetRowCaption(OButton* box, const char* text, int32_t inset) {
@@ -75,7 +56,6 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
     if (!IsLive(caption) || caption->width == 0) return;
     caption->MoveTo(caption->x + inset, caption->y, caption->z);
 }
-
 
 } // namespace
 

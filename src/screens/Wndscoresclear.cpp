@@ -2,6 +2,7 @@
 // Touches the engine window, the controls, table.dat, the sound and the scores window's rows.
 #include "Wndscoresclear.h"
 
+#include "DialogParts.h"
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
@@ -10,19 +11,6 @@
 #include "Settings.h"
 #include "TScoresTable.h"
 #include "Wndscores.h"
-
-namespace {
-
-OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
-    button->focusable = true;
-    button->caption->style.weight = 400;
-    button->caption->style.height = 24;
-    button->caption->style.colour = 0xFFFFFF;
-    return button;
-}
-
-} // namespace
 
 OWndScoresClear::OWndScoresClear(OWndScores* scoresWindow)
     : OWindow(scoresWindow), scores(scoresWindow) {}

@@ -1,0 +1,24 @@
+// The parts every dialog window builds the same way.
+#include "DialogParts.h"
+
+#include "OButton.h"
+#include "OClip.h"
+#include "OText.h"
+
+OButton* MakeDialogButton(const char* caption) {
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    button->focusable = true;
+    button->caption->style.weight = 400;
+    button->caption->style.height = 24;
+    button->caption->style.colour = 0xFFFFFF;
+    return button;
+}
+
+OClip* LoadClip(const std::string& path) {
+    auto* clip = new OClip();
+    if (!clip->LoadFile(path.c_str())) {
+        Release(clip);
+        return nullptr;
+    }
+    return clip;
+}
