@@ -14,6 +14,11 @@ OButton* MakeDialogButton(const char* caption) {
     return button;
 }
 
+void PlaceButtonPair(OButton* left, OButton* right, int clientWidth, int clientHeight) {
+    left->MoveTo(clientWidth / 2 - left->width - 10, clientHeight - left->height - 10, 0);
+    right->MoveTo(clientWidth / 2 + 10, clientHeight - right->height - 10, 0);
+}
+
 OClip* LoadClip(const std::string& path) {
     auto* clip = new OClip();
     if (!clip->LoadFile(path.c_str())) {

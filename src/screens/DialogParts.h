@@ -11,5 +11,9 @@ class OClip;
 // height 24. The caller places it and adds it to its window.
 OButton* MakeDialogButton(const char* caption);
 
+// Places a dialog's two bottom buttons side by side, 10 pixels either side of the middle and 10
+// pixels above the bottom of a client area of the given size.
+void PlaceButtonPair(OButton* left, OButton* right, int clientWidth, int clientHeight);
+
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);

@@ -27,8 +27,7 @@ bool OWndExit::Open() {
 
     yesButton = MakeDialogButton("Yes");
     noButton = MakeDialogButton("No");
-    yesButton->MoveTo(W / 2 - yesButton->width - 10, H - yesButton->height - 10, 0);
-    noButton->MoveTo(W / 2 + 10, H - noButton->height - 10, 0);
+    PlaceButtonPair(yesButton, noButton, W, H);
     AddGraph(yesButton);
     AddGraph(noButton);
 

@@ -41,8 +41,7 @@ bool OWndOptions::Open() {
 
     okButton = MakeDialogButton("Ok");
     cancelButton = MakeDialogButton("Cancel");
-    okButton->MoveTo(W / 2 - okButton->width - 10, H - okButton->height - 10, 0);
-    cancelButton->MoveTo(W / 2 + 10, H - cancelButton->height - 10, 0);
+    PlaceButtonPair(okButton, cancelButton, W, H);
     AddGraph(okButton);
     AddGraph(cancelButton);
 

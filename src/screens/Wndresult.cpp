@@ -43,8 +43,7 @@ bool OWndResult::Open() {
 
     okButton = MakeDialogButton("Ok");
     cancelButton = MakeDialogButton("Cancel");
-    okButton->MoveTo(W / 2 - okButton->width - 10, H - okButton->height - 10, 0);
-    cancelButton->MoveTo(W / 2 + 10, H - cancelButton->height - 10, 0);
+    PlaceButtonPair(okButton, cancelButton, W, H);
 
     OLongText writer(this);
     writer.SetMargins(20, W - 20);
