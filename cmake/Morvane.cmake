@@ -1,5 +1,12 @@
 # Compiler settings shared by every target of the project.
 
+# A compiler cache, when installed, lets the several build folders of our scripts share their work.
+find_program(MORVANE_CCACHE ccache)
+if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
+  set(CMAKE_C_COMPILER_LAUNCHER "${MORVANE_CCACHE}")
+  set(CMAKE_CXX_COMPILER_LAUNCHER "${MORVANE_CCACHE}")
+endif()
+
 set(MORVANE_WARNINGS -Wall -Wextra -Wnon-virtual-dtor)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND MORVANE_WARNINGS -Wshadow=local)
