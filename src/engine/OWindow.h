@@ -50,7 +50,7 @@ class OWindow {
     OWindow(const OWindow&) = delete;
     OWindow& operator=(const OWindow&) = delete;
 
-    // Virtual operations in slot order.
+    // Virtual operations.
     virtual bool Open();
     virtual bool Close();
     virtual void QueryClose(bool& allow);
@@ -133,7 +133,7 @@ class OWindow {
     static bool IsLiveWindow(const OWindow* w);
     static size_t LiveWindowCount();
 
-    // Members, in declaration order.
+    // Members.
     std::string title;
     bool hasTitle = false;
     std::vector<tagRECT> clearRects;

@@ -58,7 +58,7 @@ class OMorvaneWindow : public OWindow {
     // True while any phase animates.
     bool Animating() const { return blinkPhase || fadePhase || fallPhase || closePhase; }
 
-    // Panel members, in declaration order.
+    // Panel members.
     OButton* undoButton = nullptr;
     OButton* closeButton = nullptr;
     OButton* downButton = nullptr;

@@ -26,7 +26,7 @@ class OGraph {
     OGraph(const OGraph&) = delete;
     OGraph& operator=(const OGraph&) = delete;
 
-    // Virtual operations in slot order. Drawables are destroyed only through Release.
+    // Virtual operations. Drawables are destroyed only through Release.
     virtual ~OGraph();
     virtual void ClearContent();
     virtual void SetKeep(bool value);
