@@ -280,8 +280,11 @@ TEST_F(ScoresWindowTest, WithoutTheHeadingClipTheTitleIsWrittenAboveTheBar) {
 TEST_F(ScoresWindowTest, ListsTheTenBestOfTheShownTypeOnly) {
     std::string text;
     // Eleven results of type 1, the best ones of other types above and between them.
-    for (int i = 1; i <= 11; ++i)
-        text += Line("p" + std::to_string(i), "1", i * 10);
+    for (int i = 1; i <= 11; ++i) {
+        std::string name = "p";
+        name += std::to_string(i);
+        text += Line(name, "1", i * 10);
+    }
     text += Line("remover", "2", 500) + Line("turns", "3", 55) + Line("odd", "12", 1000);
     text += Line("remover2", "2", -3);
     WriteTableText(text);
