@@ -17,7 +17,7 @@ class DemoText : public OGraph {
   public:
     DemoText(const char* text, const TextStyle& textStyle, int markA = 0, int markB = 0)
         : content(text), style(textStyle), from(markA), to(markB) {}
-    void SetWindow(OWindow* w) override {
+    void SetWindow(OGraphHost* w) override {
         if (w != nullptr) {
             width = w->TextWidth(content.c_str(), style);
             height = w->TextHeight(content.c_str(), style);

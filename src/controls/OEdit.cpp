@@ -68,7 +68,7 @@ void OEdit::ClearContent() {
     text = nullptr;
 }
 
-void OEdit::SetWindow(OWindow* w) {
+void OEdit::SetWindow(OGraphHost* w) {
     if (IsLive(text)) text->autoSize = true;
     OControl::SetWindow(w);
     if (w == nullptr || !IsLive(text) || !IsLive(caret)) return;

@@ -22,7 +22,7 @@ class OEdit : public OControl {
     // Releases the caret too while it is not yet one of the children.
     void ClearContent() override;
     // Attaching lays out the text box inside the looks and builds the caret at the end of the text.
-    void SetWindow(OWindow* w) override;
+    void SetWindow(OGraphHost* w) override;
     // Shows the caret and the look the state bits choose, repaints the edit, then notifies.
     void UpdateState() override;
     // Every change inside the edit repaints the whole edit; nothing while it is hidden.

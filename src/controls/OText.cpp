@@ -16,7 +16,7 @@ void OText::ClearContent() {
     measuredHeight = 0;
 }
 
-void OText::SetWindow(OWindow* w) {
+void OText::SetWindow(OGraphHost* w) {
     OGraph::SetWindow(w);
     Measure();
     if (autoSize) SetSize(measuredWidth, measuredHeight, depth);

@@ -16,7 +16,7 @@ class OText : public OBitmap {
     ~OText() override = default;
 
     void ClearContent() override;
-    void SetWindow(OWindow* w) override;
+    void SetWindow(OGraphHost* w) override;
     OGraph* Clone() override;
     // With autoSize the measured size replaces w and h; d is used as given.
     bool SetSize(int32_t w, int32_t h, int32_t d) override;

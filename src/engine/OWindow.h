@@ -1,9 +1,10 @@
 // OWindow, the engine window: one top-level window per screen with its back buffer, frame thread,
 // registries of drawables and controls, change merging, presentation, input routing and text
-// drawing, plus the process-wide next-window settings. Reaches the system only through
-// src/platform.
+// drawing, plus the process-wide next-window settings. It is the OGraphHost of its drawables and
+// reaches the system only through src/platform.
 #pragma once
 
+#include "OGraphHost.h"
 #include "OGraphNotify.h"
 #include "TextStyle.h"
 #include "tagRECT.h"
@@ -43,7 +44,7 @@ extern int nextWindowWidth;       // outer size; 0 means the screen's
 extern int nextWindowHeight;
 extern int nextWindowPlacement; // bits 1, 2 horizontal and 4, 8 vertical placement
 
-class OWindow {
+class OWindow : public OGraphHost {
   public:
     // Builds the system window and the back buffer and shows the window; check createFailed.
     explicit OWindow(OWindow* parentWindow);
@@ -61,10 +62,10 @@ class OWindow {
     virtual void KeyUp(int code, int x, int y);
     virtual void KeyChar(int ch);
     // The end point of a drawable's Invalidate; rect null means the graph's own rectangle.
-    virtual void GraphChanged(OGraph* graph, int mode, const tagRECT* rect);
+    void GraphChanged(OGraph* graph, int mode, const tagRECT* rect) override;
     // A control's notification; sender is the control (an OControl). The base forwards to the
     // parent window.
-    virtual void Notify(OGraph* sender, int code);
+    void Notify(OGraph* sender, int code) override;
 
     // Asks the frame thread to end; the window then frees itself on that thread. Do not touch the
     // window afterwards.
@@ -80,11 +81,12 @@ class OWindow {
     void PlaceAt(int screenX, int screenY);
     void CursorPos(int& cx, int& cy);
     void SetBlocked(bool value);
+    bool IsClosing() const override { return closing; }
 
     // Drawables and the change merge.
     void AddGraph(OGraph* graph);
-    void RemoveGraph(OGraph* graph);
-    void Render();
+    void RemoveGraph(OGraph* graph) override;
+    void Render() override;
     void QueueClear(const tagRECT& rect);
     // Erases one rectangle of the back buffer to the background now; clamps rect in place.
     void ClearRect(tagRECT& rect);
@@ -92,18 +94,18 @@ class OWindow {
     // and blend factor (the blitter of Blit.h does the clipping and the pixels).
     void BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t w, int32_t h,
                       int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH, uint8_t blendAlpha,
-                      int32_t key);
+                      int32_t key) override;
 
     // Input routing to controls.
-    void SetCaptureControl(OGraph* control);
-    void SetFocusControl(OGraph* control);
-    void FocusNext();
+    void SetCaptureControl(OGraph* control) override;
+    void SetFocusControl(OGraph* control) override;
+    void FocusNext() override;
 
     // Text drawn into the back buffer.
-    int TextWidth(const char* text, const TextStyle& style);
-    int TextHeight(const char* text, const TextStyle& style);
+    int TextWidth(const char* text, const TextStyle& style) override;
+    int TextHeight(const char* text, const TextStyle& style) override;
     void DrawText(const char* text, const TextStyle& style, int x, int y, const tagRECT& clip,
-                  int markA, int markB);
+                  int markA, int markB) override;
 
     // The window procedure shared by every engine window.
     static int WindowProc(uint32_t systemWindow, int message, int a, int b);

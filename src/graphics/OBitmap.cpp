@@ -1,8 +1,8 @@
 // OBitmap: image records and BMP files, blank images, clones sharing pixels, the visibility
-// bracket and drawing through the window's BlitToBuffer. Touches OGraph and OWindow only.
+// bracket and drawing through the window's BlitToBuffer. Touches OGraph and its window only.
 #include "OBitmap.h"
 
-#include "OWindow.h"
+#include "OGraphHost.h"
 #include "PlatformPath.h"
 
 #include <cstdlib>

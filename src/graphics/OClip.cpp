@@ -1,11 +1,10 @@
 // OClip: reading clip files into frames, the child list, frame steps and commands, visibility
 // reports and the clone step shared with groups and controls. Touches OGraph, OBitmap, ClipTable
-// and OWindow.
+// and the window.
 #include "OClip.h"
 
 #include "ClipTable.h"
 #include "OBitmap.h"
-#include "OWindow.h"
 #include "PlatformPath.h"
 
 #include <algorithm>
@@ -44,7 +43,7 @@ void OClip::SetParent(OGraph* p) {
     Realign();
 }
 
-void OClip::SetWindow(OWindow* w) {
+void OClip::SetWindow(OGraphHost* w) {
     if ((state & Dying) || w == window) return;
     nextFrame = 0;
     shownFrame = 0;

@@ -1,6 +1,6 @@
 // OClip, the animated drawable read from clip files and the container class of the scene graph:
 // its children are frames shown one at a time and stepped by frame commands. Touches OGraph,
-// OBitmap (the frames it reads) and OWindow.
+// OBitmap (the frames it reads) and the window.
 #pragma once
 
 #include "OGraph.h"
@@ -26,7 +26,7 @@ class OClip : public OGraph {
     void ClearContent() override;
     void SetKeep(bool value) override;
     void SetParent(OGraph* p) override;
-    void SetWindow(OWindow* w) override;
+    void SetWindow(OGraphHost* w) override;
     OGraph* Clone() override;
     bool MoveTo(int32_t nx, int32_t ny, int32_t nz) override;
     bool Shift(int32_t dx, int32_t dy, int32_t dz) override;

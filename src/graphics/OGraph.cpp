@@ -2,7 +2,7 @@
 // window only through AddGraph's counterpart RemoveGraph and GraphChanged.
 #include "OGraph.h"
 
-#include "OWindow.h"
+#include "OGraphHost.h"
 
 #include <mutex>
 #include <unordered_set>
@@ -94,8 +94,8 @@ void OGraph::SetParent(OGraph* p) {
     Realign();
 }
 
-void OGraph::SetWindow(OWindow* w) {
-    if (window != nullptr && w != window && !window->closing) window->RemoveGraph(this);
+void OGraph::SetWindow(OGraphHost* w) {
+    if (window != nullptr && w != window && !window->IsClosing()) window->RemoveGraph(this);
     window = w;
     Realign();
     if (w != nullptr && visible) Invalidate(this, InvalidateDraw, nullptr);
@@ -270,7 +270,7 @@ void Release(OGraph* g) {
         g->state |= Dying;
         g->SetVisible(false);
         if (IsLive(g->parent) && !(g->parent->state & Dying)) g->parent->RemoveChild(g);
-        if (g->window != nullptr && !g->window->closing) g->window->RemoveGraph(g);
+        if (g->window != nullptr && !g->window->IsClosing()) g->window->RemoveGraph(g);
         g->ClearContent();
         if (IsLive(g->source)) {
             OGraph* shared = g->source;

@@ -1,5 +1,6 @@
 // OGraph, the base of every drawable: geometry, visibility, alignment, containment, the lifetime
-// registry (GraphRegistry, IsLive, Release) and change reports to the window. Touches OWindow only.
+// registry (GraphRegistry, IsLive, Release) and change reports to the window, which it knows only as
+// an OGraphHost.
 #pragma once
 
 #include "OGraphNotify.h"
@@ -9,7 +10,7 @@
 #include <istream>
 #include <vector>
 
-class OWindow;
+class OGraphHost;
 
 // Bit of OGraph::state: destruction has begun.
 constexpr uint32_t Dying = 2;
@@ -32,7 +33,7 @@ class OGraph {
     virtual void SetKeep(bool value);
     // p is always a clip or a group (or null); the base needs only its OGraph part.
     virtual void SetParent(OGraph* p);
-    virtual void SetWindow(OWindow* w);
+    virtual void SetWindow(OGraphHost* w);
     virtual OGraph* Clone();
     virtual void SaveGeometry();
     virtual bool RestoreGeometry();
@@ -66,7 +67,7 @@ class OGraph {
     tagRECT OwnRect() const { return {winX, winY, winX + width, winY + height}; }
 
     bool keep = false;
-    OWindow* window = nullptr; // not owned
+    OGraphHost* window = nullptr; // the engine window; not owned
     OGraph* parent = nullptr;  // the clip or group whose child list holds this one; not owned
     int32_t refCount = 0;      // clones whose source is this drawable
     std::vector<int32_t> commands;

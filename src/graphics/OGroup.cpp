@@ -1,7 +1,5 @@
-// OGroup: a clip that shows all its children at once. Touches OClip, OGraph and OWindow only.
+// OGroup: a clip that shows all its children at once. Touches OClip, OGraph and the window only.
 #include "OGroup.h"
-
-#include "OWindow.h"
 
 OGraph* OGroup::Clone() {
     auto* clone = new OGroup;
@@ -9,7 +7,7 @@ OGraph* OGroup::Clone() {
     return clone;
 }
 
-void OGroup::SetWindow(OWindow* w) {
+void OGroup::SetWindow(OGraphHost* w) {
     if ((state & Dying) || w == window) return;
     OGraph::SetWindow(w);
     const std::vector<OGraph*> list = children;

@@ -1,5 +1,5 @@
 // OGroup, a clip whose children are all shown at once; the base of the controls. Touches OClip,
-// OGraph and OWindow only.
+// OGraph and the window only.
 #pragma once
 
 #include "OClip.h"
@@ -11,7 +11,7 @@ class OGroup : public OClip {
 
     OGraph* Clone() override;
     // Attaches the group and every child to the window; frames and visibility stay as they are.
-    void SetWindow(OWindow* w) override;
+    void SetWindow(OGraphHost* w) override;
     // Ticks every child at the group's frame rate, then applies the velocity.
     void Tick(uint32_t now) override;
     // Draws every visible child in child order, each with its own copy of the rectangle.

@@ -44,13 +44,15 @@ class SolidGraph : public OGraph {
         OGraph::Draw(&area);
         if (area.IsEmpty()) return;
         drawnAreas.push_back(area);
-        const int bufferHeight = window->BufferHeight();
+        // Every host in these tests is an engine window; the fill writes straight into its buffer.
+        auto* target = static_cast<OWindow*>(window);
+        const int bufferHeight = target->BufferHeight();
         for (int line = area.top; line < area.bottom; ++line) {
             if (line < 0 || line >= bufferHeight) continue;
-            uint8_t* row = window->BufferPixels() +
-                           static_cast<size_t>(bufferHeight - 1 - line) * window->BufferStride();
+            uint8_t* row = target->BufferPixels() +
+                           static_cast<size_t>(bufferHeight - 1 - line) * target->BufferStride();
             for (int column = std::max(area.left, 0);
-                 column < std::min(area.right, window->BufferWidth()); ++column) {
+                 column < std::min(area.right, target->BufferWidth()); ++column) {
                 row[column * 3] = colour & 0xff;
                 row[column * 3 + 1] = (colour >> 8) & 0xff;
                 row[column * 3 + 2] = (colour >> 16) & 0xff;
