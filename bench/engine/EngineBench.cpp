@@ -1,14 +1,17 @@
 // Presentation of a 704 x 484 client area (the pixel conversion alone and the whole path into the
-// window surface) and Render with 225 changed 32 x 32 bitmaps. Runs on SDL's dummy video driver.
+// window surface, at 1:1 and enlarged 2 and 3 times) and Render with 225 changed 32 x 32 bitmaps.
+// Runs on SDL's dummy video driver.
 #include "OBitmap.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformPresent.h"
+#include "PlatformScale.h"
 #include "PlatformWindow.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace {
@@ -59,6 +62,43 @@ void BM_PresentToWindowSurface(benchmark::State& state) {
     EndWindow(w);
 }
 BENCHMARK(BM_PresentToWindowSurface)->Unit(benchmark::kMicrosecond);
+
+// The game window made at the scale given as the argument, presented whole: the enlarged pixel
+// conversion, the frame and the surface update.
+void BM_PresentGameWindowScaled(benchmark::State& state) {
+    PlatformScale::Set(static_cast<int>(state.range(0)));
+    OWindow* w = GameSizedWindow();
+    PlatformScale::Set(1);
+    if (w == nullptr) {
+        state.SkipWithError("no window");
+        return;
+    }
+    for (auto _ : state) {
+        PlatformWindow::Present(w->systemWindow, w->BufferPixels(), w->BufferHeight(),
+                                w->BufferStride(), w->clientWidth, w->clientHeight);
+    }
+    state.SetLabel(std::to_string(w->clientWidth * state.range(0)) + " x " +
+                   std::to_string(w->clientHeight * state.range(0)));
+    EndWindow(w);
+}
+BENCHMARK(BM_PresentGameWindowScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// The enlarged pixel conversion alone, into a surface-sized destination.
+void BM_PresentPixelConversionScaled(benchmark::State& state) {
+    const int scale = static_cast<int>(state.range(0));
+    const int bufferWidth = 1024, bufferHeight = 768, width = 704, height = 484;
+    const int stride = ((24 * bufferWidth + 31) & ~31) / 8;
+    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    const int pitch = width * scale * 4;
+    std::vector<uint8_t> surface(static_cast<size_t>(pitch) * height * scale);
+    for (auto _ : state) {
+        PlatformPresent::CopyScaled(buffer.data(), bufferHeight, stride, width, height,
+                                    surface.data(), pitch, PlatformPresent::Layout::Bgrx, scale);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(pitch) * height * scale);
+}
+BENCHMARK(BM_PresentPixelConversionScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
 // Every bitmap moves by one pixel each frame, so each reports an erase and a draw.
 void BM_RenderChangedBitmaps(benchmark::State& state) {

@@ -1,7 +1,11 @@
-// The row flip and channel swizzle of presentation, several pixels per step. Pure pixel code.
+// The row flip and channel swizzle of presentation, several pixels per step, and its enlarged form
+// for scaled windows: each row widened once, then copied into the rows below it. Pure pixel code.
 #include "PlatformPresent.h"
 
+#include "PlatformScale.h"
+
 #include <cstring>
+#include <utility>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -80,6 +84,57 @@ void CopyRowRgb(const uint8_t* source, uint8_t* destination, int width) {
     }
 }
 
+#ifdef MORVANE_PRESENT_SSSE3
+// Four source pixels become 4 * scale 32-bit words: one shuffle per group of four words, whose
+// masks pick source pixel (word / scale). Stops while at least 6 pixels remain, as above.
+__attribute__((target("ssse3"))) int WidenRowBgrxVector(const uint8_t* source, uint8_t* destination,
+                                                        int width, int scale) {
+    __m128i spread[PlatformScale::Largest];
+    for (int part = 0; part < scale; ++part) {
+        alignas(16) int8_t mask[16];
+        for (int word = 0; word < 4; ++word) {
+            const int pixel = (part * 4 + word) / scale;
+            mask[word * 4] = static_cast<int8_t>(pixel * 3);
+            mask[word * 4 + 1] = static_cast<int8_t>(pixel * 3 + 1);
+            mask[word * 4 + 2] = static_cast<int8_t>(pixel * 3 + 2);
+            mask[word * 4 + 3] = -1;
+        }
+        spread[part] = _mm_load_si128(reinterpret_cast<const __m128i*>(mask));
+    }
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xff000000u));
+    int x = 0;
+    for (; x + 6 <= width; x += 4, source += 12) {
+        const __m128i in = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+        for (int part = 0; part < scale; ++part, destination += 16) {
+            const __m128i out = _mm_or_si128(_mm_shuffle_epi8(in, spread[part]), opaque);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(destination), out);
+        }
+    }
+    return x;
+}
+#endif
+
+// One source row written `scale` times wider into one destination row.
+void WidenRow(const uint8_t* source, uint8_t* destination, int width, int scale,
+              PlatformPresent::Layout layout) {
+    using Layout = PlatformPresent::Layout;
+    int x = 0;
+#ifdef MORVANE_PRESENT_SSSE3
+    if (layout == Layout::Bgrx && HasSsse3()) {
+        x = WidenRowBgrxVector(source, destination, width, scale);
+        source += x * 3;
+        destination += static_cast<size_t>(x) * 4 * scale;
+    }
+#endif
+    const int bytes = (layout == Layout::Bgrx || layout == Layout::Rgbx) ? 4 : 3;
+    for (; x < width; ++x, source += 3) {
+        uint8_t pixel[4] = {source[0], source[1], source[2], 0xff};
+        if (layout == Layout::Rgbx || layout == Layout::Rgb) std::swap(pixel[0], pixel[2]);
+        for (int copy = 0; copy < scale; ++copy, destination += bytes)
+            std::memcpy(destination, pixel, static_cast<size_t>(bytes));
+    }
+}
+
 } // namespace
 
 void PlatformPresent::Copy(const uint8_t* source, int sourceHeight, int sourceStride, int width,
@@ -104,5 +159,26 @@ void PlatformPresent::Copy(const uint8_t* source, int sourceHeight, int sourceSt
             CopyRowRgb(in, out, width);
             break;
         }
+    }
+}
+
+void PlatformPresent::CopyScaled(const uint8_t* source, int sourceHeight, int sourceStride,
+                                 int width, int height, uint8_t* destination, int pitch,
+                                 Layout layout, int scale) {
+    if (scale == 1) {
+        Copy(source, sourceHeight, sourceStride, width, height, destination, pitch, layout);
+        return;
+    }
+    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) return;
+    if (scale < 1 || scale > PlatformScale::Largest) return;
+    if (height > sourceHeight) height = sourceHeight;
+    const int bytes = (layout == Layout::Bgrx || layout == Layout::Rgbx) ? 4 : 3;
+    const size_t rowBytes = static_cast<size_t>(width) * scale * bytes;
+    for (int row = 0; row < height; ++row) {
+        const uint8_t* in = source + static_cast<int64_t>(sourceHeight - 1 - row) * sourceStride;
+        uint8_t* out = destination + static_cast<int64_t>(row) * scale * pitch;
+        WidenRow(in, out, width, scale, layout);
+        for (int copy = 1; copy < scale; ++copy)
+            std::memcpy(out + static_cast<int64_t>(copy) * pitch, out, rowBytes);
     }
 }

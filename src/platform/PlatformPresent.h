@@ -1,5 +1,6 @@
 // The pixel conversion of presentation: the top-left area of a bottom-up 24-bit BGR buffer copied
-// upright into a window surface of 32 or 24 bits per pixel. Pure pixel code: no SDL, no locks.
+// upright into a window surface of 32 or 24 bits per pixel, at 1:1 or enlarged by a whole number.
+// Pure pixel code: no SDL, no locks.
 #pragma once
 
 #include <cstdint>
@@ -20,4 +21,10 @@ class PlatformPresent {
     // pixels is written as 0xff.
     static void Copy(const uint8_t* source, int sourceHeight, int sourceStride, int width,
                      int height, uint8_t* destination, int pitch, Layout layout);
+
+    // As Copy, with every source pixel written as a scale x scale square (nearest neighbour), so
+    // the destination receives (width * scale) x (height * scale) pixels. A scale below 1 copies
+    // nothing.
+    static void CopyScaled(const uint8_t* source, int sourceHeight, int sourceStride, int width,
+                           int height, uint8_t* destination, int pitch, Layout layout, int scale);
 };

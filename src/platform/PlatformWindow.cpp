@@ -1,11 +1,14 @@
 // Top-level windows on SDL2: the window table shared by all threads, SDL calls on the UI thread,
 // frames drawn around the client area, modality, capture and dragging done by the program, key
-// translation to virtual-key codes, and presentation into the window surface.
+// translation to virtual-key codes, and presentation into the window surface. A window made at a
+// scale of 2 or 3 is that many times larger on the screen; every position and size this layer
+// hands out or takes is in unscaled pixels, so nothing above it knows of the scale.
 #include "PlatformWindow.h"
 
 #include "PlatformEncoding.h"
 #include "PlatformLoop.h"
 #include "PlatformPresent.h"
+#include "PlatformScale.h"
 
 #include <SDL.h>
 
@@ -27,7 +30,8 @@ struct Record {
     uint32_t owner = 0;
     bool enabled = true;
     uint64_t order = 0;
-    // Cached geometry, so that other threads can ask without touching SDL.
+    int scale = 1; // screen pixels per pixel of the window's picture, fixed at creation
+    // Cached geometry in screen pixels, so that other threads can ask without touching SDL.
     int x = 0;
     int y = 0;
     int outerWidth = 0;
@@ -72,6 +76,19 @@ SDL_Window* SdlWindow(uint32_t window) {
     return found == Table().records.end() ? nullptr : found->second.sdl;
 }
 
+// Division rounding toward minus infinity: screen pixels to unscaled ones, left of 0 included.
+int FloorDiv(int value, int scale) {
+    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
+}
+
+// The window's place in unscaled screen coordinates.
+int UnscaledX(const Record& record) {
+    return FloorDiv(record.x, record.scale);
+}
+int UnscaledY(const Record& record) {
+    return FloorDiv(record.y, record.scale);
+}
+
 // Calls the window procedure on the UI thread, with no table lock held.
 int Deliver(uint32_t window, int message, int a, int b) {
     PlatformWindowProc proc = nullptr;
@@ -84,14 +101,15 @@ int Deliver(uint32_t window, int message, int a, int b) {
     return proc != nullptr ? proc(window, message, a, b) : 0;
 }
 
-// The pointer on the screen: the window's position plus the event's window-relative position.
-// SDL's global pointer query is not used: on X11 it answers from a cache that stops following the
-// mouse while a button is held.
+// The pointer on the screen in unscaled pixels: the window's position plus the event's
+// window-relative position, each divided by the window's scale, so that the client position
+// derived from it is the event's own position divided exactly. SDL's global pointer query is not
+// used: on X11 it answers from a cache that stops following the mouse while a button is held.
 void GlobalPointer(uint32_t window, int eventX, int eventY, int& x, int& y) {
     Record record;
     Lookup(window, record);
-    x = record.x + eventX;
-    y = record.y + eventY;
+    x = UnscaledX(record) + FloorDiv(eventX, record.scale);
+    y = UnscaledY(record) + FloorDiv(eventY, record.scale);
     Table().cursorX = x;
     Table().cursorY = y;
 }
@@ -281,15 +299,17 @@ void FillRect(SDL_Surface* surface, int x, int y, int w, int h, uint32_t rgb) {
                  SDL_MapRGB(surface->format, (rgb >> 16) & 0xff, (rgb >> 8) & 0xff, rgb & 0xff));
 }
 
-void DrawFrame(SDL_Surface* surface, int thickness) {
+// Each ring is `scale` screen pixels wide, as the picture inside it.
+void DrawFrame(SDL_Surface* surface, int thickness, int scale) {
     const Ring* rings = thickness == 3 ? dialogFrame : thinBorder;
     const int w = surface->w;
     const int h = surface->h;
-    for (int i = 0; i < thickness && 2 * i < w && 2 * i < h; ++i) {
-        FillRect(surface, i, i, w - 2 * i, 1, rings[i].light);        // top
-        FillRect(surface, i, i, 1, h - 2 * i, rings[i].light);        // left
-        FillRect(surface, i, h - 1 - i, w - 2 * i, 1, rings[i].dark); // bottom
-        FillRect(surface, w - 1 - i, i, 1, h - 2 * i, rings[i].dark); // right
+    for (int i = 0; i < thickness && 2 * (i + 1) * scale <= w && 2 * (i + 1) * scale <= h; ++i) {
+        const int at = i * scale;
+        FillRect(surface, at, at, w - 2 * at, scale, rings[i].light);            // top
+        FillRect(surface, at, at, scale, h - 2 * at, rings[i].light);            // left
+        FillRect(surface, at, h - at - scale, w - 2 * at, scale, rings[i].dark); // bottom
+        FillRect(surface, w - at - scale, at, scale, h - 2 * at, rings[i].dark); // right
     }
 }
 
@@ -348,7 +368,7 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
         if (Lookup(target, record)) {
             // The held button keeps the pointer with this window; an explicit grab would stop the
             // global pointer position from following the mouse.
-            drag = {target, gx, gy, record.x, record.y};
+            drag = {target, gx, gy, UnscaledX(record), UnscaledY(record)};
         }
         return;
     }
@@ -444,13 +464,14 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     if (!PlatformLoop::Start() || !PlatformLoop::IsUiThread()) return 0;
     const int frame = FrameThickness(style);
     if (outerWidth <= 2 * frame || outerHeight <= 2 * frame) return 0;
+    const int scale = PlatformScale::Current();
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (style & 1)
         flags |= SDL_WINDOW_BORDERLESS;
     else if (!(style & 2))
         flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* sdl =
-        SDL_CreateWindow(title != nullptr ? title : "", 0, 0, outerWidth, outerHeight, flags);
+    SDL_Window* sdl = SDL_CreateWindow(title != nullptr ? title : "", 0, 0, outerWidth * scale,
+                                       outerHeight * scale, flags);
     if (sdl == nullptr) return 0;
     const uint32_t id = SDL_GetWindowID(sdl);
 
@@ -467,8 +488,9 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     record.style = style;
     record.frame = frame;
     record.owner = owner;
-    record.outerWidth = outerWidth;
-    record.outerHeight = outerHeight;
+    record.scale = scale;
+    record.outerWidth = outerWidth * scale;
+    record.outerHeight = outerHeight * scale;
     {
         std::lock_guard guard(Table().mutex);
         record.order = ++Table().created;
@@ -500,31 +522,32 @@ void PlatformWindow::ScreenSize(int& width, int& height) {
     height = 0;
     SDL_Rect bounds;
     if (PlatformLoop::Started() && SDL_GetDisplayBounds(0, &bounds) == 0) {
-        width = bounds.w;
-        height = bounds.h;
+        width = bounds.w / PlatformScale::Current();
+        height = bounds.h / PlatformScale::Current();
     }
 }
 
 bool PlatformWindow::WindowRect(uint32_t window, PlatformScreenRect& rect) {
     Record record;
     if (!Lookup(window, record)) return false;
-    rect = {record.x, record.y, record.x + record.outerWidth, record.y + record.outerHeight};
+    const int x = UnscaledX(record), y = UnscaledY(record);
+    rect = {x, y, x + record.outerWidth / record.scale, y + record.outerHeight / record.scale};
     return true;
 }
 
 bool PlatformWindow::ClientSize(uint32_t window, int& width, int& height) {
     Record record;
     if (!Lookup(window, record)) return false;
-    width = record.outerWidth - 2 * record.frame;
-    height = record.outerHeight - 2 * record.frame;
+    width = record.outerWidth / record.scale - 2 * record.frame;
+    height = record.outerHeight / record.scale - 2 * record.frame;
     return true;
 }
 
 bool PlatformWindow::ClientOrigin(uint32_t window, int& x, int& y) {
     Record record;
     if (!Lookup(window, record)) return false;
-    x = record.x + record.frame;
-    y = record.y + record.frame;
+    x = UnscaledX(record) + record.frame;
+    y = UnscaledY(record) + record.frame;
     return true;
 }
 
@@ -552,6 +575,8 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
         std::lock_guard guard(Table().mutex);
         auto found = Table().records.find(window);
         if (found == Table().records.end()) return;
+        x *= found->second.scale;
+        y *= found->second.scale;
         found->second.x = x;
         found->second.y = y;
     }
@@ -650,38 +675,42 @@ void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferH
     if (!Lookup(window, record) || record.sdl == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
     if (surface == nullptr) return;
-    const int frame = record.frame;
-    if (width > surface->w - 2 * frame) width = surface->w - 2 * frame;
-    if (height > surface->h - 2 * frame) height = surface->h - 2 * frame;
+    // Positions below are in screen pixels: the picture is enlarged here and only here.
+    const int scale = record.scale;
+    const int frame = record.frame * scale;
+    if (width > (surface->w - 2 * frame) / scale) width = (surface->w - 2 * frame) / scale;
+    if (height > (surface->h - 2 * frame) / scale) height = (surface->h - 2 * frame) / scale;
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int bytes = surface->format->BytesPerPixel;
     uint8_t* origin =
         static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
+    const auto copy = [&](PlatformPresent::Layout layout) {
+        PlatformPresent::CopyScaled(pixels, bufferHeight, stride, width, height, origin,
+                                    surface->pitch, layout, scale);
+    };
     switch (surface->format->format) {
     case SDL_PIXELFORMAT_RGB888:
     case SDL_PIXELFORMAT_ARGB8888:
-        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
-                              PlatformPresent::Layout::Bgrx);
+        copy(PlatformPresent::Layout::Bgrx);
         break;
     case SDL_PIXELFORMAT_BGR888:
     case SDL_PIXELFORMAT_ABGR8888:
-        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
-                              PlatformPresent::Layout::Rgbx);
+        copy(PlatformPresent::Layout::Rgbx);
         break;
     case SDL_PIXELFORMAT_BGR24:
-        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
-                              PlatformPresent::Layout::Bgr);
+        copy(PlatformPresent::Layout::Bgr);
         break;
     case SDL_PIXELFORMAT_RGB24:
-        PlatformPresent::Copy(pixels, bufferHeight, stride, width, height, origin, surface->pitch,
-                              PlatformPresent::Layout::Rgb);
+        copy(PlatformPresent::Layout::Rgb);
         break;
     default:
-        // Any other surface format: one mapped pixel at a time.
-        for (int row = 0; row < height && row < bufferHeight; ++row) {
-            const uint8_t* in = pixels + static_cast<int64_t>(bufferHeight - 1 - row) * stride;
+        // Any other surface format: one mapped pixel at a time, each a scale x scale square.
+        for (int row = 0; row < height * scale && row / scale < bufferHeight; ++row) {
+            const uint8_t* line =
+                pixels + static_cast<int64_t>(bufferHeight - 1 - row / scale) * stride;
             uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
-            for (int column = 0; column < width; ++column, in += 3, out += bytes) {
+            for (int column = 0; column < width * scale; ++column, out += bytes) {
+                const uint8_t* in = line + (column / scale) * 3;
                 const uint32_t value = SDL_MapRGB(surface->format, in[2], in[1], in[0]);
                 std::memcpy(out, &value, static_cast<size_t>(bytes));
             }
@@ -689,7 +718,7 @@ void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferH
         break;
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (frame > 0) DrawFrame(surface, frame);
+    if (frame > 0) DrawFrame(surface, record.frame, scale);
     SDL_UpdateWindowSurface(record.sdl);
 }
 

@@ -1,7 +1,8 @@
 // Top-level windows on SDL2, addressed by id like system window handles: the engine's frame styles
 // (dialog frame and thin border drawn by this layer), placement, showing, titles, modality kept by
 // the program, mouse capture, dragging by the program, the icon, and presentation of a bottom-up
-// BGR buffer. Callable from any thread; SDL itself is touched only on the UI thread.
+// BGR buffer, enlarged by the window's scale (PlatformScale). Sizes and positions are unscaled.
+// Callable from any thread; SDL itself is touched only on the UI thread.
 #pragma once
 
 #include <cstdint>
@@ -48,8 +49,9 @@ class PlatformWindow {
     // frame with bit 1, else a thin border). The dialog frame is 3 pixels, the thin border 1.
     static int FrameThickness(int style);
 
-    // Creates a hidden window of the given outer size at (0, 0), owned by `owner` (0: none); the
-    // icon comes from icon.bmp in the working directory when there is one. UI thread only.
+    // Creates a hidden window of the given outer size at (0, 0), owned by `owner` (0: none), shown
+    // PlatformScale::Current() times larger; the icon comes from icon.bmp in the working directory
+    // when there is one. UI thread only.
     // Returns the window id, 0 on failure.
     static uint32_t Create(int outerWidth, int outerHeight, int style, uint32_t owner,
                            const char* title, PlatformWindowProc proc);

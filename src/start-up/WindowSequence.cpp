@@ -39,7 +39,7 @@ template <typename W> W* BuildWindow(int width, int height, int style) {
 
 // Opens the game window; 0 on success, else the exit code of the sequence.
 int OpenGameWindow(OMorvaneWindow*& game) {
-    game = BuildWindow<OMorvaneWindow>(710, 490, 7);
+    game = BuildWindow<OMorvaneWindow>(GameWindowWidth, GameWindowHeight, 7);
     if (game == nullptr) return ExitLoadFailed;
     if (game->createFailed != 0) {
         game->Shutdown();

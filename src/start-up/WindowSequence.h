@@ -12,6 +12,10 @@ constexpr int StageEnded = 2;
 constexpr int ExitLoadFailed = 1;   // allocating a window or loading its content failed
 constexpr int ExitCreateFailed = 2; // a system window could not be made, or another copy runs
 
+// The game window's outer size in unscaled pixels.
+constexpr int GameWindowWidth = 710;
+constexpr int GameWindowHeight = 490;
+
 // The message shown when a window's content cannot be loaded.
 constexpr const char* ClipErrorText = "Could not read clip";
 

@@ -1,12 +1,21 @@
-// The program's entry point: refuses to start without a display, lets only one copy run, then
-// hands over to the window sequence. Touches the platform's display and single-copy checks.
+// The program's entry point: reads the command line, refuses to start without a display, lets only
+// one copy run, chooses the window scale, then hands over to the window sequence. Touches the
+// platform's display, scale and single-copy checks.
+#include "CommandLine.h"
 #include "PlatformInstance.h"
+#include "PlatformScale.h"
 #include "PlatformShell.h"
 #include "WindowSequence.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-int main() {
+int main(int argc, char** argv) {
+    const CommandLine line = ParseCommandLine(argc, argv);
+    if (!line.error.empty()) {
+        std::fprintf(stderr, "morvane: %s\n", line.error.c_str());
+        return ExitBadCommandLine;
+    }
     // Windows that nobody can see would leave a game running with no way to end it.
     if (!PlatformShell::HasDisplay()) {
         std::fputs("morvane: no display to show the game on; set DISPLAY (or WAYLAND_DISPLAY), or "
@@ -16,5 +25,11 @@ int main() {
     }
     // Another running copy: end quietly, as when the system window cannot be made.
     if (!PlatformInstance::IsOnlyInstance()) return ExitCreateFailed;
+    // Every window is enlarged by the same whole number, chosen before the first one is made.
+    std::string warning;
+    const int usableHeight = line.scale != 0 ? 0 : PlatformScale::UsableDisplayHeight();
+    PlatformScale::Set(ChooseWindowScale(line.scale, std::getenv("MORVANE_SCALE"), usableHeight,
+                                         GameWindowHeight, warning));
+    if (!warning.empty()) std::fprintf(stderr, "morvane: %s\n", warning.c_str());
     return RunWindowSequence();
 }

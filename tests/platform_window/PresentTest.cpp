@@ -1,5 +1,6 @@
 // The row flip and channel swizzle of presentation, for every destination layout and for widths
-// that do and do not fill whole steps of four pixels.
+// that do and do not fill whole steps of four pixels, at 1:1 and enlarged 2 and 3 times (compared
+// with a plain nearest-neighbour enlargement of the 1:1 copy).
 #include "PlatformPresent.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,64 @@ TEST(PlatformPresent, NothingForEmptyOrMissingBuffers) {
     PlatformPresent::Copy(picture.pixels.data(), 4, picture.stride, 4, 8, tall.data(), 16,
                           PlatformPresent::Layout::Bgrx);
     EXPECT_EQ(tall[16 * 4], 0xaa);
+}
+
+// The reference enlargement: destination pixel (x, y) is the 1:1 copy's pixel (x / scale,
+// y / scale), byte for byte.
+std::vector<uint8_t> EnlargeReference(const std::vector<uint8_t>& plain, int plainPitch, int width,
+                                      int height, int bytes, int scale, int pitch) {
+    std::vector<uint8_t> out(static_cast<size_t>(pitch) * height * scale, 0xaa);
+    for (int y = 0; y < height * scale; ++y) {
+        for (int x = 0; x < width * scale; ++x) {
+            for (int b = 0; b < bytes; ++b) {
+                out[static_cast<size_t>(y) * pitch + x * bytes + b] =
+                    plain[static_cast<size_t>(y / scale) * plainPitch + (x / scale) * bytes + b];
+            }
+        }
+    }
+    return out;
+}
+
+TEST(PlatformPresent, EnlargedCopyEqualsTheNearestNeighbourOfThePlainOne) {
+    const PlatformPresent::Layout layouts[] = {
+        PlatformPresent::Layout::Bgrx, PlatformPresent::Layout::Rgbx, PlatformPresent::Layout::Bgr,
+        PlatformPresent::Layout::Rgb};
+    for (PlatformPresent::Layout layout : layouts) {
+        const int bytes =
+            (layout == PlatformPresent::Layout::Bgrx || layout == PlatformPresent::Layout::Rgbx)
+                ? 4
+                : 3;
+        for (int scale : {1, 2, 3}) {
+            for (int width : {1, 3, 5, 6, 7, 10, 704}) {
+                SCOPED_TRACE(::testing::Message() << "layout " << int(layout) << " scale " << scale
+                                                  << " width " << width);
+                Picture picture(width + 3, 8);
+                const int height = 5;
+                const int plainPitch = width * bytes;
+                std::vector<uint8_t> plain(static_cast<size_t>(plainPitch) * height);
+                PlatformPresent::Copy(picture.pixels.data(), picture.height, picture.stride, width,
+                                      height, plain.data(), plainPitch, layout);
+                // Rows with padding, which must stay as it was.
+                const int pitch = width * scale * bytes + 12;
+                std::vector<uint8_t> out(static_cast<size_t>(pitch) * height * scale, 0xaa);
+                PlatformPresent::CopyScaled(picture.pixels.data(), picture.height, picture.stride,
+                                            width, height, out.data(), pitch, layout, scale);
+                ASSERT_EQ(out,
+                          EnlargeReference(plain, plainPitch, width, height, bytes, scale, pitch));
+            }
+        }
+    }
+}
+
+TEST(PlatformPresent, EnlargedCopyRefusesScalesOutOfRange) {
+    Picture picture(8, 4);
+    std::vector<uint8_t> out(8 * 4 * 4 * 16, 0xaa);
+    for (int scale : {0, -1, 4}) {
+        PlatformPresent::CopyScaled(picture.pixels.data(), 4, picture.stride, 8, 4, out.data(),
+                                    8 * 4 * 4, PlatformPresent::Layout::Bgrx, scale);
+    }
+    for (uint8_t byte : out)
+        ASSERT_EQ(byte, 0xaa);
 }
 
 } // namespace

@@ -1,11 +1,14 @@
 // The window layer on SDL's dummy driver: the window table, frames, modality, capture and the
-// program's own dragging, driven by SDL events pushed into the queue.
+// program's own dragging, driven by SDL events pushed into the queue; and the same at scales 2
+// and 3, where sizes, places and pointer positions stay unscaled and presentation enlarges.
 #include "PlatformLoop.h"
+#include "PlatformScale.h"
 #include "PlatformWindow.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -247,5 +250,172 @@ TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
 }
+
+// Windows made while the process's scale is 2 or 3.
+class ScaledWindowTest : public WindowLayerTest, public ::testing::WithParamInterface<int> {
+  protected:
+    void SetUp() override {
+        WindowLayerTest::SetUp();
+        scale = GetParam();
+        PlatformScale::Set(scale);
+    }
+    void TearDown() override {
+        PlatformScale::Set(1);
+        WindowLayerTest::TearDown();
+    }
+    int scale = 1;
+};
+
+TEST_P(ScaledWindowTest, SizesAndPlacesAreUnscaledAndTheSystemWindowIsLarger) {
+    const uint32_t id = Create(7);
+    ASSERT_NE(id, 0u);
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    ASSERT_NE(sdl, nullptr);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, 200 * scale);
+    EXPECT_EQ(h, 100 * scale);
+    ASSERT_TRUE(PlatformWindow::ClientSize(id, w, h));
+    EXPECT_EQ(w, 194);
+    EXPECT_EQ(h, 94);
+
+    PlatformWindow::Move(id, 50, 60);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    EXPECT_EQ(x, 50 * scale);
+    EXPECT_EQ(y, 60 * scale);
+    PlatformScreenRect rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
+    EXPECT_EQ(rect.left, 50);
+    EXPECT_EQ(rect.top, 60);
+    EXPECT_EQ(rect.right, 250);
+    EXPECT_EQ(rect.bottom, 160);
+    ASSERT_TRUE(PlatformWindow::ClientOrigin(id, x, y));
+    EXPECT_EQ(x, 53);
+    EXPECT_EQ(y, 63);
+
+    int screenW = 0, screenH = 0, unscaledW = 0, unscaledH = 0;
+    SDL_Rect bounds;
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    screenW = bounds.w;
+    screenH = bounds.h;
+    PlatformWindow::ScreenSize(unscaledW, unscaledH);
+    EXPECT_EQ(unscaledW, screenW / scale);
+    EXPECT_EQ(unscaledH, screenH / scale);
+}
+
+TEST_P(ScaledWindowTest, PointerPositionsAreDividedBack) {
+    const uint32_t id = Create(7);
+    PlatformWindow::Move(id, 50, 60);
+    struct Case {
+        int screenX, screenY; // in the system window, in screen pixels
+        int clientX, clientY; // what the window procedure hears
+    };
+    const int s = scale;
+    const Case cases[] = {
+        {13 * s, 14 * s, 10, 11},                 // the first screen pixel of a picture pixel
+        {13 * s + s - 1, 14 * s + s - 1, 10, 11}, // its last one
+        {3 * s, 3 * s, 0, 0},                     // the client area's first pixel
+        {3 * s - 1, 3 * s - 1, -1, -1},           // the frame, just outside it
+        {197 * s - 1, 97 * s - 1, 193, 93},       // the client area's last pixel
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.screenX << ", " << c.screenY);
+        delivered.clear();
+        Push(SDL_MOUSEMOTION, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONDOWN, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONUP, id, c.screenX, c.screenY);
+        ASSERT_EQ(MessagesOf(id),
+                  (std::vector<int>{PlatformMouseMove, PlatformLButtonDown, PlatformLButtonUp}));
+        for (const Delivered& d : delivered) {
+            EXPECT_EQ(d.a, c.clientX) << "message " << d.message;
+            EXPECT_EQ(d.b, c.clientY) << "message " << d.message;
+        }
+        // The screen position the engine reads agrees with the delivered client position.
+        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
+        PlatformWindow::CursorPos(cursorX, cursorY);
+        ASSERT_TRUE(PlatformWindow::ClientOrigin(id, originX, originY));
+        EXPECT_EQ(cursorX - originX, c.clientX);
+        EXPECT_EQ(cursorY - originY, c.clientY);
+    }
+
+    // A captured pointer over another window: relative to the holder, still unscaled.
+    const uint32_t other = Create(3);
+    PlatformWindow::Move(other, 300, 0);
+    PlatformWindow::SetCapture(id);
+    delivered.clear();
+    Push(SDL_MOUSEMOTION, other, 5 * s, 7 * s);
+    ASSERT_EQ(MessagesOf(id), (std::vector<int>{PlatformMouseMove}));
+    EXPECT_EQ(delivered.back().a, 300 + 5 - 53);
+    EXPECT_EQ(delivered.back().b, 7 - 63);
+    PlatformWindow::ReleaseCapture(id);
+}
+
+TEST_P(ScaledWindowTest, DraggingMovesByTheUnscaledPointerDistance) {
+    const uint32_t id = Create(7);
+    PlatformWindow::Move(id, 100, 100);
+    hitAnswer = PlatformHitCaption;
+    Push(SDL_MOUSEBUTTONDOWN, id, 10 * scale, 10 * scale);
+    Push(SDL_MOUSEMOTION, id, 30 * scale, 25 * scale);
+    Push(SDL_MOUSEBUTTONUP, id, 30 * scale, 25 * scale);
+    PlatformScreenRect rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
+    EXPECT_EQ(rect.left, 120);
+    EXPECT_EQ(rect.top, 115);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(id), &x, &y);
+    EXPECT_EQ(x, 120 * scale);
+    EXPECT_EQ(y, 115 * scale);
+}
+
+// The window surface after presenting a picture whose every pixel encodes its position: each
+// picture pixel is a scale x scale square inside a frame whose rings are scale pixels wide.
+TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
+    const uint32_t id = Create(7);
+    const int width = 194, height = 94, bufferHeight = 120;
+    const int stride = ((24 * 256 + 31) & ~31) / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * bufferHeight + 4, 0);
+    for (int line = 0; line < bufferHeight; ++line) {
+        for (int x = 0; x < 256; ++x) {
+            uint8_t* p = &pixels[static_cast<size_t>(bufferHeight - 1 - line) * stride + x * 3];
+            p[0] = static_cast<uint8_t>(x);
+            p[1] = static_cast<uint8_t>(line);
+            p[2] = static_cast<uint8_t>(x ^ line);
+        }
+    }
+    PlatformWindow::Present(id, pixels.data(), bufferHeight, stride, width, height);
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 200 * scale);
+    const auto pixelAt = [&](int x, int y) {
+        uint32_t value = 0;
+        const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch +
+                            static_cast<size_t>(x) * surface->format->BytesPerPixel;
+        std::memcpy(&value, at, surface->format->BytesPerPixel);
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    };
+    const int frame = 3 * scale;
+    for (int y = 0; y < height * scale; ++y) {
+        for (int x = 0; x < width * scale; ++x) {
+            const int px = x / scale, py = y / scale;
+            const uint32_t expected =
+                (uint32_t(static_cast<uint8_t>(px ^ py)) << 16) | (uint32_t(py) << 8) | px;
+            ASSERT_EQ(pixelAt(frame + x, frame + y), expected) << "screen " << x << ", " << y;
+        }
+    }
+    // The outermost ring on the top and the left, light grey, is scale pixels wide; so is the
+    // white ring inside it.
+    for (int i = 0; i < scale; ++i) {
+        EXPECT_EQ(pixelAt(50 * scale, i), 0xd4d0c8u) << "top ring, line " << i;
+        EXPECT_EQ(pixelAt(i, 50 * scale), 0xd4d0c8u) << "left ring, column " << i;
+        EXPECT_EQ(pixelAt(50 * scale, scale + i), 0xffffffu) << "second ring, line " << i;
+        EXPECT_EQ(pixelAt(200 * scale - 1 - i, 50 * scale), 0x404040u) << "right ring";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest, ::testing::Values(2, 3));
 
 } // namespace
