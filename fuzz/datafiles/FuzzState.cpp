@@ -1,5 +1,6 @@
 // Fuzzes LoadState on a state.dat written from the input, and checks that the settings stay in
-// range and survive a SaveState and LoadState round trip. Writes only in its own scratch folder.
+// range, that a damaged file is kept beside the saved one byte for byte, and that the settings
+// survive a SaveState and LoadState round trip. Writes only in its own scratch folder.
 #include "Settings.h"
 #include "TScoresTable.h"
 
@@ -57,6 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t loadedSkin = skin;
     const bool loadedSound = soundOn;
     Check(SaveState(stateFile));
+    // A file that did not open whole is kept as it was, and only then.
+    std::string text;
+    const bool damaged = !input.empty() && !TScoresTable().OpenSeal(input, text);
+    std::string kept;
+    const ReadOutcome keptRead = ReadWholeFile(stateFile + ".damaged", kept);
+    Check(damaged && data[0] % 2 == 0 ? keptRead == ReadOutcome::Read && kept == input
+                                      : keptRead == ReadOutcome::Missing);
+    std::filesystem::remove(stateFile + ".damaged");
     gameType = 2;
     skin = 3;
     soundOn = !loadedSound;

@@ -8,13 +8,47 @@
 #include "DecimalText.h"
 #include "DurableFile.h"
 
-#include <fstream>
+#include <filesystem>
 #include <iostream>
+#include <mutex>
+#include <set>
 
 namespace {
 
-constexpr std::size_t readChunk = 10240;
 constexpr std::size_t checksumBytes = 4;
+
+// The files whose last read in this process did not give their whole text, by the absolute name
+// of the file their links end at. A file seen damaged keeps a copy before it is first replaced,
+// even when a later read succeeds, since the records taken from the damaged read may lack some.
+class DamagedFiles {
+  public:
+    static DamagedFiles& Instance() {
+        static DamagedFiles files;
+        return files;
+    }
+    void Remember(const std::string& fileName) {
+        std::lock_guard guard(mutex);
+        names.insert(Key(fileName));
+    }
+    void Forget(const std::string& fileName) {
+        std::lock_guard guard(mutex);
+        names.erase(Key(fileName));
+    }
+    bool Seen(const std::string& fileName) {
+        std::lock_guard guard(mutex);
+        return names.count(Key(fileName)) != 0;
+    }
+
+  private:
+    static std::string Key(const std::string& fileName) {
+        std::error_code error;
+        const std::filesystem::path absolute =
+            std::filesystem::absolute(LinkTarget(fileName), error);
+        return error ? fileName : absolute.lexically_normal().string();
+    }
+    std::mutex mutex;
+    std::set<std::string> names;
+};
 
 // Moves the text before the field-th TAB of a line into its field; later fields are dropped.
 void StoreField(TScoresTableRec& record, int field, std::string& token) {
@@ -34,6 +68,7 @@ TScoresTable::TScoresTable() : key(BuiltInFileKey()) {}
 TScoresTable::TScoresTable(const FileKey& fileKey) : key(fileKey) {}
 
 bool TScoresTable::Load(const std::string& fileName) {
+    RemoveLeftoverTemporaries(fileName);
     std::string text;
     // A damaged file still yields whatever text could be opened, and that text is parsed.
     ReadSealedFile(fileName, text);
@@ -116,28 +151,39 @@ std::vector<TScoresTable::ScoredRecord> TScoresTable::BestOfType(std::string_vie
 }
 
 bool TScoresTable::ReadSealedFile(const std::string& fileName, std::string& text) const {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return false;
     std::string sealed;
-    char chunk[readChunk];
-    while (file) {
-        file.read(chunk, readChunk);
-        sealed.append(chunk, static_cast<std::size_t>(file.gcount()));
-    }
-    // A read that failed before the end (a folder, an I/O error) counts as a file that cannot be
-    // read.
-    if (file.bad() || !file.eof()) {
+    switch (ReadWholeFile(fileName, sealed)) {
+    case ReadOutcome::Missing:
+        return false;
+    case ReadOutcome::Unreadable:
+        // A file that is there but cannot be read whole counts as one that cannot be read; it is
+        // remembered, so that it is kept before anything replaces it.
+        DamagedFiles::Instance().Remember(fileName);
         text.clear();
         return false;
+    case ReadOutcome::Read:
+        break;
     }
-    return OpenSeal(sealed, text);
+    const bool opened = OpenSeal(sealed, text);
+    if (!opened && !sealed.empty()) DamagedFiles::Instance().Remember(fileName);
+    return opened;
 }
 
 bool TScoresTable::OpenSeal(std::string_view sealed, std::string& text) const {
+    std::uint32_t stored = 0, computed = 0;
+    const SealState state = OpenSealQuietly(sealed, text, stored, computed);
+    if (state == SealState::BadChecksum)
+        std::cout << "CRC error! " << stored << " != " << computed << "\n" << std::flush;
+    return state == SealState::Opened;
+}
+
+TScoresTable::SealState TScoresTable::OpenSealQuietly(std::string_view sealed, std::string& text,
+                                                      std::uint32_t& stored,
+                                                      std::uint32_t& computed) const {
     const std::size_t total = sealed.size();
     if (total < checksumBytes) {
         text.clear();
-        return false;
+        return SealState::TooShort;
     }
     const std::size_t cipherBytes = total - checksumBytes;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(sealed.data());
@@ -149,18 +195,16 @@ bool TScoresTable::OpenSeal(std::string_view sealed, std::string& text) const {
     if (blockBytes >= 8 && out[blockBytes - 1] > 7) {
         // Not a valid seal: hand back the raw bytes for the caller to make of them what it can.
         text.assign(sealed);
-        return false;
+        return SealState::BadCount;
     }
     plain.resize(length);
     text = std::move(plain);
 
-    const std::uint32_t stored =
-        std::uint32_t{bytes[cipherBytes]} | std::uint32_t{bytes[cipherBytes + 1]} << 8 |
-        std::uint32_t{bytes[cipherBytes + 2]} << 16 | std::uint32_t{bytes[cipherBytes + 3]} << 24;
-    const std::uint32_t computed = Crc32(text.data(), text.size());
-    if (stored == computed) return true;
-    std::cout << "CRC error! " << stored << " != " << computed << "\n" << std::flush;
-    return false;
+    stored = std::uint32_t{bytes[cipherBytes]} | std::uint32_t{bytes[cipherBytes + 1]} << 8 |
+             std::uint32_t{bytes[cipherBytes + 2]} << 16 |
+             std::uint32_t{bytes[cipherBytes + 3]} << 24;
+    computed = Crc32(text.data(), text.size());
+    return stored == computed ? SealState::Opened : SealState::BadChecksum;
 }
 
 std::string TScoresTable::SealText(std::string_view text) const {
@@ -176,5 +220,20 @@ std::string TScoresTable::SealText(std::string_view text) const {
 }
 
 bool TScoresTable::WriteSealedFile(const std::string& fileName, std::string_view text) const {
-    return ReplaceFileContents(fileName, SealText(text));
+    // The file the links end at is the one replaced, and the one whose present contents count.
+    const std::string target = LinkTarget(fileName);
+    std::string current;
+    const ReadOutcome outcome = ReadWholeFile(target, current);
+    bool damaged = outcome == ReadOutcome::Unreadable || DamagedFiles::Instance().Seen(target);
+    if (outcome == ReadOutcome::Read && !current.empty()) {
+        std::string opened;
+        std::uint32_t stored = 0, computed = 0;
+        damaged = damaged || OpenSealQuietly(current, opened, stored, computed) != SealState::Opened;
+    }
+    // Whatever it held stays beside it; if no copy can be kept, the file is not replaced.
+    if (damaged && !KeepCopyBeside(target, outcome == ReadOutcome::Read ? &current : nullptr))
+        return false;
+    if (!ReplaceFileContents(target, SealText(text))) return false;
+    DamagedFiles::Instance().Forget(target);
+    return true;
 }

@@ -25,7 +25,8 @@ class TScoresTable {
     explicit TScoresTable(const FileKey& key);
 
     // Adds every well-formed line of the sealed file to the records. Returns true also when the
-    // file is missing or damaged: whatever text could be opened is parsed.
+    // file is missing or damaged: whatever text could be opened is parsed. First removes what
+    // saves killed midway left behind (RemoveLeftoverTemporaries).
     bool Load(const std::string& fileName);
     // Parses one line (date TAB name TAB game type TAB score, without its LF) and inserts it.
     void AddRecord(std::string_view line);
@@ -44,10 +45,14 @@ class TScoresTable {
     // Reads the whole file and opens its seal into `text`. True only when the file was read and
     // its checksum matched; otherwise `text` holds what could be recovered: nothing for a missing
     // or short file, the raw bytes for a bad count byte, the deciphered bytes after a checksum
-    // mismatch (which also prints the "CRC error! " line on standard output).
+    // mismatch (which also prints the "CRC error! " line on standard output). Only a regular file
+    // of at most dataFileLimit bytes is read; anything else counts as missing (text untouched),
+    // and one that cannot be read whole gives the empty text.
     bool ReadSealedFile(const std::string& fileName, std::string& text) const;
-    // Seals `text` and replaces the file with it without ever leaving it half written. Returns
-    // false, with the old file untouched, when it cannot.
+    // Seals `text` and replaces the file with it without ever leaving it half written, through
+    // its symbolic links. A file that cannot be opened whole now, or could not be when this
+    // process last read it, is first kept beside itself as `<name>.damaged` (`.damaged.1`, ...
+    // when taken). Returns false, with the old file untouched, when it cannot do all of that.
     bool WriteSealedFile(const std::string& fileName, std::string_view text) const;
 
     // The in-memory halves of the two operations above: the bytes of a sealed file, and the
@@ -58,6 +63,11 @@ class TScoresTable {
     Records records;
 
   private:
+    enum class SealState { Opened, TooShort, BadCount, BadChecksum };
+    // OpenSeal without the "CRC error! " line; `stored` and `computed` are the two checksums.
+    SealState OpenSealQuietly(std::string_view sealed, std::string& text, std::uint32_t& stored,
+                              std::uint32_t& computed) const;
+
     // Per name-and-game-type counters of Save's thinning, reset on every call.
     std::map<std::string, int> counts;
     FileKey key;

@@ -3,6 +3,7 @@
 #include "Settings.h"
 
 #include "DecimalText.h"
+#include "DurableFile.h"
 #include "TScoresTable.h"
 
 std::int32_t gameType = 1;
@@ -41,6 +42,7 @@ void ApplyStateText(std::string_view text) {
 }
 
 void LoadState(const std::string& fileName) {
+    RemoveLeftoverTemporaries(fileName);
     std::string text;
     // Whatever text the file gave, checksum or not, is used.
     TScoresTable().ReadSealedFile(fileName, text);

@@ -14,9 +14,10 @@ extern bool soundOn;
 
 // Reads the settings from the sealed file. A missing or unreadable file leaves them as they are;
 // a damaged one is parsed as far as it goes, and out-of-range values fall back to the defaults.
+// First removes what saves killed midway left behind.
 void LoadState(const std::string& fileName = "state.dat");
 // Writes the three current settings; returns false, leaving the old file as it was, when the file
-// cannot be replaced.
+// cannot be replaced. A damaged or unreadable file is kept beside it first (WriteSealedFile).
 bool SaveState(const std::string& fileName = "state.dat");
 
 // The plain text of state.dat for the current settings: each value followed by a TAB.

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 using testing::internal::CaptureStdout;
@@ -126,6 +128,35 @@ TEST_F(SettingsTest, LoadStateReadsStateDatInTheWorkingDirectoryByDefault) {
     std::filesystem::current_path(previous);
     EXPECT_EQ(Current(), (Values{3, 2, false}));
     EXPECT_EQ(folder.Entries(), std::vector<std::string>{"state.dat"});
+}
+
+TEST_F(SettingsTest, ADamagedFileIsKeptBesideTheSavedOne) {
+    Set({2, 6, false});
+    ASSERT_TRUE(SaveState(file));
+    std::string damaged = ReadBytes(file);
+    damaged[9] = static_cast<char>(damaged[9] ^ 0x40);
+    WriteBytes(file, damaged);
+    CaptureStdout();
+    LoadState(file);
+    GetCapturedStdout();
+    Set({3, 1, true});
+    ASSERT_TRUE(SaveState(file));
+    EXPECT_EQ(ReadBytes(file + ".damaged"), damaged);
+    Set({1, 0, false});
+    LoadState(file);
+    EXPECT_EQ(Current(), (Values{3, 1, true}));
+}
+
+TEST_F(SettingsTest, AFifoOrAnEndlessDeviceIsNoStateFile) {
+    ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+    const std::string zero = folder.File("zero.dat");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    Set({2, 3, false});
+    for (const std::string& name : {file, zero}) {
+        LoadState(name);
+        EXPECT_EQ(Current(), (Values{2, 3, false}));
+        EXPECT_FALSE(SaveState(name));
+    }
 }
 
 } // namespace
