@@ -224,7 +224,9 @@ bool TScoresTable::WriteSealedFile(const std::string& fileName, std::string_view
     const std::string target = LinkTarget(fileName);
     std::string current;
     const ReadOutcome outcome = ReadWholeFile(target, current);
-    bool damaged = outcome == ReadOutcome::Unreadable || DamagedFiles::Instance().Seen(target);
+    // A file gone since it was seen damaged leaves nothing to keep.
+    bool damaged = outcome == ReadOutcome::Unreadable ||
+                   (outcome == ReadOutcome::Read && DamagedFiles::Instance().Seen(target));
     if (outcome == ReadOutcome::Read && !current.empty()) {
         std::string opened;
         std::uint32_t stored = 0, computed = 0;

@@ -138,6 +138,14 @@ TEST_F(KeptCopyTest, AFileUnreadableAtLoadIsKeptEvenWhenItReadsAgainAtSave) {
     ASSERT_TRUE(table.Save(file));
     EXPECT_EQ(ReadBytes(file + ".damaged"), healthy);
     EXPECT_EQ(OpenedText(file), "2002-1-1\tNew\t1\t10\n");
+
+    // A file gone since it was seen leaves nothing to keep, and the save goes ahead.
+    SetReadStepHookForTesting([](ReadStep step) { return step != ReadStep::Read; });
+    TScoresTable().Load(file);
+    SetReadStepHookForTesting({});
+    std::filesystem::remove(file);
+    EXPECT_TRUE(table.Save(file));
+    EXPECT_THAT(folder.Entries(), ElementsAre("table.dat", "table.dat.damaged"));
 }
 
 TEST_F(KeptCopyTest, ADamagedCopyThatCannotBeKeptIsNotReplaced) {
