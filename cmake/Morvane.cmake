@@ -8,8 +8,11 @@ if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 set(MORVANE_WARNINGS -Wall -Wextra -Wnon-virtual-dtor)
+# Constants nobody reads are dead code; neither compiler reports them in C++ under -Wall.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND MORVANE_WARNINGS -Wshadow=local)
+  list(APPEND MORVANE_WARNINGS -Wshadow=local -Wunused-const-variable=1)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  list(APPEND MORVANE_WARNINGS -Wunused-const-variable)
 endif()
 if(MORVANE_WERROR)
   list(APPEND MORVANE_WARNINGS -Werror)

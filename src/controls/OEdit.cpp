@@ -56,10 +56,6 @@ OClip* OEdit::CutLook(OClip* source, int32_t from, int32_t to) {
     return look;
 }
 
-int32_t OEdit::TextLength() const {
-    return IsLive(text) ? text->Length() : 0;
-}
-
 void OEdit::ClearContent() {
     // The caret becomes a child only when the edit is attached; until then the edit owns it alone.
     if (IsLive(caret) && caret->parent != this) Release(caret);

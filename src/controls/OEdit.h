@@ -56,6 +56,4 @@ class OEdit : public OControl {
     // A new look holding clones of frames from ... to - 1 of source (frame from alone when
     // from >= to), added to the edit.
     OClip* CutLook(OClip* source, int32_t from, int32_t to);
-    // The text's length, 0 when it is gone.
-    int32_t TextLength() const;
 };

@@ -15,9 +15,6 @@ constexpr int32_t FrameCommandRelease = 2;
 constexpr int32_t FrameCommandPlayFrom = 3;
 constexpr int32_t FrameCommandJumpAndStop = 4;
 
-// The magic number that opens every clip file.
-constexpr int32_t ClipMagic = 137;
-
 class OClip : public OGraph {
   public:
     OClip() = default;

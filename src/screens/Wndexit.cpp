@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 
 } // namespace

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Yellow = 0x00FFFF;
 constexpr uint32_t Red = 0x0000FF;
 

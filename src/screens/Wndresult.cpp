@@ -20,7 +20,6 @@ namespace {
 
 constexpr const char* TableFile = "table.dat";
 constexpr const char* DefaultName = "Anonymous";
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xFF0000;
 constexpr uint32_t Black = 0x000000;

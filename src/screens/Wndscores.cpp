@@ -17,7 +17,6 @@
 namespace {
 
 constexpr const char* TableFile = "table.dat";
-constexpr uint32_t White = 0xFFFFFF;
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xC80000;
 // Pixels between a row caption and the side of its box it is aligned to.
