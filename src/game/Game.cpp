@@ -7,6 +7,7 @@
 #include "OClip.h"
 #include "OText.h"
 #include "PlatformClock.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformShell.h"
 #include "PlatformSound.h"
@@ -107,7 +108,7 @@ int32_t PlaceBar(OWindow* window, int32_t y) {
 OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OMorvaneWindow::Open() {
-    ::LoadState();
+    ::LoadState(PlatformFolders::SettingsFile());
 
     undoButton = MakeButton("", "CLP\\undo.clp", "CLP\\undo2.clp", "CLP\\undo2.clp", 32, 0, 0);
     Place(this, undoButton, 500, 0);
@@ -175,7 +176,7 @@ bool OMorvaneWindow::Close() {
 }
 
 void OMorvaneWindow::SaveState() {
-    ::SaveState();
+    ::SaveState(PlatformFolders::SettingsFileForWriting());
 }
 
 void OMorvaneWindow::ApplyGameTypeTexts() {

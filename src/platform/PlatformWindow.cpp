@@ -7,6 +7,7 @@
 
 #include "PlatformEncoding.h"
 #include "PlatformLoop.h"
+#include "PlatformPath.h"
 #include "PlatformPresent.h"
 #include "PlatformScale.h"
 
@@ -475,9 +476,10 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     if (sdl == nullptr) return 0;
     const uint32_t id = SDL_GetWindowID(sdl);
 
+    const std::string iconFile = PlatformPath::Native("icon.bmp");
     struct stat info {};
-    if (stat("icon.bmp", &info) == 0) {
-        if (SDL_Surface* icon = SDL_LoadBMP("icon.bmp")) {
+    if (stat(iconFile.c_str(), &info) == 0) {
+        if (SDL_Surface* icon = SDL_LoadBMP(iconFile.c_str())) {
             SDL_SetWindowIcon(sdl, icon);
             SDL_FreeSurface(icon);
         }

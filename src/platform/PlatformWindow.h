@@ -50,8 +50,8 @@ class PlatformWindow {
     static int FrameThickness(int style);
 
     // Creates a hidden window of the given outer size at (0, 0), owned by `owner` (0: none), shown
-    // PlatformScale::Current() times larger; the icon comes from icon.bmp in the working directory
-    // when there is one. UI thread only.
+    // PlatformScale::Current() times larger; the icon comes from icon.bmp in the data folder when
+    // there is one. UI thread only.
     // Returns the window id, 0 on failure.
     static uint32_t Create(int outerWidth, int outerHeight, int style, uint32_t owner,
                            const char* title, PlatformWindowProc proc);

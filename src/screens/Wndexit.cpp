@@ -8,6 +8,7 @@
 #include "OClip.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
@@ -63,7 +64,7 @@ void OWndExit::Notify(OGraph* sender, int code) {
         if (auto* game = dynamic_cast<OMorvaneWindow*>(parent))
             game->SaveState();
         else
-            ::SaveState();
+            ::SaveState(PlatformFolders::SettingsFileForWriting());
         parent->finished = true;
     }
     PostClose();

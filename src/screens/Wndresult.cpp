@@ -9,6 +9,7 @@
 #include "OLongText.h"
 #include "OText.h"
 #include "PlatformClock.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
@@ -18,7 +19,6 @@ std::string LastPlayerName;
 
 namespace {
 
-constexpr const char* TableFile = "table.dat";
 constexpr const char* DefaultName = "Anonymous";
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xFF0000;
@@ -27,7 +27,7 @@ constexpr uint32_t Black = 0x000000;
 // The name on the best result of this game type in table.dat, or empty when there is none.
 std::string BestNameOfType(int32_t type) {
     TScoresTable table;
-    table.Load(TableFile);
+    table.Load(PlatformFolders::ScoresFile());
     const auto best = table.BestOfType(std::to_string(type), 1);
     return best.empty() ? std::string() : best.front().second.name;
 }
@@ -90,13 +90,13 @@ void OWndResult::Notify(OGraph* sender, int code) {
         LastPlayerName = entered != nullptr ? entered : "";
 
         TScoresTable table;
-        table.Load(TableFile);
+        table.Load(PlatformFolders::ScoresFile());
         const std::string line = std::to_string(today.year) + "-" + std::to_string(today.month) +
                                  "-" + std::to_string(today.day) + "\t" + LastPlayerName + "\t" +
                                  std::to_string(gameType) + "\t" + std::to_string(score);
         table.AddRecord(line);
         // A failed write leaves the old file whole; there is nobody to tell, the window closes.
-        table.Save(TableFile);
+        table.Save(PlatformFolders::ScoresFileForWriting());
     }
     PostClose();
 }

@@ -7,6 +7,7 @@
 #include "OClip.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformShell.h"
 #include "PlatformSound.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr const char* TableFile = "table.dat";
 constexpr uint32_t Red = 0x0000FF;
 constexpr uint32_t Blue = 0xC80000;
 // Pixels between a row caption and the side of its box it is aligned to.
@@ -117,7 +117,7 @@ bool OWndScores::Open() {
         AddGraph(score);
     }
 
-    table.Load(TableFile);
+    table.Load(PlatformFolders::ScoresFile());
     const auto best = table.BestOfType(typeText, RowCount);
     for (size_t k = 0; k < best.size(); ++k) {
         SetRowCaption(nameRows[k], best[k].second.name.c_str(), RowInset);

@@ -6,6 +6,7 @@
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
@@ -53,7 +54,7 @@ void OWndScoresClear::Notify(OGraph* sender, int code) {
         // A fresh table that was never loaded: saving it leaves no record of any game type. When
         // the file could not be replaced its records are still there, so the list keeps them too.
         TScoresTable empty;
-        if (empty.Save("table.dat") && IsLiveWindow(scores)) scores->ClearRows();
+        if (empty.Save(PlatformFolders::ScoresFileForWriting()) && IsLiveWindow(scores)) scores->ClearRows();
     }
     PostClose();
 }

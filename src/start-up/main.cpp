@@ -1,7 +1,8 @@
-// The program's entry point: reads the command line, refuses to start without a display, lets only
-// one copy run, chooses the window scale, then hands over to the window sequence. Touches the
-// platform's display, scale and single-copy checks.
+// The program's entry point: reads the command line, chooses where the game's files are, refuses
+// to start without a display, lets only one copy run, chooses the window scale, then hands over
+// to the window sequence. Touches the platform's folders, display, scale and single-copy checks.
 #include "CommandLine.h"
+#include "PlatformFolders.h"
 #include "PlatformInstance.h"
 #include "PlatformScale.h"
 #include "PlatformShell.h"
@@ -11,11 +12,11 @@
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // --help, --version and a line that is not understood answer at once, also without a display.
     const CommandLine line = ParseCommandLine(argc, argv);
-    if (!line.error.empty()) {
-        std::fprintf(stderr, "morvane: %s\n", line.error.c_str());
-        return ExitBadCommandLine;
-    }
+    if (line.AnswersAlone()) return AnswerCommandLine(line, stdout, stderr);
+    PlatformFolders::Use(PlatformFolders::Choose(PlatformFolders::FromSystem(line.dataFolder)));
+
     // Windows that nobody can see would leave a game running with no way to end it.
     if (!PlatformShell::HasDisplay()) {
         std::fputs("morvane: no display to show the game on; set DISPLAY (or WAYLAND_DISPLAY), or "

@@ -77,8 +77,10 @@ code=$?
 grep -qi "display" "$scratch/nodisplay.err" || fail "no display: nothing said on standard error"
 
 step "a missing intro clip ends with code 1"
-# The dummy driver shows no message box, so the run cannot wait for an OK.
-(cd "$scratch/empty" && SDL_VIDEODRIVER=dummy timeout 10 "$game" >/dev/null 2>&1)
+# The dummy driver shows no message box, so the run cannot wait for an OK. The data folder is
+# named, so that an installed copy of the game's data cannot stand in for the empty one.
+(cd "$scratch/empty" && SDL_VIDEODRIVER=dummy timeout 10 "$game" --data "$scratch/empty" \
+  >/dev/null 2>&1)
 code=$?
 [ "$code" -eq 1 ] || fail "missing clip: exit code $code, expected 1"
 

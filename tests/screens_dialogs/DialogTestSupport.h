@@ -7,6 +7,7 @@
 #include "OControl.h"
 #include "OText.h"
 #include "OWindow.h"
+#include "PlatformFolders.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "Settings.h"
@@ -25,6 +26,20 @@
 namespace dialogs_test {
 
 constexpr int ButtonWidth = 90, ButtonHeight = 36;
+
+// Puts the score table and the settings at the given paths, as start-up does for an installed
+// game, and back into the working directory when the scope ends.
+class UserFilesAt {
+  public:
+    UserFilesAt(const std::string& scores, const std::string& settings) {
+        PlatformFolders::Use({.dataFolder = "", .scoresFile = scores, .settingsFile = settings});
+    }
+    ~UserFilesAt() {
+        PlatformFolders::Use({.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
+    }
+    UserFilesAt(const UserFilesAt&) = delete;
+    UserFilesAt& operator=(const UserFilesAt&) = delete;
+};
 
 // A clip of solid frames of the given sizes; stopAtEach puts a stop command after every frame.
 inline void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,

@@ -107,6 +107,39 @@ TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
     EXPECT_TRUE(ClosedAfterPumping(w));
 }
 
+// An installed game keeps its settings in the user's configuration folder: "Yes" makes the
+// folder, owner-only, and writes nothing into the working directory; the next game window reads
+// the settings back from there.
+TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
+    const std::filesystem::path folder = std::filesystem::current_path() / "config-home/morvane";
+    const std::string file = (folder / "state.dat").string();
+    const UserFilesAt userFiles((folder / "table.dat").string(), file);
+    nextWindowWidth = 710;
+    nextWindowHeight = 490;
+    auto* game = new OMorvaneWindow(nullptr);
+    windows.push_back(game);
+    ASSERT_EQ(game->createFailed, 0);
+    gameType = 3;
+    skin = 2;
+    OWndExit* w = OpenExit(game);
+    Click(w, w->yesButton);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    std::string text;
+    ASSERT_TRUE(TScoresTable().ReadSealedFile(file, text));
+    EXPECT_EQ(text, "3\t2\t0\t");
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists("state.dat"));
+
+    gameType = 1;
+    skin = 0;
+    auto* again = new OMorvaneWindow(nullptr);
+    windows.push_back(again);
+    ASSERT_EQ(again->createFailed, 0);
+    again->Open();
+    EXPECT_EQ(gameType, 3);
+    EXPECT_EQ(skin, 2);
+}
+
 TEST_F(ExitWindowTest, HoverSoundFollowsTheSetting) {
     std::filesystem::create_directories("WAV");
     WriteSilentWave("WAV/over.wav", 5);

@@ -186,6 +186,28 @@ TEST_F(ResultWindowTest, OkWithoutATableWritesANewOne) {
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{Today() + "|Anonymous|2|300"});
 }
 
+// An installed game keeps its table in the user's data folder, which the first "Ok" makes.
+TEST_F(ResultWindowTest, OutsideAPortableFolderTheTableLivesInTheUsersDataFolder) {
+    const std::filesystem::path folder = std::filesystem::current_path() / "data-home/morvane";
+    const std::string file = (folder / "table.dat").string();
+    const UserFilesAt userFiles(file, (folder / "state.dat").string());
+    OWndResult* first = OpenResult(300, 2);
+    EXPECT_EQ(ShownName(first), "Anonymous");
+    TypeName(first, "Ann");
+    Confirm(first);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+
+    LastPlayerName.clear();
+    OWndResult* next = OpenResult(200, 2);
+    EXPECT_EQ(ShownName(next), "Ann") << "the name comes from the table in the user's folder";
+    Confirm(next);
+    TScoresTable table;
+    table.Load(file);
+    EXPECT_EQ(table.records.size(), 2u);
+}
+
 TEST_F(ResultWindowTest, ConfirmedNameIsOfferedNextWhateverTheType) {
     ASSERT_TRUE(
         TScoresTable().WriteSealedFile("table.dat", Line("Ann", "1", 900) + Line("Bob", "3", 900)));
