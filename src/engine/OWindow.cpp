@@ -40,6 +40,24 @@ LiveWindowList& LiveWindows() {
 
 std::atomic<bool> frameThreads{true};
 
+bool IsInputMessage(int message) {
+    switch (message) {
+    case PlatformKeyDown:
+    case PlatformKeyUp:
+    case PlatformChar:
+    case PlatformMouseMove:
+    case PlatformLButtonDown:
+    case PlatformLButtonUp:
+    case PlatformRButtonDown:
+    case PlatformRButtonUp:
+    case PlatformMButtonDown:
+    case PlatformMButtonUp:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsButtonCode(int code) {
     return code == ButtonLeft || code == ButtonRight || code == ButtonMiddle;
 }
@@ -384,7 +402,20 @@ void OWindow::SetTitle(const char* text) {
 }
 
 void OWindow::PostClose() {
+    closePosted = true;
     PlatformWindow::Post(systemWindow, PlatformClose, 0, 0);
+}
+
+void OWindow::PostTask(std::function<void()> task) {
+    const uint32_t window = systemWindow;
+    PlatformLoop::PostToUi([window, task = std::move(task)] {
+        // Destroy clears the user-data slot before it waits for the UI thread, so a window found
+        // here stays alive until this task has returned.
+        auto* w = static_cast<OWindow*>(PlatformWindow::UserData(window));
+        if (w == nullptr || w->closing) return;
+        std::lock_guard guard(w->lock);
+        task();
+    });
 }
 
 void OWindow::ShowRestored(bool restore) {
@@ -545,6 +576,9 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
     int answer = 1;
     {
         std::lock_guard guard(w->lock);
+        // A window that asked to close acts on nothing more the player does.
+        if (w->closePosted && IsInputMessage(message))
+            return PlatformWindow::DefaultProc(window, message, a, b) != 0 ? 1 : answer;
         switch (message) {
         case PlatformDestroy:
             w->captureControl = nullptr;
@@ -553,6 +587,7 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
             if (!w->closing) {
                 w->parent = nullptr;
                 PlatformWindow::SetUserData(window, nullptr);
+                if (w->onSystemDestroy) w->onSystemDestroy();
                 w->Shutdown();
             }
             break;

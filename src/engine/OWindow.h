@@ -12,6 +12,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -75,7 +76,14 @@ class OWindow : public OGraphHost {
     // message loop with exit code 0.
     void Destroy();
 
+    // Runs task later on the UI thread under this window's lock, unless the window is gone or
+    // closing by then. A dialog's handler that must act on its parent posts the work this way, so
+    // that the parent's lock is never taken while the child's is held. Safe from any thread.
+    void PostTask(std::function<void()> task);
+
     void SetTitle(const char* text);
+    // Asks the window to close; from here on it takes no more input, so a click already waiting
+    // behind the request cannot act a second time.
     void PostClose();
     void ShowRestored(bool restore);
     void PlaceAt(int screenX, int screenY);
@@ -145,6 +153,12 @@ class OWindow : public OGraphHost {
     tagRECT dragRect;
     int style = 0;
     std::atomic<bool> closing{false};
+    // Set by PostClose: the window asked itself to close and ignores further input.
+    std::atomic<bool> closePosted{false};
+    // Called on the UI thread when the system window is destroyed from outside (a close from the
+    // desktop that QueryClose allowed), just before the window shuts itself down. Whoever keeps a
+    // pointer to the window forgets it here and never touches the window again.
+    std::function<void()> onSystemDestroy;
     std::recursive_mutex lock;
     std::vector<OGraph*> graphs;
     std::vector<OGraph*> controls; // every entry is a control (an OControlInput)
