@@ -175,10 +175,6 @@ bool OMorvaneWindow::Close() {
     return OWindow::Close();
 }
 
-void OMorvaneWindow::SaveState() {
-    ::SaveState(PlatformFolders::SettingsFileForWriting());
-}
-
 void OMorvaneWindow::ApplyGameTypeTexts() {
     if (gameTypeButton != nullptr) gameTypeButton->SetCaption(GameTypeName(gameType));
     if (firstLabel != nullptr) firstLabel->SetText(FirstScoreLabel(gameType));
@@ -525,6 +521,37 @@ void OMorvaneWindow::OpenResultWindow() {
     });
 }
 
+void OMorvaneWindow::OpenHelpWindow() {
+    OpenChild<OWndHelp>(690, 450, [](OWndHelp&) {});
+}
+
+void OMorvaneWindow::OpenExitWindow() {
+    OpenChild<OWndExit>(300, 200, [](OWndExit&) {});
+}
+
+void OMorvaneWindow::OpenOptionsWindow() {
+    OpenChild<OWndOptions>(300, 470, [this](OWndOptions& options) {
+        // "Ok" runs under the options window's lock; the board is rebuilt under this window's own
+        // lock once that one is released.
+        options.onApply = [this] { PostTask([this] { RebuildBoardSprites(); }); };
+    });
+}
+
+void OMorvaneWindow::OpenScoresWindow() {
+    const std::string typeText = std::to_string(gameType);
+    OpenChild<OWndScores>(400, 470, [&typeText](OWndScores& scores) { scores.typeText = typeText; });
+}
+
+void OMorvaneWindow::QueryClose(bool& allow) {
+    std::lock_guard guard(lock);
+    if (finished) return;
+    allow = false;
+    // The question is asked once: while it is open this window is blocked and the desktop's close
+    // raises the question instead.
+    if (blocked) return;
+    OpenExitWindow();
+}
+
 void OMorvaneWindow::Notify(OGraph* sender, int code) {
     std::lock_guard guard(lock);
     const OGraph* panel[] = {undoButton, helpButton,   downButton,    closeButton, gameTypeButton,
@@ -546,11 +573,11 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
             UpdateStatus();
         }
     } else if (sender == helpButton) {
-        OpenChild<OWndHelp>(690, 450, [](OWndHelp&) {});
+        OpenHelpWindow();
     } else if (sender == downButton) {
         ShowRestored(false);
     } else if (sender == closeButton) {
-        OpenChild<OWndExit>(300, 200, [](OWndExit&) {});
+        OpenExitWindow();
     } else if (sender == gameTypeButton) {
         gameType = gameType >= gameTurnPlay ? gameCollector : gameType + 1;
         ApplyGameTypeTexts();
@@ -558,11 +585,9 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     } else if (sender == newButton) {
         NewGame();
     } else if (sender == optionsButton) {
-        OpenChild<OWndOptions>(300, 470, [](OWndOptions&) {});
+        OpenOptionsWindow();
     } else if (sender == scoresButton) {
-        const std::string typeText = std::to_string(gameType);
-        OpenChild<OWndScores>(400, 470,
-                              [&typeText](OWndScores& scores) { scores.typeText = typeText; });
+        OpenScoresWindow();
     } else if (sender == gamesButton) {
         if (addressOpener)
             addressOpener(MORVANE_GAMES_PAGE);

@@ -3,6 +3,7 @@
 // library's GameState and calls its rule steps; touches the engine, graphics, controls and screens.
 #pragma once
 
+#include "DialogNames.h"
 #include "OWindow.h"
 #include "Rules.h"
 
@@ -17,13 +18,6 @@ class OButton;
 class OClip;
 class OText;
 
-// The game window's sounds, played only while soundOn is set.
-constexpr const char* SoundOver = "WAV\\over.wav";
-constexpr const char* SoundCheck = "WAV\\check.wav";
-constexpr const char* SoundDelete = "WAV\\del.wav";
-constexpr const char* SoundCongratulate = "WAV\\congr.wav";
-constexpr const char* SoundEnd = "WAV\\end.wav";
-
 class OMorvaneWindow : public OWindow {
   public:
     explicit OMorvaneWindow(OWindow* parentWindow);
@@ -36,6 +30,9 @@ class OMorvaneWindow : public OWindow {
     void MouseMove(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
     void Notify(OGraph* sender, int code) override;
+    // A close from the desktop asks the quit question, as the panel's close button does; once the
+    // game is finished the close goes through.
+    void QueryClose(bool& allow) override;
 
     // Reloads the skin clip of the current skin setting and recreates every board sprite from the
     // live board. A skin that fails to load or does not have 10 frames sets createFailed to 2,
@@ -43,9 +40,6 @@ class OMorvaneWindow : public OWindow {
     bool RebuildBoardSprites();
     // Writes value into digit row 0 (first) or 1 (second), right-aligned; 0 and below show empty.
     void ShowNumber(int row, int32_t value);
-    // Writes the current settings to state.dat (the exit window's "Yes").
-    void SaveState();
-
     // Play flow.
     void NewGame();
     void TakeOutHovered();
@@ -53,6 +47,11 @@ class OMorvaneWindow : public OWindow {
     int UpdateStatus();
     void RestoreBoard(const Node& stored);
     void OpenResultWindow();
+    // The dialogs of the panel's buttons, each modal over this window.
+    void OpenHelpWindow();
+    void OpenExitWindow();
+    void OpenOptionsWindow();
+    void OpenScoresWindow();
     // The game-type button's caption and the two score labels for gameType.
     void ApplyGameTypeTexts();
     // True while any phase animates.

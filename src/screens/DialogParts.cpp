@@ -1,6 +1,7 @@
 // The parts every dialog window builds the same way.
 #include "DialogParts.h"
 
+#include "DialogNames.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
@@ -10,7 +11,7 @@ OButton* MakeDialogButton(const char* caption) {
     button->focusable = true;
     button->caption->style.weight = 400;
     button->caption->style.height = 24;
-    button->caption->style.colour = 0xFFFFFF;
+    button->caption->style.colour = ColourWhite;
     return button;
 }
 

@@ -1,9 +1,9 @@
 // OWndExit: the quit question's layout and its two buttons.
-// Touches the engine window, the controls, the clips, the settings and the game window.
+// Touches the engine window, the controls, the clips, the settings and its parent's finished flag.
 #include "Wndexit.h"
 
+#include "DialogNames.h"
 #include "DialogParts.h"
-#include "Game.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OLongText.h"
@@ -12,12 +12,6 @@
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
-
-namespace {
-
-constexpr uint32_t Red = 0x0000FF;
-
-} // namespace
 
 OWndExit::OWndExit(OWindow* parentWindow) : OWindow(parentWindow) {}
 
@@ -36,7 +30,7 @@ bool OWndExit::Open() {
     writer.y = 10;
     writer.align = LongTextCentre;
     writer.style.height = 36;
-    writer.style.colour = Red;
+    writer.style.colour = ColourRed;
     writer.AddText("Quit the game?");
 
     auto* cube = new OClip();
@@ -61,10 +55,8 @@ void OWndExit::Notify(OGraph* sender, int code) {
 
     if (sender == yesButton && OWindow::IsLiveWindow(parent)) {
         // The settings reach state.dat only here; the start-up loop then ends the game window.
-        if (auto* game = dynamic_cast<OMorvaneWindow*>(parent))
-            game->SaveState();
-        else
-            ::SaveState(PlatformFolders::SettingsFileForWriting());
+        // The flag is atomic, so no lock of the parent is taken while this window's is held.
+        SaveState(PlatformFolders::SettingsFileForWriting());
         parent->finished = true;
     }
     PostClose();

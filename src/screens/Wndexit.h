@@ -1,6 +1,6 @@
 // OWndExit, the modal quit question: "Yes" saves the settings and lets the game window end, "No"
 // closes the question. Touches the engine window, the controls, the clips, the settings and the
-// game window it was opened from.
+// finished flag of the window it was opened from.
 #pragma once
 
 #include "OWindow.h"

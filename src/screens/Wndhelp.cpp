@@ -2,6 +2,7 @@
 // OWindow, OButton, OLongText, the sound setting and the platform's sound player.
 #include "Wndhelp.h"
 
+#include "DialogNames.h"
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
@@ -22,28 +23,26 @@ struct RulesParagraph {
     const char* text;
 };
 
-constexpr uint32_t Red = 0x0000ff;
-constexpr uint32_t DarkBlue = 0xc80000;
 
 constexpr RulesParagraph RulesPage[] = {
-    {0, LongTextCentre, 36, 0, Red, "Game rules:"},
+    {0, LongTextCentre, 36, 0, ColourRed, "Game rules:"},
     {5, LongTextLeft, 18, 500, 0,
      "The main goal of the game is very simple - to remove color squares from the board. They can "
      "be taken out only in blocks of the same color, these blocks are highlighted when the mouse "
      "moves over. Just click on the block to take it out. Single squares cannot be cleared, and "
      "when no blocks remain - the game is over. There are three different games:"},
-    {3, LongTextLeft, 18, 800, DarkBlue, "1. Collector"},
+    {3, LongTextLeft, 18, 800, ColourDarkBlue, "1. Collector"},
     {0, LongTextLeft, 18, 500, 0,
      "In this game, the points you get for a taken out block grow very fast with the number of "
      "squares in it (2 squares give you 2 points, 3 - 9 points, 4 - 21 points, and so on). You can "
      "see the current block's price in the right pane. So, the best strategy here is to assemble "
      "as big a bunch as possible, and then take it out."},
-    {3, LongTextLeft, 18, 800, DarkBlue, "2. Remover"},
+    {3, LongTextLeft, 18, 800, ColourDarkBlue, "2. Remover"},
     {0, LongTextLeft, 18, 500, 0,
      "Here the goal is just remove as many squares in as few moves as possible. You get one point "
      "for every square you've managed to clear, plus a big bonus for number of moves you have made "
      "if you clear the whole board."},
-    {3, LongTextLeft, 18, 800, DarkBlue, "3. Turn Play"},
+    {3, LongTextLeft, 18, 800, ColourDarkBlue, "3. Turn Play"},
     {0, LongTextLeft, 18, 500, 0,
      "You play in turns against the computer. Each move is a series of take-outs, each block must "
      "be larger than previous. To make the play fair, on the first move only the 2-square blocks "
@@ -96,7 +95,7 @@ bool OWndHelp::Close() {
 void OWndHelp::Notify(OGraph* sender, int code) {
     if (sender == nullptr || sender != playButton) return;
     if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native("WAV\\over.wav"));
+        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
     } else if (code == NotifyClick) {
         finished = true;
         PostClose();

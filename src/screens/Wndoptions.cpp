@@ -1,9 +1,10 @@
 // OWndOptions: the options window's layout, its sound button, skin rows and the two buttons.
-// Touches the engine window, the controls, the clips, the settings and the game window.
+// Touches the engine window, the controls, the clips and the settings; the opener's part of "Ok"
+// is a callback.
 #include "Wndoptions.h"
 
+#include "DialogNames.h"
 #include "DialogParts.h"
-#include "Game.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OLongText.h"
@@ -15,9 +16,6 @@
 #include <string>
 
 namespace {
-
-constexpr uint32_t Yellow = 0x00FFFF;
-constexpr uint32_t Red = 0x0000FF;
 
 // Frames of a check box: 0 empty, 1 ticked.
 constexpr int32_t BoxEmpty = 0;
@@ -53,7 +51,7 @@ bool OWndOptions::Open() {
         writer.y = 0;
         writer.align = LongTextCentre;
         writer.style.height = 36;
-        writer.style.colour = Red;
+        writer.style.colour = ColourRed;
         writer.AddText("Options:");
         writer.NewLine();
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
@@ -68,7 +66,7 @@ bool OWndOptions::Open() {
     soundButton->MoveTo((W - soundButton->width) / 2, 75, 0);
     soundButton->caption->style.weight = 400;
     soundButton->caption->style.height = 28;
-    soundButton->caption->style.colour = Yellow;
+    soundButton->caption->style.colour = ColourYellow;
     AddGraph(soundButton);
 
     skinBoxes.clear();
@@ -80,7 +78,7 @@ bool OWndOptions::Open() {
         box->MoveTo(70 - (box->width + 3), 37 * i + 135, 0);
         box->caption->style.weight = 400;
         box->caption->style.height = 28;
-        box->caption->style.colour = Red;
+        box->caption->style.colour = ColourRed;
         AddGraph(box);
         // Attaching restarts the looks, so the frame is chosen afterwards.
         box->PlayAll(i == skin ? BoxTicked : BoxEmpty);
@@ -109,6 +107,17 @@ bool OWndOptions::Open() {
     return OWindow::Open();
 }
 
+void OWndOptions::QueryClose(bool& allow) {
+    // A close from the desktop, not from one of the two buttons, takes the choices back.
+    if (!closePosted) RestoreSettings();
+    allow = true;
+}
+
+void OWndOptions::RestoreSettings() {
+    soundOn = savedSoundOn;
+    skin = savedSkin;
+}
+
 void OWndOptions::Notify(OGraph* sender, int code) {
     if (sender == nullptr) return;
     if (code == NotifyMouseEnter) {
@@ -121,15 +130,12 @@ void OWndOptions::Notify(OGraph* sender, int code) {
 
     if (sender == okButton) {
         // The board shows the chosen skin only from here on.
-        if (OWindow::IsLiveWindow(parent)) {
-            if (auto* game = dynamic_cast<OMorvaneWindow*>(parent)) game->RebuildBoardSprites();
-        }
+        if (onApply) onApply();
         PostClose();
         return;
     }
     if (sender == cancelButton) {
-        soundOn = savedSoundOn;
-        skin = savedSkin;
+        RestoreSettings();
         PostClose();
         return;
     }

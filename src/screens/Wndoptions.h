@@ -1,10 +1,11 @@
 // OWndOptions, the modal options window: sound on or off and the board skin, each skin shown as a
 // row of its five square colours with a check box. Touches the engine window, the controls, the
-// clips, the settings and the game window it was opened from.
+// clips and the settings; what "Ok" asks of the opener is a callback the opener sets.
 #pragma once
 
 #include "OWindow.h"
 
+#include <functional>
 #include <vector>
 
 class OButton;
@@ -19,9 +20,16 @@ class OWndOptions : public OWindow {
 
     // Remembers the settings, builds the buttons, the heading, the sound button and the skin rows.
     bool Open() override;
-    // "Ok" rebuilds the parent's board with the chosen skin, "Cancel" restores both settings, the
-    // sound button and the check boxes change the settings at once. Nothing reaches the parent.
+    // "Ok" calls onApply, "Cancel" restores both settings, the sound button and the check boxes
+    // change the settings at once. Nothing reaches the parent otherwise.
     void Notify(OGraph* sender, int code) override;
+    // A close from the desktop counts as "Cancel".
+    void QueryClose(bool& allow) override;
+
+    // Set by the opener: shows the chosen skin (the game window rebuilds its board). Called on the
+    // UI thread with this window's lock held, so an opener that needs its own lock posts the work
+    // (OWindow::PostTask) rather than taking it here.
+    std::function<void()> onApply;
 
     OButton* okButton = nullptr;
     OButton* cancelButton = nullptr;
@@ -34,4 +42,7 @@ class OWndOptions : public OWindow {
 
   protected:
     ~OWndOptions() override = default;
+
+  private:
+    void RestoreSettings();
 };

@@ -2,8 +2,8 @@
 // table.dat. Touches the engine window, the controls, the local date and table.dat.
 #include "Wndresult.h"
 
+#include "DialogNames.h"
 #include "DialogParts.h"
-#include "Game.h"
 #include "OButton.h"
 #include "OEdit.h"
 #include "OLongText.h"
@@ -20,9 +20,6 @@ std::string LastPlayerName;
 namespace {
 
 constexpr const char* DefaultName = "Anonymous";
-constexpr uint32_t Red = 0x0000FF;
-constexpr uint32_t Blue = 0xFF0000;
-constexpr uint32_t Black = 0x000000;
 
 // The name on the best result of this game type in table.dat, or empty when there is none.
 std::string BestNameOfType(int32_t type) {
@@ -49,13 +46,13 @@ bool OWndResult::Open() {
     writer.y = 0;
     writer.align = LongTextCentre;
     writer.style.height = 36;
-    writer.style.colour = Red;
+    writer.style.colour = ColourRed;
     writer.AddText("Congratulations!");
     writer.y += 25;
-    writer.style.colour = Blue;
+    writer.style.colour = ColourBlue;
     writer.AddText("Your score is");
     writer.AddText(std::to_string(score).c_str());
-    writer.style.colour = Black;
+    writer.style.colour = ColourBlack;
     writer.style.height = 24;
     writer.y += 20;
     writer.AddText("Enter your name:");

@@ -2,6 +2,7 @@
 // Touches the engine window, the controls, the clips, table.dat, the sound and the browser.
 #include "Wndscores.h"
 
+#include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr uint32_t Red = 0x0000FF;
-constexpr uint32_t Blue = 0xC80000;
 // Pixels between a row caption and the side of its box it is aligned to.
 constexpr int32_t RowInset = 4;
 
@@ -27,7 +26,7 @@ OButton* MakeRowBox(const char* look, int32_t weight, uint8_t align) {
     auto* box = new OButton("", look, nullptr, nullptr, "DEFAULT");
     box->caption->style.weight = weight;
     box->caption->style.height = 24;
-    box->caption->style.colour = Blue;
+    box->caption->style.colour = ColourDarkBlue;
     box->caption->align = align;
     return box;
 }
@@ -96,7 +95,7 @@ bool OWndScores::Open() {
         writer.y = 10;
         writer.align = LongTextCentre;
         writer.style.height = 28;
-        writer.style.colour = Red;
+        writer.style.colour = ColourRed;
         if (const char* heading = HeadingText(typeText)) writer.AddText(heading);
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
             bar->MoveTo((W - bar->width) / 2, 50, 0);
@@ -138,7 +137,7 @@ void OWndScores::Notify(OGraph* sender, int code) {
         sender == closeButton || sender == publishButton || sender == clearButton;
     if (!fromButton) return;
     if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native("WAV\\over.wav"));
+        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
         return;
     }
     if (code != NotifyClick) return;
@@ -166,6 +165,8 @@ bool OWndScores::OpenClearWindow() {
     nextWindowHeight = 200;
     auto* child = new OWndScoresClear(this);
     child->typeText = typeText;
+    // The rows are emptied under this window's lock once the question's own lock is released.
+    child->onCleared = [this] { PostTask([this] { ClearRows(); }); };
     clearWindow = child;
     if (child->createFailed != 0 || !child->Open()) {
         child->Shutdown();

@@ -1,7 +1,8 @@
 // OWndScoresClear: the confirmation over the scores window and the clearing of table.dat.
-// Touches the engine window, the controls, table.dat, the sound and the scores window's rows.
+// Touches the engine window, the controls, table.dat and the sound; the opener empties its rows.
 #include "Wndscoresclear.h"
 
+#include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OLongText.h"
@@ -11,10 +12,8 @@
 #include "PlatformSound.h"
 #include "Settings.h"
 #include "TScoresTable.h"
-#include "Wndscores.h"
 
-OWndScoresClear::OWndScoresClear(OWndScores* scoresWindow)
-    : OWindow(scoresWindow), scores(scoresWindow) {}
+OWndScoresClear::OWndScoresClear(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndScoresClear::Open() {
     const int W = clientWidth;
@@ -31,7 +30,7 @@ bool OWndScoresClear::Open() {
     writer.y = 30;
     writer.align = LongTextCentre;
     writer.style.height = 28;
-    writer.style.colour = 0x0000FF;
+    writer.style.colour = ColourRed;
     writer.AddText("All records will be deleted!");
     writer.AddText("Are you sure?");
 
@@ -46,7 +45,7 @@ bool OWndScoresClear::Close() {
 void OWndScoresClear::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
     if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native("WAV\\over.wav"));
+        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
         return;
     }
     if (code != NotifyClick) return;
@@ -54,7 +53,7 @@ void OWndScoresClear::Notify(OGraph* sender, int code) {
         // A fresh table that was never loaded: saving it leaves no record of any game type. When
         // the file could not be replaced its records are still there, so the list keeps them too.
         TScoresTable empty;
-        if (empty.Save(PlatformFolders::ScoresFileForWriting()) && IsLiveWindow(scores)) scores->ClearRows();
+        if (empty.Save(PlatformFolders::ScoresFileForWriting()) && onCleared) onCleared();
     }
     PostClose();
 }

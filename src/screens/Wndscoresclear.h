@@ -1,19 +1,19 @@
 // OWndScoresClear, the modal question "All records will be deleted!" over the scores window:
-// "Yes" empties table.dat and the scores window's rows. Touches the engine window, the controls,
-// table.dat and the sound.
+// "Yes" empties table.dat and tells the opener, which empties its rows. Touches the engine window,
+// the controls, table.dat and the sound.
 #pragma once
 
 #include "OWindow.h"
 
+#include <functional>
 #include <string>
 
 class OButton;
-class OWndScores;
 
 class OWndScoresClear : public OWindow {
   public:
     // The opener sets nextWindowWidth and nextWindowHeight (330 x 200) first.
-    explicit OWndScoresClear(OWndScores* scoresWindow);
+    explicit OWndScoresClear(OWindow* parentWindow);
 
     bool Open() override;
     bool Close() override;
@@ -23,11 +23,10 @@ class OWndScoresClear : public OWindow {
     OButton* noButton = nullptr;
     // The scores window's game type; the clearing removes the results of every type.
     std::string typeText;
+    // Set by the opener: called after table.dat was emptied, on the UI thread with this window's
+    // lock held; the scores window posts the emptying of its rows to itself.
+    std::function<void()> onCleared;
 
   protected:
     ~OWndScoresClear() override = default;
-
-  private:
-    // The window that opened this one and whose rows a confirmed clear empties; not owned.
-    OWndScores* scores = nullptr;
 };

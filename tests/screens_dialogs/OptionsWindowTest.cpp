@@ -268,14 +268,20 @@ TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt
     ASSERT_TRUE(IsLive(game->skinClip));
     EXPECT_EQ(game->skinClip->width, SquareBase + 1) << "the board is unchanged";
 
-    OWndOptions* confirmed = OpenOptions(game);
+    // Opened by the game window itself, which tells the window what "Ok" asks of it.
+    game->OpenOptionsWindow();
+    auto* confirmed = dynamic_cast<OWndOptions*>(game->lastChild);
+    ASSERT_NE(confirmed, nullptr);
+    windows.push_back(confirmed);
+    confirmed->FrameStep(1000);
     Click(confirmed, confirmed->skinBoxes[3]);
     EXPECT_EQ(game->skinClip->width, SquareBase + 1) << "nothing changes before Ok";
     Click(confirmed, confirmed->okButton);
     EXPECT_EQ(skin, 3);
+    // The board is rebuilt on the UI thread once the options window's lock is released.
+    EXPECT_TRUE(ClosedAfterPumping(confirmed));
     ASSERT_TRUE(IsLive(game->skinClip));
     EXPECT_EQ(game->skinClip->width, SquareBase + 3) << "the board now comes from SKINS/3.clp";
-    EXPECT_TRUE(ClosedAfterPumping(confirmed));
 }
 
 } // namespace

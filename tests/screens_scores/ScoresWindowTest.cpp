@@ -408,8 +408,9 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     Click(question, question->yesButton);
     EXPECT_EQ(RecordsOnDisk(), 0u) << "every game type is cleared";
     EXPECT_TRUE(std::filesystem::exists("table.dat"));
-    EXPECT_EQ(Rows(w), Listed({}));
+    // The rows are emptied under the scores window's own lock once the question's is released.
     EXPECT_TRUE(ClosedAfterPumping(question));
+    EXPECT_EQ(Rows(w), Listed({}));
     question->Destroy();
     EXPECT_FALSE(w->blocked.load());
     // The emptied boxes are still drawn once the scores window runs frames again.
