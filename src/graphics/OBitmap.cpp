@@ -3,12 +3,12 @@
 #include "OBitmap.h"
 
 #include "OGraphHost.h"
+#include "PlatformFile.h"
 #include "PlatformPath.h"
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <limits>
 
 namespace {
@@ -187,20 +187,20 @@ bool OBitmap::LoadFile(const char* path) {
     if (refCount != 0) return false;
     ClearContent();
     if (path == nullptr) return false;
-    std::ifstream file(PlatformPath::Native(path), std::ios::binary);
-    if (!file) return false;
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                                     std::istreambuf_iterator<char>()};
-    file.close();
+    // Only a regular file of sane size is read, so no FIFO, device or huge file is waited on or
+    // held; every side and byte count below is then checked against the bytes actually read.
+    std::string bytes;
+    if (!PlatformFile::ReadRegular(PlatformPath::Native(path), bytes)) return false;
+    const uint8_t* const data = reinterpret_cast<const uint8_t*>(bytes.data());
 
     // The 14-byte file header is skipped; the information header follows with its own size.
     size_t at = 14;
     if (bytes.size() < at + 40) return false;
-    const uint32_t headerSize = uint32_t(ReadInt32(bytes.data() + at));
+    const uint32_t headerSize = uint32_t(ReadInt32(data + at));
     if (headerSize < 40 || headerSize > longestBmpHeader || bytes.size() - at < headerSize)
         return false;
     std::vector<uint8_t> block(headerSize + 1036, 0);
-    std::memcpy(block.data(), bytes.data() + at, headerSize);
+    std::memcpy(block.data(), data + at, headerSize);
     at += headerSize;
 
     const int32_t imageWidth = ReadInt32(block.data() + infoWidthAt);
@@ -218,7 +218,7 @@ bool OBitmap::LoadFile(const char* path) {
     size_t tableAt = headerSize;
     if (headerSize == 40 && bitFields) {
         if (bytes.size() - at < 12) return false;
-        std::memcpy(block.data() + tableAt, bytes.data() + at, 12);
+        std::memcpy(block.data() + tableAt, data + at, 12);
         at += 12;
         tableAt += 12;
     }
@@ -226,7 +226,7 @@ bool OBitmap::LoadFile(const char* path) {
     if (coloursUsed == 0 && bpp <= 8) coloursUsed = 1u << bpp;
     if (coloursUsed > 256 || bytes.size() - at < size_t(coloursUsed) * 4) return false;
     WriteInt32(block.data() + infoColoursUsedAt, coloursUsed);
-    std::memcpy(block.data() + tableAt, bytes.data() + at, size_t(coloursUsed) * 4);
+    std::memcpy(block.data() + tableAt, data + at, size_t(coloursUsed) * 4);
     at += size_t(coloursUsed) * 4;
 
     // The pixels follow the palette directly; the file header's pixel offset is not used.
@@ -239,7 +239,7 @@ bool OBitmap::LoadFile(const char* path) {
     info = ownedInfo.data();
     infoSize = int32_t(ownedInfo.size());
     ownedPixels.assign(size_t(imageBytes) + spareBytes, 0);
-    std::memcpy(ownedPixels.data(), bytes.data() + at, size_t(imageBytes));
+    std::memcpy(ownedPixels.data(), data + at, size_t(imageBytes));
     pixels = ownedPixels.data();
     width = savedWidth = imageWidth;
     height = savedHeight = int32_t(std::abs(int64_t(imageHeight)));

@@ -5,10 +5,11 @@
 
 #include "ClipTable.h"
 #include "OBitmap.h"
+#include "PlatformFile.h"
 #include "PlatformPath.h"
 
 #include <algorithm>
-#include <fstream>
+#include <sstream>
 
 void OClip::ClearContent() {
     const std::vector<OGraph*> old = children;
@@ -106,8 +107,10 @@ bool OClip::Shift(int32_t dx, int32_t dy, int32_t dz) {
 
 bool OClip::LoadFile(const char* path) {
     if (path == nullptr) return false;
-    std::ifstream file(PlatformPath::Native(path), std::ios::binary);
-    if (!file) return false;
+    // Only a regular file of sane size is read: a FIFO or a device in its place is no clip.
+    std::string bytes;
+    if (!PlatformFile::ReadRegular(PlatformPath::Native(path), bytes)) return false;
+    std::istringstream file(std::move(bytes), std::ios::binary);
     return ReadStream(file, -1);
 }
 

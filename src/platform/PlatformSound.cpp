@@ -2,6 +2,8 @@
 // to the end and closes the device again. The only file of the sound service that sees SDL.
 #include "PlatformSound.h"
 
+#include "PlatformFile.h"
+
 #include <SDL.h>
 
 #include <chrono>
@@ -20,9 +22,14 @@ struct Sound {
 };
 
 bool LoadWave(const std::string& path, Sound& sound) {
+    // Only a regular file of sane size: a FIFO or a device in its place would hang the player.
+    std::string bytes;
+    if (!PlatformFile::ReadRegular(path, bytes)) return false;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (source == nullptr) return false;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &sound.format, &buffer, &length) == nullptr) return false;
+    if (SDL_LoadWAV_RW(source, 1, &sound.format, &buffer, &length) == nullptr) return false;
     sound.samples.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     return !sound.samples.empty();

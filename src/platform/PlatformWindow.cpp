@@ -6,6 +6,7 @@
 #include "PlatformWindow.h"
 
 #include "PlatformEncoding.h"
+#include "PlatformFile.h"
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
 #include "PlatformPresent.h"
@@ -18,7 +19,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <sys/stat.h>
 
 namespace {
 
@@ -453,6 +453,23 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+// The window icon from icon.bmp in the data folder, or null. A desktop shows icons of at
+// most a few hundred pixels, and SDL allocates the whole image before it reads a row, so a file
+// that claims larger sides (or is no regular file of sane size) is refused before SDL sees it.
+SDL_Surface* LoadIcon() {
+    constexpr std::size_t iconLimit = std::size_t{4} << 20;
+    constexpr std::int64_t longestIconSide = 1024;
+    std::string bytes;
+    if (!PlatformFile::ReadRegular(PlatformPath::Native("icon.bmp"), bytes, iconLimit))
+        return nullptr;
+    std::int64_t width = 0, rows = 0;
+    if (!PlatformFile::BmpSides(bytes, width, rows) || width <= 0 || rows <= 0 ||
+        width > longestIconSide || rows > longestIconSide)
+        return nullptr;
+    SDL_RWops* source = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    return source != nullptr ? SDL_LoadBMP_RW(source, 1) : nullptr;
+}
+
 } // namespace
 
 int PlatformWindow::FrameThickness(int style) {
@@ -476,13 +493,9 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     if (sdl == nullptr) return 0;
     const uint32_t id = SDL_GetWindowID(sdl);
 
-    const std::string iconFile = PlatformPath::Native("icon.bmp");
-    struct stat info {};
-    if (stat(iconFile.c_str(), &info) == 0) {
-        if (SDL_Surface* icon = SDL_LoadBMP(iconFile.c_str())) {
-            SDL_SetWindowIcon(sdl, icon);
-            SDL_FreeSurface(icon);
-        }
+    if (SDL_Surface* icon = LoadIcon()) {
+        SDL_SetWindowIcon(sdl, icon);
+        SDL_FreeSurface(icon);
     }
     Record record;
     record.sdl = sdl;

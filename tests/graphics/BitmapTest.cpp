@@ -2,6 +2,7 @@
 // pixels and the change reports of the visibility bracket.
 #include "GraphicsTestSupport.h"
 #include "OBitmap.h"
+#include "OClip.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -268,12 +270,34 @@ TEST_F(OBitmapFile, LoadsPaletteImagesAndRejectsWhatItCannotRead) {
         {"run-length compressed", BmpFile(2, 2, 24, 1, 0, rows)},
         {"palette larger than 256", BmpFile(2, 2, 8, 0, 100000, rows)},
         {"zero width", BmpFile(0, 2, 24, 0, 0, rows)},
+        {"claims 30000 x 30000", BmpFile(30000, 30000, 24, 0, 0, rows)},
+        {"claims 70000 x 1", BmpFile(70000, 1, 24, 0, 0, std::vector<uint8_t>(210000, 1))},
         {"header only", std::vector<uint8_t>(30, 0)},
     };
     for (const Case& c : cases)
         EXPECT_FALSE(bitmap->LoadFile(Write(c.bytes).c_str())) << c.name;
     EXPECT_FALSE(bitmap->LoadFile("no such folder\\no such file.bmp"));
     EXPECT_FALSE(bitmap->LoadFile(nullptr));
+}
+
+// A FIFO would make a plain open wait for a writer for ever, /dev/zero would never end: neither
+// is a picture, for a bitmap or a clip.
+TEST_F(OBitmapFile, OnlyRegularFilesAreRead) {
+    const std::string fifo = Write({}) + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    paths.push_back(fifo);
+    const std::string zero = Write({}) + ".zero";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    paths.push_back(zero);
+    for (const std::string& path : {fifo, zero, std::string("/dev/zero"),
+                                    std::filesystem::temp_directory_path().string()}) {
+        auto* bitmap = new OBitmap;
+        ReleaseAtEnd endBitmap(bitmap);
+        EXPECT_FALSE(bitmap->LoadFile(path.c_str())) << path;
+        auto* clip = new OClip;
+        ReleaseAtEnd endClip(clip);
+        EXPECT_FALSE(clip->LoadFile(path.c_str())) << path;
+    }
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -104,8 +106,13 @@ TEST_F(PlatformSoundTest, MissingAndBrokenFilesPlayNothingAndBlockNothing) {
     std::filesystem::resize_file(truncated, 30);
     const std::string empty = folder + "/empty.wav";
     WriteWave(empty, {});
-    for (const std::string& path :
-         {folder + "/missing.wav", garbage, truncated, empty, folder, std::string()}) {
+    // A FIFO would make a plain open wait for a writer for ever; /dev/zero never ends.
+    const std::string fifo = folder + "/fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string zero = folder + "/zero.wav";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {folder + "/missing.wav", garbage, truncated, empty, folder,
+                                    fifo, zero, std::string()}) {
         EXPECT_FALSE(PlatformSound::Play(path)) << path;
         EXPECT_FALSE(PlatformSound::IsPlaying()) << path;
     }

@@ -10,7 +10,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
@@ -246,6 +248,27 @@ TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
     ASSERT_NE(damaged, nullptr);
     std::fputs("BM not a bitmap", damaged);
     std::fclose(damaged);
+    EXPECT_NE(Create(7), 0u);
+
+    // A bitmap claiming sides of 30000 pixels, which SDL would allocate before reading a row, and
+    // things that are no file: a FIFO (a plain open waits for a writer) and a link to /dev/zero.
+    std::vector<char> huge(54, 0);
+    huge[0] = 'B';
+    huge[1] = 'M';
+    huge[14] = 40;
+    for (int at : {18, 22}) {
+        huge[at] = char(30000 & 0xFF);
+        huge[at + 1] = char(30000 >> 8);
+    }
+    huge[26] = 1;
+    huge[28] = 32;
+    std::ofstream("icon.bmp", std::ios::binary).write(huge.data(), std::streamsize(huge.size()));
+    EXPECT_NE(Create(7), 0u);
+    std::filesystem::remove("icon.bmp");
+    ASSERT_EQ(mkfifo("icon.bmp", 0600), 0);
+    EXPECT_NE(Create(7), 0u);
+    std::filesystem::remove("icon.bmp");
+    std::filesystem::create_symlink("/dev/zero", "icon.bmp");
     EXPECT_NE(Create(7), 0u);
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(folder);
