@@ -173,6 +173,10 @@ const std::string& PlatformFolders::SettingsFileForWriting() {
     return InUse().settingsFile;
 }
 
+std::string PlatformFolders::Home() {
+    return HomeFolder();
+}
+
 bool PlatformFolders::MakeFolderFor(const std::string& file) {
     if (file.empty()) return false;
     const fs::path folder = fs::path(file).lexically_normal().parent_path();

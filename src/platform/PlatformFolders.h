@@ -62,6 +62,10 @@ class PlatformFolders {
     static const std::string& ScoresFileForWriting();
     static const std::string& SettingsFileForWriting();
 
+    // The user's home folder: HOME when it is absolute, else the password database's; empty
+    // when neither knows one.
+    static std::string Home();
+
     // Creates the missing folders on the way to file's folder, each with mode 0700; folders that
     // exist are left as they are. True when file's folder exists afterwards.
     static bool MakeFolderFor(const std::string& file);

@@ -1,5 +1,8 @@
-// The single-instance lock: flock on a file in the user's runtime directory. POSIX calls only.
+// The single-instance lock: flock on a file in a folder only the user can reach, the runtime
+// directory or a private folder in the user's cache. POSIX calls only.
 #include "PlatformInstance.h"
+
+#include "PlatformFolders.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -43,10 +46,40 @@ void PlatformInstance::Release() {
     descriptor = -1;
 }
 
-std::string PlatformInstance::DefaultLockPath() {
+bool PlatformInstance::IsPrivateFolder(const std::string& folder) {
+    struct stat info {};
+    return !folder.empty() && ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+           info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+std::string PlatformInstance::LockFolder() {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return std::string(runtime) + "/morvane.lock";
-    return "/tmp/morvane-" + std::to_string(::getuid()) + ".lock";
+    if (runtime != nullptr && runtime[0] == '/' && IsPrivateFolder(runtime)) return runtime;
+    // No usable runtime folder: a folder of our own in the cache, never a shared one such as
+    // /tmp, where another user could plant the lock file first.
+    std::string cache;
+    const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+    if (cacheHome != nullptr && cacheHome[0] == '/') {
+        cache = cacheHome;
+    } else {
+        const std::string home = PlatformFolders::Home();
+        if (home.empty()) return {};
+        cache = home + "/.cache";
+    }
+    const std::string folder = cache + "/morvane";
+    if (!PlatformFolders::MakeFolderFor(folder + "/morvane.lock")) return {};
+    // A folder of ours that others may enter is closed; one of anybody else, or a link, is not
+    // used at all.
+    struct stat info {};
+    if (::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) &&
+        info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        ::chmod(folder.c_str(), S_IRWXU);
+    return IsPrivateFolder(folder) ? folder : std::string();
+}
+
+std::string PlatformInstance::DefaultLockPath() {
+    const std::string folder = LockFolder();
+    return folder.empty() ? std::string() : folder + "/morvane.lock";
 }
 
 bool PlatformInstance::IsOnlyInstance() {

@@ -28,9 +28,15 @@ class PlatformInstance {
     bool Held() const { return descriptor >= 0; }
     const std::string& Path() const { return path; }
 
-    // $XDG_RUNTIME_DIR/morvane.lock, or /tmp/morvane-<uid>.lock when XDG_RUNTIME_DIR is not an
-    // absolute path.
+    // $XDG_RUNTIME_DIR/morvane.lock when that is an absolute path to a private folder (see
+    // below); otherwise morvane.lock in $XDG_CACHE_HOME/morvane, or ~/.cache/morvane when
+    // XDG_CACHE_HOME is not absolute, a folder made with mode 0700 (and closed to others if it
+    // was not). Empty when no private folder can be had: no lock is taken then.
     static std::string DefaultLockPath();
+
+    // True when folder is a folder itself (not a link) owned by this user, which nobody else may
+    // list, enter or write.
+    static bool IsPrivateFolder(const std::string& folder);
 
     // False when another copy of the game holds the lock on DefaultLockPath. Otherwise this
     // process takes the lock once and keeps it until it ends; when no lock file can be used the
@@ -38,6 +44,8 @@ class PlatformInstance {
     static bool IsOnlyInstance();
 
   private:
+    static std::string LockFolder();
+
     std::string path;
     int descriptor = -1;
 };

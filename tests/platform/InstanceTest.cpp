@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -93,32 +96,103 @@ TEST_F(PlatformInstanceTest, UnusableLockFilesAreUnavailableNotAnotherCopy) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-TEST(PlatformInstanceDefaultPath, RuntimeFolderOrTmpWithTheUserId) {
-    const char* saved = std::getenv("XDG_RUNTIME_DIR");
-    const std::string savedValue = saved ? saved : "";
-    const std::string fallback = "/tmp/morvane-" + std::to_string(getuid()) + ".lock";
-    struct Case {
-        const char* runtime; // null: unset
-        std::string expected;
-    };
-    const Case cases[] = {
-        {"/run/user/1000", "/run/user/1000/morvane.lock"},
-        {nullptr, fallback},
-        {"", fallback},
-        {"relative/folder", fallback},
-    };
-    for (const Case& c : cases) {
-        if (c.runtime)
-            setenv("XDG_RUNTIME_DIR", c.runtime, 1);
+// Sets environment variables for one test and puts back what was there.
+class Environment {
+  public:
+    void Set(const char* name, const char* value) {
+        if (saved.count(name) == 0) {
+            const char* old = std::getenv(name);
+            saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value != nullptr)
+            setenv(name, value, 1);
         else
-            unsetenv("XDG_RUNTIME_DIR");
-        EXPECT_EQ(PlatformInstance::DefaultLockPath(), c.expected)
-            << (c.runtime ? c.runtime : "unset");
+            unsetenv(name);
     }
-    if (saved)
-        setenv("XDG_RUNTIME_DIR", savedValue.c_str(), 1);
-    else
-        unsetenv("XDG_RUNTIME_DIR");
+    ~Environment() {
+        for (const auto& [name, value] : saved)
+            Set(name.c_str(), value ? value->c_str() : nullptr);
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved;
+};
+
+// The lock lives where no other user can plant it first: the runtime folder when it is private,
+// otherwise a folder of mode 0700 in the user's cache; never the shared /tmp.
+TEST_F(PlatformInstanceTest, DefaultPathIsInAFolderOnlyTheUserCanReach) {
+    const std::string runtime = folder + "/runtime";
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    const std::string openRuntime = folder + "/open-runtime";
+    ASSERT_EQ(mkdir(openRuntime.c_str(), 0700), 0);
+    ASSERT_EQ(chmod(openRuntime.c_str(), 0755), 0);
+    const std::string cache = folder + "/cache";
+    const std::string home = folder + "/home";
+    ASSERT_EQ(mkdir(home.c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        const char* runtime; // null: unset
+        const char* cacheHome;
+        std::string expected;
+    } cases[] = {
+        {"private runtime folder", runtime.c_str(), cache.c_str(), runtime + "/morvane.lock"},
+        {"runtime folder others may enter", openRuntime.c_str(), cache.c_str(),
+         cache + "/morvane/morvane.lock"},
+        {"no runtime folder", nullptr, cache.c_str(), cache + "/morvane/morvane.lock"},
+        {"empty runtime folder", "", cache.c_str(), cache + "/morvane/morvane.lock"},
+        {"relative runtime folder", "relative/folder", cache.c_str(),
+         cache + "/morvane/morvane.lock"},
+        {"no cache folder set", nullptr, nullptr, home + "/.cache/morvane/morvane.lock"},
+        {"relative cache folder", nullptr, "relative", home + "/.cache/morvane/morvane.lock"},
+    };
+    Environment environment;
+    environment.Set("HOME", home.c_str());
+    for (const auto& c : cases) {
+        environment.Set("XDG_RUNTIME_DIR", c.runtime);
+        environment.Set("XDG_CACHE_HOME", c.cacheHome);
+        const std::string path = PlatformInstance::DefaultLockPath();
+        EXPECT_EQ(path, c.expected) << c.what;
+        const std::string lockFolder = std::filesystem::path(path).parent_path().string();
+        EXPECT_TRUE(PlatformInstance::IsPrivateFolder(lockFolder)) << c.what;
+        PlatformInstance lock(path);
+        EXPECT_EQ(lock.Acquire(), PlatformInstance::Outcome::Acquired) << c.what;
+    }
+}
+
+TEST_F(PlatformInstanceTest, ACacheFolderThatIsNotTheUsersOwnIsNotUsed) {
+    Environment environment;
+    environment.Set("XDG_RUNTIME_DIR", nullptr);
+    const std::string cache = folder + "/cache";
+    ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
+    environment.Set("XDG_CACHE_HOME", cache.c_str());
+    const std::string lockFolder = cache + "/morvane";
+
+    // A folder of the user's that others may enter is closed first.
+    ASSERT_EQ(mkdir(lockFolder.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(lockFolder.c_str(), 0777), 0);
+    EXPECT_EQ(PlatformInstance::DefaultLockPath(), lockFolder + "/morvane.lock");
+    struct stat info {};
+    ASSERT_EQ(stat(lockFolder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A link planted in its place, even to a private folder, is not followed.
+    ASSERT_EQ(rmdir(lockFolder.c_str()), 0);
+    const std::string elsewhere = folder + "/elsewhere";
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0700), 0);
+    std::filesystem::create_symlink(elsewhere, lockFolder);
+    EXPECT_EQ(PlatformInstance::DefaultLockPath(), "");
+    std::filesystem::remove(lockFolder);
+
+    // Another user's folder: only root can make one here, and root's own test of it.
+    if (geteuid() == 0) {
+        ASSERT_EQ(mkdir(lockFolder.c_str(), 0700), 0);
+        ASSERT_EQ(chown(lockFolder.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(PlatformInstance::DefaultLockPath(), "");
+        EXPECT_FALSE(PlatformInstance::IsPrivateFolder(lockFolder));
+    }
+    EXPECT_FALSE(PlatformInstance::IsPrivateFolder(cache)) << "mode 0755";
+    PlatformInstance none("");
+    EXPECT_EQ(none.Acquire(), PlatformInstance::Outcome::Unavailable);
 }
 
 // IsOnlyInstance answers once per process, so each answer is asked for in a child of its own.
