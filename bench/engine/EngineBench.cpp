@@ -38,11 +38,12 @@ void BM_PresentPixelConversion(benchmark::State& state) {
     // A screen-sized bottom-up buffer, copied as the client area of the game window.
     const int bufferWidth = 1024, bufferHeight = 768, width = 704, height = 484;
     const int stride = ((24 * bufferWidth + 31) & ~31) / 8;
-    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    std::vector<uint8_t> bytes(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    const PixelView buffer{bytes.data(), bufferWidth, bufferHeight, stride};
     std::vector<uint8_t> surface(static_cast<size_t>(width) * 4 * height);
     for (auto _ : state) {
-        PlatformPresent::Copy(buffer.data(), bufferHeight, stride, width, height, surface.data(),
-                              width * 4, PlatformPresent::Layout::Bgrx);
+        PlatformPresent::Copy(buffer, width, height, surface.data(), width * 4,
+                              PlatformPresent::Layout::Bgrx);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * width * height * 3);
@@ -56,8 +57,7 @@ void BM_PresentToWindowSurface(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        PlatformWindow::Present(w->systemWindow, w->BufferPixels(), w->BufferHeight(),
-                                w->BufferStride(), w->clientWidth, w->clientHeight);
+        PlatformWindow::Present(w->systemWindow, w->Buffer(), w->clientWidth, w->clientHeight);
     }
     EndWindow(w);
 }
@@ -74,8 +74,7 @@ void BM_PresentGameWindowScaled(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        PlatformWindow::Present(w->systemWindow, w->BufferPixels(), w->BufferHeight(),
-                                w->BufferStride(), w->clientWidth, w->clientHeight);
+        PlatformWindow::Present(w->systemWindow, w->Buffer(), w->clientWidth, w->clientHeight);
     }
     state.SetLabel(std::to_string(w->clientWidth * state.range(0)) + " x " +
                    std::to_string(w->clientHeight * state.range(0)));
@@ -88,12 +87,13 @@ void BM_PresentPixelConversionScaled(benchmark::State& state) {
     const int scale = static_cast<int>(state.range(0));
     const int bufferWidth = 1024, bufferHeight = 768, width = 704, height = 484;
     const int stride = ((24 * bufferWidth + 31) & ~31) / 8;
-    std::vector<uint8_t> buffer(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    std::vector<uint8_t> bytes(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    const PixelView buffer{bytes.data(), bufferWidth, bufferHeight, stride};
     const int pitch = width * scale * 4;
     std::vector<uint8_t> surface(static_cast<size_t>(pitch) * height * scale);
     for (auto _ : state) {
-        PlatformPresent::CopyScaled(buffer.data(), bufferHeight, stride, width, height,
-                                    surface.data(), pitch, PlatformPresent::Layout::Bgrx, scale);
+        PlatformPresent::CopyScaled(buffer, width, height, surface.data(), pitch,
+                                    PlatformPresent::Layout::Bgrx, scale);
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * int64_t(pitch) * height * scale);

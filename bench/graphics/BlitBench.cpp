@@ -65,7 +65,8 @@ void Ours(benchmark::State& state, uint8_t alpha, bool vectors) {
     const int32_t side = int32_t(state.range(0));
     const Picture image = MakeImage(side);
     Picture buffer = MakeBuffer();
-    const BlitTarget target{buffer.bytes.data(), buffer.width, buffer.height, buffer.stride, 24};
+    const PixelView target{buffer.bytes.data(), buffer.width, buffer.height,
+                           int32_t(buffer.stride)};
     const BlitImage picture{image.bytes.data(), side, side, 24};
     const bool before = BlendUsesVectors();
     SetBlendVectors(vectors);
@@ -73,7 +74,7 @@ void Ours(benchmark::State& state, uint8_t alpha, bool vectors) {
         for (int32_t i = 0; i < DrawsOf(side); ++i) {
             const int32_t x = (i % spritesPerRow) * spriteSide,
                           y = (i / spritesPerRow) * spriteSide;
-            BlitToBuffer(target, picture, x, y, side, side, 0, 0, side, side, alpha, int32_t(key));
+            BlitClipped(target, picture, x, y, side, side, 0, 0, side, side, alpha, int32_t(key));
         }
         benchmark::ClobberMemory();
     }

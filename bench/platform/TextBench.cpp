@@ -24,7 +24,7 @@ struct BackBuffer {
     static constexpr int height = 484;
     static constexpr int stride = (width * 3 + 3) & ~3;
     std::vector<std::uint8_t> pixels = std::vector<std::uint8_t>(stride * height, 0x40);
-    PlatformText::Surface Surface() { return {pixels.data(), width, height, stride}; }
+    PixelView Surface() { return {pixels.data(), width, height, stride}; }
 };
 
 const PlatformText::Rect clientArea{0, 0, BackBuffer::width, BackBuffer::height};

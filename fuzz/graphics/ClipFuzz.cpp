@@ -45,16 +45,15 @@ std::vector<std::vector<uint8_t>> Seeds() {
 }
 
 // Draws every bitmap frame of a clip the way OBitmap::Draw does, into a small buffer.
-void DrawFrames(const OClip& clip, const BlitTarget& target) {
+void DrawFrames(const OClip& clip, const PixelView& target) {
     for (OGraph* child : clip.children) {
         if (!IsLive(child)) continue;
         if (const auto* bitmap = dynamic_cast<const OBitmap*>(child)) {
-            BlitToBuffer(target, bitmap->Image(), bitmap->winX, bitmap->winY, bitmap->width,
-                         bitmap->height, 0, 0, bitmap->width, bitmap->height,
-                         uint8_t(bitmap->alpha), bitmap->colourKey);
-            BlitToBuffer(target, bitmap->Image(), bitmap->winX - 3, bitmap->winY + 2, bitmap->width,
-                         bitmap->height, 0, 0, bitmap->width, bitmap->height, 77,
-                         bitmap->colourKey);
+            BlitClipped(target, bitmap->Image(), bitmap->winX, bitmap->winY, bitmap->width,
+                        bitmap->height, 0, 0, bitmap->width, bitmap->height, uint8_t(bitmap->alpha),
+                        bitmap->colourKey);
+            BlitClipped(target, bitmap->Image(), bitmap->winX - 3, bitmap->winY + 2, bitmap->width,
+                        bitmap->height, 0, 0, bitmap->width, bitmap->height, 77, bitmap->colourKey);
         }
     }
 }
@@ -91,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     std::vector<uint8_t> pixels(size_t(ImageStride(48, 24)) * 40 + 4, 0x5A);
-    const BlitTarget target{pixels.data(), 48, 40, uint32_t(ImageStride(48, 24)), 24};
+    const PixelView target{pixels.data(), 48, 40, int32_t(ImageStride(48, 24))};
     clip->MoveTo(-2, 3, 0);
     DrawFrames(*clip, target);
 

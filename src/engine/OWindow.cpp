@@ -120,35 +120,26 @@ void OWindow::BuildBackBuffer(uint32_t colour) {
     int screenWidth = 0, screenHeight = 0;
     PlatformWindow::ScreenSize(screenWidth, screenHeight);
     // The buffer covers the screen; it must at least hold the client area.
-    bufferWidth = std::max(screenWidth, clientWidth);
-    bufferHeight = std::max(screenHeight, clientHeight);
-    bufferStride = ((24 * bufferWidth + 31) & ~31) / 8;
-    bufferBytesPerPixel = 3;
-    const size_t imageSize = static_cast<size_t>(bufferStride) * bufferHeight;
-
-    bufferHeader.assign(40 + 256 * 4, 0);
-    PutLittleEndian(bufferHeader, 0, 40, 4);
-    PutLittleEndian(bufferHeader, 4, static_cast<uint32_t>(bufferWidth), 4);
-    PutLittleEndian(bufferHeader, 8, static_cast<uint32_t>(bufferHeight), 4);
-    PutLittleEndian(bufferHeader, 12, 1, 2);
-    PutLittleEndian(bufferHeader, 14, 24, 2);
-    PutLittleEndian(bufferHeader, 20, static_cast<uint32_t>(imageSize), 4);
-    PutLittleEndian(bufferHeader, 24, 2816, 4);
-    PutLittleEndian(bufferHeader, 28, 2816, 4);
+    buffer.width = std::max(screenWidth, clientWidth);
+    buffer.height = std::max(screenHeight, clientHeight);
+    buffer.stride = ((24 * buffer.width + 31) & ~31) / 8;
+    buffer.bpp = 24;
+    const size_t imageSize = static_cast<size_t>(buffer.stride) * buffer.height;
 
     const uint8_t red = colour & 0xff;
     const uint8_t green = (colour >> 8) & 0xff;
     const uint8_t blue = (colour >> 16) & 0xff;
     bgPixel = blue | (green << 8) | (red << 16);
-    bgRow.assign(static_cast<size_t>(bufferStride), 0);
-    for (int column = 0; column < bufferWidth; ++column) {
+    bgRow.assign(static_cast<size_t>(buffer.stride), 0);
+    for (int column = 0; column < buffer.width; ++column) {
         bgRow[column * 3] = blue;
         bgRow[column * 3 + 1] = green;
         bgRow[column * 3 + 2] = red;
     }
     // Four spare bytes: the blitter reads each 3-byte pixel as one 32-bit load.
-    bufferPixels.assign(imageSize + 4, 0);
-    tagRECT all{0, 0, bufferWidth, bufferHeight};
+    bufferBytes.assign(imageSize + 4, 0);
+    buffer.pixels = bufferBytes.data();
+    tagRECT all{0, 0, buffer.width, buffer.height};
     ClearRect(all);
 }
 
@@ -375,9 +366,9 @@ void OWindow::Destroy() {
     {
         std::lock_guard guard(lock);
         systemWindow = 0;
-        bufferPixels = {};
+        buffer = {};
+        bufferBytes = {};
         bgRow = {};
-        bufferHeader = {};
         title.clear();
         hasTitle = false;
     }
@@ -533,22 +524,19 @@ void OWindow::QueueClear(const tagRECT& rect) {
 
 void OWindow::ClearRect(tagRECT& rect) {
     std::lock_guard guard(lock);
-    if (rect.left >= bufferWidth || rect.right <= 0 || rect.top >= bufferHeight ||
+    if (rect.left >= buffer.width || rect.right <= 0 || rect.top >= buffer.height ||
         rect.bottom <= 0) {
         return;
     }
     rect.left = std::max(rect.left, 0);
     rect.top = std::max(rect.top, 0);
-    rect.right = std::min(rect.right, bufferWidth);
-    rect.bottom = std::min(rect.bottom, bufferHeight);
-    if (rect.IsEmpty() || bufferPixels.empty()) return;
+    rect.right = std::min(rect.right, buffer.width);
+    rect.bottom = std::min(rect.bottom, buffer.height);
+    if (rect.IsEmpty() || buffer.Empty()) return;
     const size_t offset = static_cast<size_t>(rect.left) * 3;
     const size_t bytes = static_cast<size_t>(rect.right - rect.left) * 3;
     for (int line = rect.top; line < rect.bottom; ++line) {
-        // Picture line `line` is memory row bufferHeight - 1 - line of the bottom-up buffer.
-        uint8_t* row =
-            bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - line) * bufferStride;
-        std::memcpy(row + offset, bgRow.data() + offset, bytes);
+        std::memcpy(buffer.Row(line) + offset, bgRow.data() + offset, bytes);
     }
     bufferChanged = true;
 }
@@ -557,17 +545,14 @@ void OWindow::BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t
                            int32_t srcX, int32_t srcY, int32_t srcW, int32_t srcH,
                            uint8_t blendAlpha, int32_t key) {
     std::lock_guard guard(lock);
-    if (bufferPixels.empty()) return;
-    const BlitTarget target{bufferPixels.data(), bufferWidth, bufferHeight,
-                            static_cast<uint32_t>(bufferStride), 24};
-    ::BlitToBuffer(target, image, x, y, w, h, srcX, srcY, srcW, srcH, blendAlpha, key);
+    if (buffer.Empty()) return;
+    BlitClipped(buffer, image, x, y, w, h, srcX, srcY, srcW, srcH, blendAlpha, key);
     bufferChanged = true;
 }
 
 void OWindow::PresentNow() {
-    if (bufferPixels.empty() || systemWindow == 0) return;
-    PlatformWindow::Present(systemWindow, bufferPixels.data(), bufferHeight, bufferStride,
-                            clientWidth, clientHeight);
+    if (buffer.Empty() || systemWindow == 0) return;
+    PlatformWindow::Present(systemWindow, buffer, clientWidth, clientHeight);
 }
 
 int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
@@ -732,14 +717,12 @@ int OWindow::DrawRun(const char* text, int count, const TextStyle& textStyle, in
     const PlatformText::Style style = ToPlatformStyle(textStyle);
     const int measured = PlatformText::Width(run, style);
     if (measured <= 0) return measured;
-    const PlatformText::Surface surface{bufferPixels.data(), bufferWidth, bufferHeight,
-                                        bufferStride};
     const PlatformText::Rect area{clip.left, clip.top, clip.right, clip.bottom};
     if (highlighted) {
-        PlatformText::DrawOpaque(surface, run, style, x, y, area, textStyle.colour ^ 0xffffffu,
+        PlatformText::DrawOpaque(buffer, run, style, x, y, area, textStyle.colour ^ 0xffffffu,
                                  textStyle.colour);
     } else {
-        PlatformText::Draw(surface, run, style, x, y, area);
+        PlatformText::Draw(buffer, run, style, x, y, area);
     }
     bufferChanged = true;
     return measured;
@@ -751,7 +734,7 @@ void OWindow::DrawText(const char* text, const TextStyle& textStyle, int x, int 
     const int n = static_cast<int>(std::strlen(text));
     if (n == 0) return;
     std::lock_guard guard(lock);
-    if (bufferPixels.empty()) return;
+    if (buffer.Empty()) return;
     int start = std::min(markA, markB);
     int end = std::max(markA, markB);
     if (start >= n) start = n - 1;
@@ -765,18 +748,15 @@ void OWindow::DrawText(const char* text, const TextStyle& textStyle, int x, int 
 }
 
 uint32_t OWindow::PixelAt(int px, int py) const {
-    if (px < 0 || py < 0 || px >= bufferWidth || py >= bufferHeight || bufferPixels.empty()) {
-        return 0;
-    }
-    const uint8_t* pixel =
-        bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - py) * bufferStride + px * 3;
+    if (px < 0 || py < 0 || px >= buffer.width || py >= buffer.height || buffer.Empty()) return 0;
+    const uint8_t* pixel = buffer.Row(py) + px * 3;
     return (uint32_t(pixel[2]) << 16) | (uint32_t(pixel[1]) << 8) | pixel[0];
 }
 
 bool OWindow::SaveBufferBmp(const char* path, bool wholeBuffer) const {
-    if (path == nullptr || bufferPixels.empty()) return false;
-    const int w = wholeBuffer ? bufferWidth : std::min(clientWidth, bufferWidth);
-    const int h = wholeBuffer ? bufferHeight : std::min(clientHeight, bufferHeight);
+    if (path == nullptr || buffer.Empty()) return false;
+    const int w = wholeBuffer ? buffer.width : std::min(clientWidth, buffer.width);
+    const int h = wholeBuffer ? buffer.height : std::min(clientHeight, buffer.height);
     if (w <= 0 || h <= 0) return false;
     const int rowBytes = ((w * 3 + 3) / 4) * 4;
     std::vector<uint8_t> file(54 + static_cast<size_t>(rowBytes) * h, 0);
@@ -794,10 +774,7 @@ bool OWindow::SaveBufferBmp(const char* path, bool wholeBuffer) const {
     PutLittleEndian(file, 42, 2835, 4);
     for (int row = 0; row < h; ++row) {
         // The file is bottom-up too: its row r is picture line h - 1 - r.
-        const int line = h - 1 - row;
-        const uint8_t* source =
-            bufferPixels.data() + static_cast<size_t>(bufferHeight - 1 - line) * bufferStride;
-        std::memcpy(file.data() + 54 + static_cast<size_t>(row) * rowBytes, source,
+        std::memcpy(file.data() + 54 + static_cast<size_t>(row) * rowBytes, buffer.Row(h - 1 - row),
                     static_cast<size_t>(w) * 3);
     }
     FILE* out = std::fopen(path, "wb");

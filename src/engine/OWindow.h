@@ -6,6 +6,7 @@
 
 #include "OGraphHost.h"
 #include "OGraphNotify.h"
+#include "PixelView.h"
 #include "TextStyle.h"
 #include "tagRECT.h"
 
@@ -118,12 +119,9 @@ class OWindow : public OGraphHost {
     // The window procedure shared by every engine window.
     static int WindowProc(uint32_t systemWindow, int message, int a, int b);
 
-    // Back buffer access for the blitter and for tests: bottom-up rows, 3 bytes per pixel (blue,
-    // green, red), stride bytes per row, 4 spare bytes after the last row.
-    uint8_t* BufferPixels() { return bufferPixels.data(); }
-    int BufferWidth() const { return bufferWidth; }
-    int BufferHeight() const { return bufferHeight; }
-    int BufferStride() const { return bufferStride; }
+    // The back buffer, for tests and tools: bottom-up rows, 3 bytes per pixel (blue, green, red),
+    // stride bytes per row, 4 spare bytes after the last row. Read and written under the lock.
+    const PixelView& Buffer() const { return buffer; }
     // The pixel at client (px, py) as 0x00RRGGBB, for tests and tools.
     uint32_t PixelAt(int px, int py) const;
     // Writes the client area (or the whole buffer) as a 24-bit BMP file; for tests and for looking
@@ -167,15 +165,11 @@ class OWindow : public OGraphHost {
     std::atomic<bool> blocked{false};
     int createFailed = 1;
     bool isMainWindow = false;
-    int bufferWidth = 0;
-    int bufferHeight = 0;
-    int bufferStride = 0;
-    int bufferBytesPerPixel = 3;
-    uint32_t bgPixel = 0;              // blue, green, red, 0 from the low byte up
-    std::vector<uint8_t> bgRow;        // one row of background pixels
-    std::vector<uint8_t> bufferPixels; // bottom-up rows
-    std::vector<uint8_t> bufferHeader; // the 40-byte bitmap header and room for 256 colours
-    uint32_t systemWindow = 0;         // platform window id, 0 when none
+    PixelView buffer;                 // the back buffer, 24 bits per pixel, held in bufferBytes
+    std::vector<uint8_t> bufferBytes; // its rows and 4 spare bytes: the blitter reads 4 at a time
+    uint32_t bgPixel = 0;             // blue, green, red, 0 from the low byte up
+    std::vector<uint8_t> bgRow;       // one row of background pixels
+    uint32_t systemWindow = 0;        // platform window id, 0 when none
     int width = 0;
     int height = 0;
     int clientWidth = 0;

@@ -314,7 +314,7 @@ void BlendReference(uint8_t* destination, const uint8_t* source, int32_t destina
 
 namespace {
 
-// The fast loop over the rows of a block. The steps are signed so that BlitToBuffer can walk the
+// The fast loop over the rows of a block. The steps are signed so that BlitClipped can walk the
 // rows of a top-down image backwards while the bottom-up buffer is walked forwards.
 void FastBlock(uint8_t* d, const uint8_t* s, int32_t width, int32_t rows, ptrdiff_t destinationStep,
                ptrdiff_t sourceStep, uint32_t alpha, int32_t colourKey, uint16_t bpp) {
@@ -363,14 +363,16 @@ void SetBlendVectors(bool on) {
     VectorsWanted().store(on && ProcessorHasAvx2(), std::memory_order_relaxed);
 }
 
-void BlitToBuffer(const BlitTarget& target, const BlitImage& image, int32_t x, int32_t y,
-                  int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                  int32_t sourceWidth, int32_t sourceHeight, uint8_t alpha, int32_t colourKey) {
+void BlitClipped(const PixelView& target, const BlitImage& image, int32_t x, int32_t y,
+                 int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                 int32_t sourceWidth, int32_t sourceHeight, uint8_t alpha, int32_t colourKey) {
     if (target.pixels == nullptr || image.pixels == nullptr) return;
     // No conversion: an image in another pixel format than the buffer's cannot be drawn into it.
     if (image.bpp != target.bpp || BytesPerPixel(image.bpp) == 0) return;
     const int64_t imageStride = ImageStride(image.width, image.bpp);
-    if (image.width <= 0 || imageStride > 0xFFFF || target.stride > 0xFFFF) return;
+    if (image.width <= 0 || imageStride > 0xFFFF || target.stride <= 0 || target.stride > 0xFFFF) {
+        return;
+    }
 
     const int64_t W = target.width, H = target.height;
     const int64_t w = image.width, h = std::abs(int64_t(image.height));
@@ -402,7 +404,7 @@ void BlitToBuffer(const BlitTarget& target, const BlitImage& image, int32_t x, i
     // top-down image holds that line at memory row sBottom - 1 and is walked downwards, so that
     // both are drawn upright.
     const int64_t bytes = BytesPerPixel(image.bpp);
-    uint8_t* destination = target.pixels + (H - dBottom) * int64_t(target.stride) + dLeft * bytes;
+    uint8_t* destination = target.Row(int32_t(dBottom - 1)) + dLeft * bytes;
     const bool bottomUp = image.height > 0;
     const int64_t sourceRow = bottomUp ? h - sBottom : sBottom - 1;
     const uint8_t* source = image.pixels + sourceRow * imageStride + sLeft * bytes;

@@ -2,18 +2,11 @@
 // key and blending at 15, 16, 24 and 32 bits per pixel. Pure pixel code: no drawables, no locks.
 #pragma once
 
+#include "PixelView.h"
+
 #include <cstdint>
 
-// The back buffer as the blitter sees it: rows stored bottom row first, height positive.
-struct BlitTarget {
-    uint8_t* pixels = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    uint32_t stride = 0; // bytes per row, at least width times the bytes of one pixel
-    uint16_t bpp = 24;
-};
-
-// An image handed to BlitToBuffer. A positive height stores the bottom row first, a negative one
+// An image handed to BlitClipped. A positive height stores the bottom row first, a negative one
 // the top row first. Rows are ImageStride bytes long and the buffer carries 4 spare bytes.
 struct BlitImage {
     const uint8_t* pixels = nullptr;
@@ -32,10 +25,10 @@ constexpr int64_t ImageStride(int64_t width, int64_t bpp) {
 // image's top row) to the destination rectangle (x, y, width, height; window coordinates) after
 // clipping both against the buffer and the image. The caller holds the buffer's lock. An image
 // whose pixel format differs from the buffer's, or whose rows are too long for 16-bit strides,
-// draws nothing.
-void BlitToBuffer(const BlitTarget& target, const BlitImage& image, int32_t x, int32_t y,
-                  int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
-                  int32_t sourceWidth, int32_t sourceHeight, uint8_t alpha, int32_t colourKey);
+// draws nothing. The window's BlitToBuffer calls this on its back buffer.
+void BlitClipped(const PixelView& target, const BlitImage& image, int32_t x, int32_t y,
+                 int32_t width, int32_t height, int32_t sourceX, int32_t sourceY,
+                 int32_t sourceWidth, int32_t sourceHeight, uint8_t alpha, int32_t colourKey);
 
 // Copies the block (sourceLeft, sourceTop) to (sourceRight, sourceBottom) of source, in memory
 // rows, to (destinationLeft, destinationTop) of destination. Pixels equal to colourKey are skipped;

@@ -4,6 +4,7 @@
 
 #include "PlatformScale.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -137,13 +138,23 @@ void WidenRow(const uint8_t* source, uint8_t* destination, int width, int scale,
 
 } // namespace
 
-void PlatformPresent::Copy(const uint8_t* source, int sourceHeight, int sourceStride, int width,
-                           int height, uint8_t* destination, int pitch, Layout layout) {
-    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) return;
-    if (height > sourceHeight) height = sourceHeight;
+namespace {
+
+// Cuts width and height to the source; false when nothing can be copied.
+bool FitToSource(const PixelView& source, const uint8_t* destination, int& width, int& height) {
+    if (source.Empty() || source.bpp != 24 || destination == nullptr) return false;
+    width = std::min(width, source.width);
+    height = std::min(height, source.height);
+    return width > 0 && height > 0;
+}
+
+} // namespace
+
+void PlatformPresent::Copy(const PixelView& source, int width, int height, uint8_t* destination,
+                           int pitch, Layout layout) {
+    if (!FitToSource(source, destination, width, height)) return;
     for (int row = 0; row < height; ++row) {
-        // Picture line `row` sits in memory row sourceHeight - 1 - row of the bottom-up buffer.
-        const uint8_t* in = source + static_cast<int64_t>(sourceHeight - 1 - row) * sourceStride;
+        const uint8_t* in = source.Row(row);
         uint8_t* out = destination + static_cast<int64_t>(row) * pitch;
         switch (layout) {
         case Layout::Bgrx:
@@ -162,20 +173,18 @@ void PlatformPresent::Copy(const uint8_t* source, int sourceHeight, int sourceSt
     }
 }
 
-void PlatformPresent::CopyScaled(const uint8_t* source, int sourceHeight, int sourceStride,
-                                 int width, int height, uint8_t* destination, int pitch,
-                                 Layout layout, int scale) {
+void PlatformPresent::CopyScaled(const PixelView& source, int width, int height,
+                                 uint8_t* destination, int pitch, Layout layout, int scale) {
     if (scale == 1) {
-        Copy(source, sourceHeight, sourceStride, width, height, destination, pitch, layout);
+        Copy(source, width, height, destination, pitch, layout);
         return;
     }
-    if (source == nullptr || destination == nullptr || width <= 0 || height <= 0) return;
     if (scale < 1 || scale > PlatformScale::Largest) return;
-    if (height > sourceHeight) height = sourceHeight;
+    if (!FitToSource(source, destination, width, height)) return;
     const int bytes = (layout == Layout::Bgrx || layout == Layout::Rgbx) ? 4 : 3;
     const size_t rowBytes = static_cast<size_t>(width) * scale * bytes;
     for (int row = 0; row < height; ++row) {
-        const uint8_t* in = source + static_cast<int64_t>(sourceHeight - 1 - row) * sourceStride;
+        const uint8_t* in = source.Row(row);
         uint8_t* out = destination + static_cast<int64_t>(row) * scale * pitch;
         WidenRow(in, out, width, scale, layout);
         for (int copy = 1; copy < scale; ++copy)

@@ -3,6 +3,8 @@
 // Pure pixel code: no SDL, no locks.
 #pragma once
 
+#include "PixelView.h"
+
 #include <cstdint>
 
 class PlatformPresent {
@@ -15,16 +17,15 @@ class PlatformPresent {
         Rgb,  // 24-bit, red first
     };
 
-    // Copies width x height pixels from the top-left of the picture held bottom-up in source
-    // (sourceHeight rows of sourceStride bytes) to destination (pitch bytes per row, top row
-    // first), flipping the rows and ordering the channels for layout. The fourth byte of 32-bit
-    // pixels is written as 0xff.
-    static void Copy(const uint8_t* source, int sourceHeight, int sourceStride, int width,
-                     int height, uint8_t* destination, int pitch, Layout layout);
+    // Copies width x height pixels (cut to the source's size) from the top-left of the 24-bit
+    // picture source to destination (pitch bytes per row, top row first), flipping the rows and
+    // ordering the channels for layout. The fourth byte of 32-bit pixels is written as 0xff.
+    static void Copy(const PixelView& source, int width, int height, uint8_t* destination,
+                     int pitch, Layout layout);
 
     // As Copy, with every source pixel written as a scale x scale square (nearest neighbour), so
     // the destination receives (width * scale) x (height * scale) pixels. A scale below 1 copies
     // nothing.
-    static void CopyScaled(const uint8_t* source, int sourceHeight, int sourceStride, int width,
-                           int height, uint8_t* destination, int pitch, Layout layout, int scale);
+    static void CopyScaled(const PixelView& source, int width, int height, uint8_t* destination,
+                           int pitch, Layout layout, int scale);
 };

@@ -282,13 +282,11 @@ Colour FromColourWord(std::uint32_t word) {
             static_cast<std::uint8_t>(word)};
 }
 
-std::uint8_t* PixelAt(const PlatformText::Surface& surface, long long x, long long y) {
-    // Row y counted from the top lives (height - 1 - y) rows into the bottom-up buffer.
-    return surface.pixels + (surface.height - 1 - y) * static_cast<long long>(surface.stride) +
-           x * 3;
+std::uint8_t* PixelAt(const PixelView& surface, long long x, long long y) {
+    return surface.Row(static_cast<std::int32_t>(y)) + x * 3;
 }
 
-void Fill(const PlatformText::Surface& surface, const Rectangle& area, Colour colour) {
+void Fill(const PixelView& surface, const Rectangle& area, Colour colour) {
     if (area.Empty()) return;
     for (long long y = area.top; y < area.bottom; ++y) {
         std::uint8_t* pixel = PixelAt(surface, area.left, y);
@@ -304,7 +302,7 @@ std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned coverage) {
     return static_cast<std::uint8_t>((over * coverage + under * (255 - coverage) + 127) / 255);
 }
 
-void BlendGlyph(const PlatformText::Surface& surface, const Rectangle& clip, const Glyph& glyph,
+void BlendGlyph(const PixelView& surface, const Rectangle& clip, const Glyph& glyph,
                 long long originX, long long originY, Colour colour) {
     const Rectangle box{originX, originY, originX + glyph.width, originY + glyph.rows};
     const Rectangle area = box.Intersect(clip);
@@ -323,16 +321,17 @@ void BlendGlyph(const PlatformText::Surface& surface, const Rectangle& clip, con
     }
 }
 
-int DrawRun(const PlatformText::Surface& surface, std::string_view text,
-            const PlatformText::Style& style, int x, int y, const PlatformText::Rect& clip,
-            std::uint32_t textColour, const std::uint32_t* background) {
+int DrawRun(const PixelView& surface, std::string_view text, const PlatformText::Style& style,
+            int x, int y, const PlatformText::Rect& clip, std::uint32_t textColour,
+            const std::uint32_t* background) {
     TextEngine& engine = Engine();
     std::lock_guard lock(engine.mutex);
     Font* font = engine.FontFor(style);
     if (font == nullptr) return 0;
     const int width = MeasureWidth(engine, *font, text);
-    // Clip first: the rectangle, the surface, and nothing at all for a malformed surface.
-    if (surface.pixels == nullptr || surface.width <= 0 || surface.height <= 0 ||
+    // Clip first: the rectangle, the surface, and nothing at all for a malformed surface or one
+    // that is not 24 bits per pixel.
+    if (surface.Empty() || surface.bpp != 24 ||
         static_cast<long long>(surface.stride) < surface.width * 3LL)
         return width;
     const Rectangle limits = Rectangle{clip.left, clip.top, clip.right, clip.bottom}.Intersect(
@@ -370,12 +369,12 @@ PlatformText::Size PlatformText::Measure(std::string_view text, const Style& sty
     return {MeasureWidth(engine, *font, text), font->height};
 }
 
-int PlatformText::Draw(const Surface& surface, std::string_view text, const Style& style, int x,
+int PlatformText::Draw(const PixelView& surface, std::string_view text, const Style& style, int x,
                        int y, const Rect& clip) {
     return DrawRun(surface, text, style, x, y, clip, style.colour, nullptr);
 }
 
-int PlatformText::DrawOpaque(const Surface& surface, std::string_view text, const Style& style,
+int PlatformText::DrawOpaque(const PixelView& surface, std::string_view text, const Style& style,
                              int x, int y, const Rect& clip, std::uint32_t textColour,
                              std::uint32_t backgroundColour) {
     return DrawRun(surface, text, style, x, y, clip, textColour, &backgroundColour);

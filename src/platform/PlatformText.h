@@ -3,6 +3,8 @@
 // fontconfig.
 #pragma once
 
+#include "PixelView.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,15 +25,6 @@ class PlatformText {
         std::int32_t weight = 0;      // OpenType weight: 0 = default (400), 400 normal, 700 bold
         std::uint8_t italic = 0;      // non-zero: italic
         std::uint8_t underline = 0;   // non-zero: underlined
-    };
-
-    // The pixels drawn into: rows of blue, green, red bytes, the bottom row first in memory.
-    // stride is the distance in bytes between rows and may exceed width * 3.
-    struct Surface {
-        std::uint8_t* pixels = nullptr;
-        int width = 0;
-        int height = 0;
-        int stride = 0;
     };
 
     // A rectangle in top-down window coordinates; right and bottom are outside.
@@ -71,13 +64,13 @@ class PlatformText {
     // the pixels under it (transparent background). Only pixels inside clip and the surface
     // change. Returns the measured width (also when all of it is clipped away), 0 when no font
     // can be loaded.
-    static int Draw(const Surface& surface, std::string_view text, const Style& style, int x, int y,
-                    const Rect& clip);
+    static int Draw(const PixelView& surface, std::string_view text, const Style& style, int x,
+                    int y, const Rect& clip);
 
     // As Draw, but first fills the text's cell (measured width by cell height) with
     // backgroundColour, then draws the characters in textColour; style.colour is not used.
-    static int DrawOpaque(const Surface& surface, std::string_view text, const Style& style, int x,
-                          int y, const Rect& clip, std::uint32_t textColour,
+    static int DrawOpaque(const PixelView& surface, std::string_view text, const Style& style,
+                          int x, int y, const Rect& clip, std::uint32_t textColour,
                           std::uint32_t backgroundColour);
 
     // The resolved font of a style; height 0 when no font can be loaded.

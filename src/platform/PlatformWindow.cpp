@@ -14,6 +14,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <map>
@@ -683,8 +684,7 @@ void PlatformWindow::RequestPresent(uint32_t window) {
     PlatformLoop::PostToUi([window] { Deliver(window, PlatformPresent, 0, 0); });
 }
 
-void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferHeight, int stride,
-                             int width, int height) {
+void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width, int height) {
     if (!PlatformLoop::IsUiThread()) return;
     Record record;
     if (!Lookup(window, record) || record.sdl == nullptr) return;
@@ -695,13 +695,13 @@ void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferH
     const int frame = record.frame * scale;
     if (width > (surface->w - 2 * frame) / scale) width = (surface->w - 2 * frame) / scale;
     if (height > (surface->h - 2 * frame) / scale) height = (surface->h - 2 * frame) / scale;
+    width = std::min(width, buffer.width);
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
     const int bytes = surface->format->BytesPerPixel;
     uint8_t* origin =
         static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
     const auto copy = [&](PlatformPresent::Layout layout) {
-        PlatformPresent::CopyScaled(pixels, bufferHeight, stride, width, height, origin,
-                                    surface->pitch, layout, scale);
+        PlatformPresent::CopyScaled(buffer, width, height, origin, surface->pitch, layout, scale);
     };
     switch (surface->format->format) {
     case SDL_PIXELFORMAT_RGB888:
@@ -720,9 +720,9 @@ void PlatformWindow::Present(uint32_t window, const uint8_t* pixels, int bufferH
         break;
     default:
         // Any other surface format: one mapped pixel at a time, each a scale x scale square.
-        for (int row = 0; row < height * scale && row / scale < bufferHeight; ++row) {
-            const uint8_t* line =
-                pixels + static_cast<int64_t>(bufferHeight - 1 - row / scale) * stride;
+        if (buffer.Empty() || buffer.bpp != 24) break;
+        for (int row = 0; row < std::min(height, buffer.height) * scale; ++row) {
+            const uint8_t* line = buffer.Row(row / scale);
             uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
             for (int column = 0; column < width * scale; ++column, out += bytes) {
                 const uint8_t* in = line + (column / scale) * 3;

@@ -5,6 +5,8 @@
 // Callable from any thread; SDL itself is touched only on the UI thread.
 #pragma once
 
+#include "PixelView.h"
+
 #include <cstdint>
 
 union SDL_Event;
@@ -94,10 +96,9 @@ class PlatformWindow {
     static int DefaultProc(uint32_t window, int message, int a, int b);
     // Asks the UI thread to deliver PlatformPresent to the window; safe from any thread.
     static void RequestPresent(uint32_t window);
-    // Copies the top-left width x height of a bottom-up BGR buffer to the client area, draws the
-    // frame and shows the result. UI thread only (inside PlatformPresent or PlatformPaint).
-    static void Present(uint32_t window, const uint8_t* pixels, int bufferHeight, int stride,
-                        int width, int height);
+    // Copies the top-left width x height of a 24-bit buffer to the client area, draws the frame
+    // and shows the result. UI thread only (inside PlatformPresent or PlatformPaint).
+    static void Present(uint32_t window, const PixelView& buffer, int width, int height);
 
     // Hands one SDL event to the window it belongs to; called by the loop.
     static void HandleEvent(const SDL_Event& event);

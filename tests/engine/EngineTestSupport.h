@@ -45,14 +45,12 @@ class SolidGraph : public OGraph {
         if (area.IsEmpty()) return;
         drawnAreas.push_back(area);
         // Every host in these tests is an engine window; the fill writes straight into its buffer.
-        auto* target = static_cast<OWindow*>(window);
-        const int bufferHeight = target->BufferHeight();
+        const PixelView& buffer = static_cast<OWindow*>(window)->Buffer();
         for (int line = area.top; line < area.bottom; ++line) {
-            if (line < 0 || line >= bufferHeight) continue;
-            uint8_t* row = target->BufferPixels() +
-                           static_cast<size_t>(bufferHeight - 1 - line) * target->BufferStride();
-            for (int column = std::max(area.left, 0);
-                 column < std::min(area.right, target->BufferWidth()); ++column) {
+            if (line < 0 || line >= buffer.height) continue;
+            uint8_t* row = buffer.Row(line);
+            for (int column = std::max(area.left, 0); column < std::min(area.right, buffer.width);
+                 ++column) {
                 row[column * 3] = colour & 0xff;
                 row[column * 3 + 1] = (colour >> 8) & 0xff;
                 row[column * 3 + 2] = (colour >> 16) & 0xff;

@@ -146,7 +146,7 @@ TEST_F(RenderTest, RemovedGraphIsNeverDrawnAgain) {
 
 TEST_F(RenderTest, ClearRectClampsAndIgnoresWhatLiesOff) {
     OWindow* w = Make();
-    const int W = w->BufferWidth(), H = w->BufferHeight();
+    const int W = w->Buffer().width, H = w->Buffer().height;
     // Paint the corners, then erase with rectangles that hang over the edges.
     auto* g = new SolidGraph(W, H, 0x102030);
     w->AddGraph(g);
@@ -179,14 +179,14 @@ TEST_F(RenderTest, BackBufferCoversTheScreenBottomUp) {
     OWindow* w = Make();
     int screenW = 0, screenH = 0;
     PlatformWindow::ScreenSize(screenW, screenH);
-    EXPECT_EQ(w->BufferWidth(), std::max(screenW, w->clientWidth));
-    EXPECT_EQ(w->BufferHeight(), std::max(screenH, w->clientHeight));
-    EXPECT_EQ(w->BufferStride() % 4, 0);
-    EXPECT_GE(w->BufferStride(), w->BufferWidth() * 3);
+    EXPECT_EQ(w->Buffer().width, std::max(screenW, w->clientWidth));
+    EXPECT_EQ(w->Buffer().height, std::max(screenH, w->clientHeight));
+    EXPECT_EQ(w->Buffer().stride % 4, 0);
+    EXPECT_GE(w->Buffer().stride, w->Buffer().width * 3);
     EXPECT_EQ(w->bgPixel, 0xc0c0ffu) << "blue, green, red from the low byte";
     // Picture line 0 is the last row in memory.
     const uint8_t* top =
-        w->BufferPixels() + static_cast<size_t>(w->BufferHeight() - 1) * w->BufferStride();
+        w->Buffer().pixels + static_cast<size_t>(w->Buffer().height - 1) * w->Buffer().stride;
     auto* g = new SolidGraph(1, 1, 0x010203);
     w->AddGraph(g);
     w->Render();

@@ -22,10 +22,10 @@ class TextTest : public EngineTest {
         return false;
     }
     std::vector<uint8_t> Snapshot() const {
-        return {w->BufferPixels(), w->BufferPixels() + w->BufferStride() * w->BufferHeight()};
+        return {w->Buffer().pixels, w->Buffer().pixels + w->Buffer().stride * w->Buffer().height};
     }
     void Reset() {
-        tagRECT all{0, 0, w->BufferWidth(), w->BufferHeight()};
+        tagRECT all{0, 0, w->Buffer().width, w->Buffer().height};
         w->ClearRect(all);
     }
     OWindow* w = nullptr;
@@ -88,8 +88,8 @@ TEST_F(TextTest, RunsMatchTheWholeTextWhenNothingIsHighlighted) {
     Reset();
     PlatformText::Style plain;
     plain.height = 24;
-    PlatformText::Draw({w->BufferPixels(), w->BufferWidth(), w->BufferHeight(), w->BufferStride()},
-                       "Morvane", plain, left, top, {clip.left, clip.top, clip.right, clip.bottom});
+    PlatformText::Draw(w->Buffer(), "Morvane", plain, left, top,
+                       {clip.left, clip.top, clip.right, clip.bottom});
     EXPECT_TRUE(drawn == Snapshot());
 }
 

@@ -44,7 +44,7 @@ struct Picture {
             for (int32_t x = 0; x < width; ++x)
                 Set(x, y, value);
     }
-    BlitTarget Target() { return {bytes.data(), width, height, stride, bpp}; }
+    PixelView Target() { return {bytes.data(), width, height, int32_t(stride), bpp}; }
     BlitImage Image() const { return {bytes.data(), width, height, bpp}; }
 };
 
@@ -289,7 +289,7 @@ Picture NumberedImage(int32_t width, int32_t height) {
     return image;
 }
 
-TEST(BlitToBuffer, ClipsAtEveryEdge) {
+TEST(BlitClipped, ClipsAtEveryEdge) {
     const uint32_t background = Rgb(250, 250, 250);
     struct Case {
         const char* name;
@@ -317,8 +317,8 @@ TEST(BlitToBuffer, ClipsAtEveryEdge) {
                 buffer.Fill(background);
                 const bool before = BlendUsesVectors();
                 SetBlendVectors(path == Path::Vector);
-                BlitToBuffer(buffer.Target(), image.Image(), c.x, c.y, c.width, c.height, c.sourceX,
-                             c.sourceY, c.width, c.height, 0, 0x01000000);
+                BlitClipped(buffer.Target(), image.Image(), c.x, c.y, c.width, c.height, c.sourceX,
+                            c.sourceY, c.width, c.height, 0, 0x01000000);
                 SetBlendVectors(before);
                 for (int32_t y = 0; y < 30; ++y)
                     for (int32_t x = 0; x < 40; ++x) {
@@ -336,30 +336,30 @@ TEST(BlitToBuffer, ClipsAtEveryEdge) {
     }
 }
 
-TEST(BlitToBuffer, BottomUpAndTopDownDrawTheSame) {
+TEST(BlitClipped, BottomUpAndTopDownDrawTheSame) {
     Picture bottomUp = NumberedImage(7, 5), topDown = NumberedImage(7, -5);
     EXPECT_NE(bottomUp.bytes, topDown.bytes);
     Picture first(20, 10, 24, 0), second(20, 10, 24, 0);
-    BlitToBuffer(first.Target(), bottomUp.Image(), 3, 2, 7, 5, 0, 0, 7, 5, 0, 0x01000000);
-    BlitToBuffer(second.Target(), topDown.Image(), 3, 2, 7, 5, 0, 0, 7, 5, 0, 0x01000000);
+    BlitClipped(first.Target(), bottomUp.Image(), 3, 2, 7, 5, 0, 0, 7, 5, 0, 0x01000000);
+    BlitClipped(second.Target(), topDown.Image(), 3, 2, 7, 5, 0, 0, 7, 5, 0, 0x01000000);
     EXPECT_EQ(first.bytes, second.bytes);
     EXPECT_EQ(first.Get(3, 2), Rgb(1, 1, 9)); // the picture's top-left pixel at the top-left
     EXPECT_EQ(first.Get(9, 6), Rgb(5, 7, 9));
 }
 
-TEST(BlitToBuffer, RefusesWhatItCannotDrawSafely) {
+TEST(BlitClipped, RefusesWhatItCannotDrawSafely) {
     Picture buffer(16, 8, 24, 0);
     buffer.Fill(Rgb(1, 1, 1));
     const std::vector<uint8_t> untouched = buffer.bytes;
     // Another pixel format would need a conversion the blitter does not make.
     Picture wide(16, 8, 32);
     wide.Fill(Rgb(200, 0, 0));
-    BlitToBuffer(buffer.Target(), wide.Image(), 0, 0, 16, 8, 0, 0, 16, 8, 0, 0x01000000);
+    BlitClipped(buffer.Target(), wide.Image(), 0, 0, 16, 8, 0, 0, 16, 8, 0, 0x01000000);
     EXPECT_EQ(buffer.bytes, untouched);
     // A source rectangle larger than the destination rectangle stays inside the destination.
     Picture image(16, 8, 24);
     image.Fill(Rgb(0, 200, 0));
-    BlitToBuffer(buffer.Target(), image.Image(), 2, 2, 3, 3, 0, 0, 16, 8, 0, 0x01000000);
+    BlitClipped(buffer.Target(), image.Image(), 2, 2, 3, 3, 0, 0, 16, 8, 0, 0x01000000);
     for (int32_t y = 0; y < 8; ++y)
         for (int32_t x = 0; x < 16; ++x) {
             const bool inside = x >= 2 && x < 5 && y >= 2 && y < 5;
@@ -367,8 +367,8 @@ TEST(BlitToBuffer, RefusesWhatItCannotDrawSafely) {
         }
     // Positions near the ends of the integer range clip to nothing instead of overflowing.
     const std::vector<uint8_t> before = buffer.bytes;
-    BlitToBuffer(buffer.Target(), image.Image(), INT32_MAX - 2, INT32_MIN, INT32_MAX, INT32_MAX,
-                 INT32_MIN, 0, INT32_MAX, INT32_MAX, 0, 0);
+    BlitClipped(buffer.Target(), image.Image(), INT32_MAX - 2, INT32_MIN, INT32_MAX, INT32_MAX,
+                INT32_MIN, 0, INT32_MAX, INT32_MAX, 0, 0);
     EXPECT_EQ(buffer.bytes, before);
 }
 

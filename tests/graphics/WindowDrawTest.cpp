@@ -124,7 +124,7 @@ TEST_F(WindowDraw, BitmapsClipAtTheBufferEdges) {
     OClip* left = Clip(writer);
     OClip* bottom = Clip(writer);
     left->MoveTo(-10, 50, 0);
-    const int32_t lastRow = window->BufferHeight() - 1;
+    const int32_t lastRow = window->Buffer().height - 1;
     bottom->MoveTo(100, lastRow - 1, 0);
     window->AddGraph(left);
     window->AddGraph(bottom);

@@ -42,9 +42,9 @@ struct Canvas {
             for (int x = 0; x < width; ++x)
                 Set(x, y, background);
     }
-    PlatformText::Surface Surface() { return {bytes.data(), width, height, stride}; }
+    PixelView Surface() { return {bytes.data(), width, height, stride}; }
     // Top-down coordinates, as the window sees them.
-    std::uint8_t* At(int x, int y) { return bytes.data() + (height - 1 - y) * stride + x * 3; }
+    std::uint8_t* At(int x, int y) { return Surface().Row(y) + x * 3; }
     std::uint32_t Get(int x, int y) {
         const std::uint8_t* p = At(x, y);
         return p[0] << 16 | p[1] << 8 | p[2]; // back to 0x00BBGGRR
@@ -341,7 +341,7 @@ TEST(PlatformTextDraw, EmptyTextAndMalformedSurfacesDrawNothing) {
               0);
     EXPECT_EQ(canvas.CountNot(0x777777), 0);
     // A stride too small for the width, and no pixels at all: measured, never touched.
-    PlatformText::Surface narrow = canvas.Surface();
+    PixelView narrow = canvas.Surface();
     narrow.stride = 20 * 3 - 1;
     EXPECT_EQ(PlatformText::Draw(narrow, "ab", style, 0, 0, everywhere),
               PlatformText::Width("ab", style));

@@ -16,13 +16,14 @@ struct Picture {
         pixels.assign(static_cast<size_t>(stride) * h + 4, 0);
         for (int line = 0; line < h; ++line) {
             for (int x = 0; x < w; ++x) {
-                uint8_t* p = &pixels[static_cast<size_t>(h - 1 - line) * stride + x * 3];
+                uint8_t* p = View().Row(line) + x * 3;
                 p[0] = static_cast<uint8_t>(x);        // blue
                 p[1] = static_cast<uint8_t>(line);     // green
                 p[2] = static_cast<uint8_t>(x + line); // red
             }
         }
     }
+    PixelView View() { return {pixels.data(), width, height, stride}; }
     int width, height, stride;
     std::vector<uint8_t> pixels;
 };
@@ -46,8 +47,7 @@ TEST(PlatformPresent, CopiesUprightInEveryLayout) {
             const int height = 7;
             const int pitch = width * c.bytes + 8;
             std::vector<uint8_t> out(static_cast<size_t>(pitch) * height, 0xaa);
-            PlatformPresent::Copy(picture.pixels.data(), picture.height, picture.stride, width,
-                                  height, out.data(), pitch, c.layout);
+            PlatformPresent::Copy(picture.View(), width, height, out.data(), pitch, c.layout);
             for (int row = 0; row < height; ++row) {
                 for (int x = 0; x < width; ++x) {
                     const uint8_t* p = &out[static_cast<size_t>(row) * pitch + x * c.bytes];
@@ -68,17 +68,26 @@ TEST(PlatformPresent, CopiesUprightInEveryLayout) {
 TEST(PlatformPresent, NothingForEmptyOrMissingBuffers) {
     Picture picture(4, 4);
     std::vector<uint8_t> out(64, 0xaa);
-    PlatformPresent::Copy(picture.pixels.data(), 4, picture.stride, 0, 4, out.data(), 16,
+    PlatformPresent::Copy(picture.View(), 0, 4, out.data(), 16, PlatformPresent::Layout::Bgrx);
+    PlatformPresent::Copy({nullptr, 4, 4, picture.stride}, 4, 4, out.data(), 16,
                           PlatformPresent::Layout::Bgrx);
-    PlatformPresent::Copy(nullptr, 4, picture.stride, 4, 4, out.data(), 16,
-                          PlatformPresent::Layout::Bgrx);
+    PixelView wrongFormat = picture.View();
+    wrongFormat.bpp = 32;
+    PlatformPresent::Copy(wrongFormat, 4, 4, out.data(), 16, PlatformPresent::Layout::Bgrx);
     for (uint8_t byte : out)
         ASSERT_EQ(byte, 0xaa);
     // More lines than the buffer holds: only the buffer's lines are copied.
     std::vector<uint8_t> tall(16 * 8, 0xaa);
-    PlatformPresent::Copy(picture.pixels.data(), 4, picture.stride, 4, 8, tall.data(), 16,
-                          PlatformPresent::Layout::Bgrx);
+    PlatformPresent::Copy(picture.View(), 4, 8, tall.data(), 16, PlatformPresent::Layout::Bgrx);
     EXPECT_EQ(tall[16 * 4], 0xaa);
+    // A wider area than the buffer: each row stops at the buffer's last pixel.
+    std::vector<uint8_t> wide(32 * 4, 0xaa);
+    PlatformPresent::CopyScaled(picture.View(), 8, 4, wide.data(), 32,
+                                PlatformPresent::Layout::Bgrx, 1);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(wide[row * 32 + 15], 0xff) << "the buffer's last pixel is copied";
+        EXPECT_EQ(wide[row * 32 + 16], 0xaa) << "nothing beyond it";
+    }
 }
 
 // The reference enlargement: destination pixel (x, y) is the 1:1 copy's pixel (x / scale,
@@ -114,13 +123,13 @@ TEST(PlatformPresent, EnlargedCopyEqualsTheNearestNeighbourOfThePlainOne) {
                 const int height = 5;
                 const int plainPitch = width * bytes;
                 std::vector<uint8_t> plain(static_cast<size_t>(plainPitch) * height);
-                PlatformPresent::Copy(picture.pixels.data(), picture.height, picture.stride, width,
-                                      height, plain.data(), plainPitch, layout);
+                PlatformPresent::Copy(picture.View(), width, height, plain.data(), plainPitch,
+                                      layout);
                 // Rows with padding, which must stay as it was.
                 const int pitch = width * scale * bytes + 12;
                 std::vector<uint8_t> out(static_cast<size_t>(pitch) * height * scale, 0xaa);
-                PlatformPresent::CopyScaled(picture.pixels.data(), picture.height, picture.stride,
-                                            width, height, out.data(), pitch, layout, scale);
+                PlatformPresent::CopyScaled(picture.View(), width, height, out.data(), pitch,
+                                            layout, scale);
                 ASSERT_EQ(out,
                           EnlargeReference(plain, plainPitch, width, height, bytes, scale, pitch));
             }
@@ -132,8 +141,8 @@ TEST(PlatformPresent, EnlargedCopyRefusesScalesOutOfRange) {
     Picture picture(8, 4);
     std::vector<uint8_t> out(8 * 4 * 4 * 16, 0xaa);
     for (int scale : {0, -1, 4}) {
-        PlatformPresent::CopyScaled(picture.pixels.data(), 4, picture.stride, 8, 4, out.data(),
-                                    8 * 4 * 4, PlatformPresent::Layout::Bgrx, scale);
+        PlatformPresent::CopyScaled(picture.View(), 8, 4, out.data(), 8 * 4 * 4,
+                                    PlatformPresent::Layout::Bgrx, scale);
     }
     for (uint8_t byte : out)
         ASSERT_EQ(byte, 0xaa);

@@ -398,15 +398,16 @@ TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
     const int width = 194, height = 94, bufferHeight = 120;
     const int stride = ((24 * 256 + 31) & ~31) / 8;
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * bufferHeight + 4, 0);
+    const PixelView buffer{pixels.data(), 256, bufferHeight, stride};
     for (int line = 0; line < bufferHeight; ++line) {
         for (int x = 0; x < 256; ++x) {
-            uint8_t* p = &pixels[static_cast<size_t>(bufferHeight - 1 - line) * stride + x * 3];
+            uint8_t* p = buffer.Row(line) + x * 3;
             p[0] = static_cast<uint8_t>(x);
             p[1] = static_cast<uint8_t>(line);
             p[2] = static_cast<uint8_t>(x ^ line);
         }
     }
-    PlatformWindow::Present(id, pixels.data(), bufferHeight, stride, width, height);
+    PlatformWindow::Present(id, buffer, width, height);
     SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->w, 200 * scale);
