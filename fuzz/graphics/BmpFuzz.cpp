@@ -52,8 +52,7 @@ void WriteSeeds(int argc, char** argv) {
         for (size_t n = 0; n < std::size(seeds); ++n) {
             const std::filesystem::path path =
                 std::filesystem::path(argv[i]) / ("seed-" + std::to_string(n) + ".bmp");
-            if (!std::filesystem::exists(path))
-                std::ofstream(path, std::ios::binary) << seeds[n];
+            if (!std::filesystem::exists(path)) std::ofstream(path, std::ios::binary) << seeds[n];
         }
         return;
     }
@@ -92,10 +91,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         __builtin_trap();
 
     std::vector<uint8_t> pixels(size_t(ImageStride(48, 24)) * 40 + 4, 0x5A);
-    const BlitTarget target{pixels.data(), 48, 40, uint32_t(ImageStride(48, 24)), 24};
+    const PixelView target{pixels.data(), 48, 40, int32_t(ImageStride(48, 24))};
     for (const int32_t x : {0, -3, 40})
-        BlitToBuffer(target, bitmap->Image(), x, 2, bitmap->width, bitmap->height, 0, 0,
-                     bitmap->width, bitmap->height, 200, bitmap->colourKey);
+        BlitClipped(target, bitmap->Image(), x, 2, bitmap->width, bitmap->height, 0, 0,
+                    bitmap->width, bitmap->height, 200, bitmap->colourKey);
     Release(bitmap);
     return 0;
 }
