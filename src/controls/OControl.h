@@ -22,6 +22,12 @@ constexpr int KeyHome = 36;
 constexpr int KeyLeft = 37;
 constexpr int KeyRight = 39;
 constexpr int KeyDelete = 46;
+constexpr int KeyEscape = 27;
+constexpr int KeySpace = 32;
+constexpr int KeyUpArrow = 38;
+constexpr int KeyDownArrow = 40;
+constexpr int KeyF1 = 112;
+constexpr int KeyF2 = 113;
 
 class OControl : public OGroup, public OControlInput {
   public:

@@ -1,10 +1,11 @@
-// OEdit: cutting the looks, the text box layout, the caret, the editing keys and typed characters.
-// Touches OControl, OClip, OBitmap, OText and OWindow.
+// OEdit: cutting the looks, the text box layout, the caret and the selection, the editing keys and
+// typed characters. Touches OControl, OClip, OBitmap, OText and OWindow.
 #include "OEdit.h"
 
 #include "OText.h"
 #include "OWindow.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -54,6 +55,10 @@ OClip* OEdit::CutLook(OClip* source, int32_t from, int32_t to) {
     }
     AddChild(look);
     return look;
+}
+
+int32_t OEdit::TextLength() const {
+    return IsLive(text) ? text->Length() : 0;
 }
 
 void OEdit::ClearContent() {
@@ -131,7 +136,69 @@ void OEdit::SetCaret(int32_t p) {
 
     const tagRECT r = text->CharRect(caretPos);
     if (IsLive(caret)) caret->MoveTo(text->x + r.left, text->y + r.top, text->z);
+    anchorPos = caretPos;
+    ShowSelection();
     dirty = true;
+}
+
+void OEdit::MoveCaret(int32_t p, bool extend) {
+    const int32_t anchor = anchorPos;
+    SetCaret(p);
+    if (extend) {
+        anchorPos = anchor;
+        ShowSelection();
+    }
+}
+
+void OEdit::Select(int32_t from, int32_t to) {
+    const int32_t n = TextLength();
+    SetCaret(to);
+    anchorPos = from < 0 ? 0 : (from > n ? n : from);
+    ShowSelection();
+}
+
+void OEdit::SelectAll() {
+    Select(0, TextLength());
+}
+
+int32_t OEdit::SelectionStart() const {
+    return std::min(anchorPos, caretPos);
+}
+
+int32_t OEdit::SelectionEnd() const {
+    return std::max(anchorPos, caretPos);
+}
+
+void OEdit::ShowSelection() {
+    if (!IsLive(text)) return;
+    text->markFrom = SelectionStart();
+    text->markTo = SelectionEnd();
+    dirty = true;
+}
+
+bool OEdit::DeleteSelection() {
+    if (!IsLive(text) || SelectionStart() == SelectionEnd()) return false;
+    const int32_t from = SelectionStart();
+    const int32_t to = std::min(SelectionEnd(), text->Length());
+    std::string remaining = text->chars;
+    remaining.erase(static_cast<size_t>(from), static_cast<size_t>(to - from));
+    SetCaret(from);
+    text->SetText(remaining.c_str());
+    // The text may now be shorter than its scroll position: show the caret again.
+    SetCaret(from);
+    return true;
+}
+
+void OEdit::DeleteWordBefore() {
+    if (!IsLive(text)) return;
+    const std::string& chars = text->chars;
+    int32_t from = std::min(caretPos, text->Length());
+    while (from > 0 && chars[static_cast<size_t>(from - 1)] == ' ')
+        --from;
+    while (from > 0 && chars[static_cast<size_t>(from - 1)] != ' ')
+        --from;
+    Select(from, caretPos);
+    DeleteSelection();
 }
 
 void OEdit::DeleteAt(int32_t i) {
@@ -143,28 +210,40 @@ void OEdit::DeleteAt(int32_t i) {
 }
 
 void OEdit::KeyDown(int code, int px, int py) {
+    const int modifiers = window != nullptr ? window->KeyModifiers() : 0;
+    const bool shift = (modifiers & ModifierShift) != 0;
+    const bool control = (modifiers & ModifierControl) != 0;
+    const bool selected = SelectionStart() != SelectionEnd();
     if (IsLive(text)) {
         switch (code) {
         case ButtonLeft:
             SetCaret(text->CharAt(px - text->x, py - text->y));
             break;
         case KeyBackspace:
-            DeleteAt(caretPos - 1);
+            if (DeleteSelection()) break;
+            if (control)
+                DeleteWordBefore();
+            else
+                DeleteAt(caretPos - 1);
             break;
         case KeyEnd:
-            SetCaret(text->Length());
+            MoveCaret(text->Length(), shift);
             break;
         case KeyHome:
-            SetCaret(0);
+            MoveCaret(0, shift);
             break;
         case KeyLeft:
-            SetCaret(caretPos - 1);
+            // Without Shift a selection collapses to its start, as on every desktop.
+            MoveCaret(selected && !shift ? SelectionStart() : caretPos - 1, shift);
             break;
         case KeyRight:
-            SetCaret(caretPos + 1);
+            MoveCaret(selected && !shift ? SelectionEnd() : caretPos + 1, shift);
             break;
         case KeyDelete:
-            DeleteAt(caretPos);
+            if (!DeleteSelection()) DeleteAt(caretPos);
+            break;
+        case 'A':
+            if (control) SelectAll();
             break;
         default:
             break;
@@ -176,6 +255,7 @@ void OEdit::KeyDown(int code, int px, int py) {
 void OEdit::KeyChar(int ch) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte < 32 || !IsLive(text)) return;
+    DeleteSelection();
     const int32_t before = text->Length();
     std::string typed = text->chars;
     const size_t at = static_cast<size_t>(caretPos > before ? before : caretPos);

@@ -1,5 +1,6 @@
 // OEdit, the single-line text entry: three looks cut from one clip, a text that scrolls
-// horizontally, and a blinking caret. Touches OControl, OClip, OBitmap, OText and OWindow.
+// horizontally, a blinking caret and a selection that typing replaces. Touches OControl, OClip,
+// OBitmap, OText and OWindow.
 #pragma once
 
 #include "OControl.h"
@@ -30,13 +31,23 @@ class OEdit : public OControl {
     // Replaces the text; the caret stays where it is.
     void SetCaption(const char* text) override;
     const char* GetCaption() override;
-    // The editing keys, then the control's own handling.
+    // The editing keys (with Shift, Home, End and the arrows extend the selection; Ctrl+A selects
+    // everything, Ctrl+Backspace deletes the word before the caret), then the control's own
+    // handling.
     void KeyDown(int code, int px, int py) override;
-    // Inserts a character at the caret; codes below 32 are ignored.
+    // Inserts a character at the caret, in place of the selection; codes below 32 are ignored.
     void KeyChar(int ch) override;
+    // Enter is not the edit's own action: it goes to the window's default button.
+    bool ActsOnEnter() const override { return false; }
 
-    // Places the caret before character p (clamped to the text) and scrolls it into view.
+    // Places the caret before character p (clamped to the text), scrolls it into view and
+    // empties the selection.
     void SetCaret(int32_t p);
+    // Selects characters from ... to - 1 (or to ... from - 1), the caret at `to`.
+    void Select(int32_t from, int32_t to);
+    void SelectAll();
+    int32_t SelectionStart() const;
+    int32_t SelectionEnd() const;
     // Removes character i; nothing outside the text.
     void DeleteAt(int32_t i);
     int32_t CaretPos() const { return caretPos; }
@@ -50,10 +61,22 @@ class OEdit : public OControl {
     OClip* caret = nullptr;
     // The caret stands before the character at this index, 0 ... length.
     int32_t caretPos = 0;
+    // The other end of the selection; equal to caretPos when nothing is selected.
+    int32_t anchorPos = 0;
     OText* text = nullptr;
 
   private:
     // A new look holding clones of frames from ... to - 1 of source (frame from alone when
     // from >= to), added to the edit.
     OClip* CutLook(OClip* source, int32_t from, int32_t to);
+    // The text's length, 0 when it is gone.
+    int32_t TextLength() const;
+    // Removes the selected characters; false when nothing was selected.
+    bool DeleteSelection();
+    // Removes the word before the caret and the spaces after it.
+    void DeleteWordBefore();
+    // Moves the caret, keeping the selection's other end when extend is set.
+    void MoveCaret(int32_t p, bool extend);
+    // Shows the selection in the text.
+    void ShowSelection();
 };

@@ -2,6 +2,8 @@
 // the edit box's caret is built on. Touches OBitmap and the OWindow text operations.
 #include "OText.h"
 
+#include <algorithm>
+
 #include "OWindow.h"
 
 OText::OText(const char* text) {
@@ -48,7 +50,11 @@ void OText::Draw(tagRECT* rect) {
     OGraph::Draw(rect);
     if (firstVisible < 0 || firstVisible >= Length()) return;
     tagRECT clip = rect != nullptr ? *rect : OwnRect();
-    window->DrawText(chars.c_str() + firstVisible, style, winX, winY, clip, 0, 0);
+    // The marked characters, counted from the first visible one; before it they are cut off.
+    int32_t from = std::max(std::min(markFrom, markTo) - firstVisible, 0);
+    int32_t to = std::min(std::max(markFrom, markTo), Length()) - firstVisible;
+    if (to <= from) from = to = 0;
+    window->DrawText(chars.c_str() + firstVisible, style, winX, winY, clip, from, to);
 }
 
 void OText::SetText(const char* text) {

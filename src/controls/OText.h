@@ -44,6 +44,10 @@ class OText : public OBitmap {
     int32_t measuredWidth = 0;
     int32_t measuredHeight = 0;
     int32_t firstVisible = 0;
+    // Characters markFrom ... markTo - 1 are drawn marked (inverted colours): the selection of an
+    // edit. Equal values mark nothing.
+    int32_t markFrom = 0;
+    int32_t markTo = 0;
     TextStyle style;
     bool autoSize = true;
 

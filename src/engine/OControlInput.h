@@ -19,4 +19,7 @@ class OControlInput {
     virtual void KeyChar(int ch) = 0;
     // Whether the window may give this control the keyboard focus (the control's focusable flag).
     virtual bool IsFocusable() const = 0;
+    // Whether Enter is this control's own action while it has the focus (a button's click); when
+    // not, Enter goes to the window's default control.
+    virtual bool ActsOnEnter() const { return true; }
 };

@@ -256,11 +256,39 @@ void OWindow::KeyDown(int code, int x, int y) {
         input->KeyDown(code, x - captureControl->winX, y - captureControl->winY);
         return;
     }
+    if (!button && ClickByKey(code)) return;
     if (OControlInput* input = InputOf(focusControl); input != nullptr && !button) {
         input->KeyDown(code, x - focusControl->winX, y - focusControl->winY);
         return;
     }
     if (code == 9 && InputOf(focusControl) == nullptr) FocusNext();
+}
+
+void OWindow::SetDefaultControl(OGraph* control) {
+    std::lock_guard guard(lock);
+    defaultControl = control;
+}
+
+void OWindow::SetKeyControl(int code, OGraph* control) {
+    std::lock_guard guard(lock);
+    std::erase_if(keyControls, [code](const auto& entry) { return entry.first == code; });
+    if (control != nullptr) keyControls.emplace_back(code, control);
+}
+
+bool OWindow::ClickByKey(int code) {
+    if (keyModifiers & (ModifierControl | ModifierAlt | KeyRepeat)) return false;
+    OGraph* target = nullptr;
+    for (const auto& [key, control] : keyControls) {
+        if (key == code) target = control;
+    }
+    if (target == nullptr && code == 13 && defaultControl != nullptr) {
+        // A focused button takes Enter itself, so Tab then Enter presses the focused one.
+        OControlInput* focused = InputOf(focusControl);
+        if (focused == nullptr || !focused->ActsOnEnter()) target = defaultControl;
+    }
+    if (target == nullptr || InputOf(target) == nullptr || !target->visible) return false;
+    Notify(target, NotifyClick);
+    return true;
 }
 
 void OWindow::KeyUp(int code, int x, int y) {
@@ -450,6 +478,8 @@ void OWindow::RemoveGraph(OGraph* graph) {
     if (!closing) {
         if (graph == captureControl) SetCaptureControl(nullptr);
         if (graph == focusControl) SetFocusControl(nullptr);
+        if (graph == defaultControl) defaultControl = nullptr;
+        std::erase_if(keyControls, [graph](const auto& entry) { return entry.second == graph; });
         auto found = std::find(graphs.begin(), graphs.end(), graph);
         if (found != graphs.end()) {
             graphs.erase(found);
@@ -596,10 +626,12 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
         case PlatformKeyUp: {
             int cx = 0, cy = 0;
             w->CursorPos(cx, cy);
+            w->keyModifiers = b;
             if (message == PlatformKeyDown)
                 w->KeyDown(a, cx, cy);
             else
                 w->KeyUp(a, cx, cy);
+            w->keyModifiers = 0;
             break;
         }
         case PlatformChar:

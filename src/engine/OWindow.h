@@ -109,6 +109,13 @@ class OWindow : public OGraphHost {
     void SetCaptureControl(OGraph* control) override;
     void SetFocusControl(OGraph* control) override;
     void FocusNext() override;
+    int KeyModifiers() const override { return keyModifiers; }
+    // Keys that act on a control of the window wherever the focus is, as a click on it: Enter on
+    // the default control unless the focused control acts on Enter itself, and any other key
+    // given with SetKeyControl (Esc for Cancel, Y and N in a question). Keys held with Ctrl or Alt
+    // and repeats of a held key are not taken. Null removes the entry.
+    void SetDefaultControl(OGraph* control);
+    void SetKeyControl(int code, OGraph* control);
 
     // Text drawn into the back buffer.
     int TextWidth(const char* text, const TextStyle& style) override;
@@ -162,6 +169,9 @@ class OWindow : public OGraphHost {
     std::vector<OGraph*> controls; // every entry is a control (an OControlInput)
     OGraph* focusControl = nullptr;
     OGraph* captureControl = nullptr;
+    OGraph* defaultControl = nullptr;
+    std::vector<std::pair<int, OGraph*>> keyControls; // key code, the control it clicks
+    int keyModifiers = 0; // the ModifierShift ... KeyRepeat bits of the key being handled
     std::atomic<bool> blocked{false};
     int createFailed = 1;
     bool isMainWindow = false;
@@ -190,6 +200,9 @@ class OWindow : public OGraphHost {
     void PresentNow();
     // A control's input side, or null when the pointer is not live or not a control.
     static OControlInput* InputOf(OGraph* control);
+    // The click of a key given to SetDefaultControl or SetKeyControl; false when the key is not
+    // taken that way.
+    bool ClickByKey(int code);
     // One text run of DrawText; returns its measured width.
     int DrawRun(const char* text, int count, const TextStyle& style, int x, int y,
                 const tagRECT& clip, bool highlighted);

@@ -514,10 +514,12 @@ template <class Child, class Setup> void OMorvaneWindow::OpenChild(int w, int h,
 void OMorvaneWindow::OpenResultWindow() {
     resultPending = false;
     const int32_t score = state.playerScore;
+    const int32_t computer = state.computerScore;
     const int32_t type = gameType;
-    OpenChild<OWndResult>(400, 300, [score, type](OWndResult& result) {
+    OpenChild<OWndResult>(400, 300, [score, computer, type](OWndResult& result) {
         result.score = score;
         result.gameType = type;
+        result.computerScore = computer;
     });
 }
 

@@ -9,6 +9,12 @@
 
 class OGraph;
 struct BlitImage;
+
+// Bits of KeyModifiers: the modifier keys held with the key being handled, and whether it repeats.
+constexpr int ModifierShift = 1;
+constexpr int ModifierControl = 2;
+constexpr int ModifierAlt = 4;
+constexpr int KeyRepeat = 8;
 struct TextStyle;
 
 class OGraphHost {
@@ -36,6 +42,8 @@ class OGraphHost {
     virtual void SetFocusControl(OGraph* control) = 0;
     virtual void FocusNext() = 0;
     virtual void Notify(OGraph* sender, int code) = 0;
+    // The modifier bits of the key message being handled (0 outside key messages).
+    virtual int KeyModifiers() const = 0;
 
   protected:
     // Never deleted through this interface: windows free themselves.

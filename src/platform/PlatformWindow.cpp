@@ -756,7 +756,12 @@ void PlatformWindow::HandleEvent(const SDL_Event& event) {
         const int key = VirtualKey(event.key.keysym.sym);
         if (key == 0) break;
         const bool down = event.type == SDL_KEYDOWN;
-        Deliver(window, down ? PlatformKeyDown : PlatformKeyUp, key, 0);
+        const uint16_t mod = event.key.keysym.mod;
+        const int flags = ((mod & KMOD_SHIFT) ? PlatformKeyShift : 0) |
+                          ((mod & KMOD_CTRL) ? PlatformKeyControl : 0) |
+                          ((mod & KMOD_ALT) ? PlatformKeyAlt : 0) |
+                          (event.key.repeat != 0 ? PlatformKeyRepeat : 0);
+        Deliver(window, down ? PlatformKeyDown : PlatformKeyUp, key, flags);
         // The control keys that the desktop also reports as characters.
         if (down && (key == 8 || key == 9 || key == 13 || key == 27)) {
             Deliver(window, PlatformChar, key, 0);

@@ -17,8 +17,8 @@ enum PlatformMessage : int {
     PlatformSize,           // the client size changed: width, height
     PlatformPaint,          // the window's pixels were lost and must be presented again
     PlatformClose,          // a close request; the default handling destroys the window
-    PlatformKeyDown,        // virtual-key code
-    PlatformKeyUp,          // virtual-key code
+    PlatformKeyDown,        // virtual-key code, PlatformKey* bits
+    PlatformKeyUp,          // virtual-key code, PlatformKey* bits
     PlatformChar,           // character code 0..255 (Windows-1252)
     PlatformMouseMove,      // client x, y
     PlatformLButtonDown,    // client x, y
@@ -31,6 +31,13 @@ enum PlatformMessage : int {
     PlatformHitTest,        // screen x, y of a left button press; answer PlatformHitCaption to drag
     PlatformPresent,        // a presentation requested with RequestPresent is due
 };
+
+// The second parameter of PlatformKeyDown and PlatformKeyUp: the modifier keys held, and whether
+// the key is held down long enough to repeat.
+constexpr int PlatformKeyShift = 1;
+constexpr int PlatformKeyControl = 2;
+constexpr int PlatformKeyAlt = 4;
+constexpr int PlatformKeyRepeat = 8;
 
 // Answers to PlatformHitTest.
 constexpr int PlatformHitClient = 1;

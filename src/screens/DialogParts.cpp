@@ -5,6 +5,7 @@
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
+#include "OWindow.h"
 
 OButton* MakeDialogButton(const char* caption) {
     auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
@@ -18,6 +19,18 @@ OButton* MakeDialogButton(const char* caption) {
 void PlaceButtonPair(OButton* left, OButton* right, int clientWidth, int clientHeight) {
     left->MoveTo(clientWidth / 2 - left->width - 10, clientHeight - left->height - 10, 0);
     right->MoveTo(clientWidth / 2 + 10, clientHeight - right->height - 10, 0);
+}
+
+void SetDialogKeys(OWindow& window, OButton* defaultButton, OButton* cancelButton) {
+    window.SetDefaultControl(defaultButton);
+    window.SetKeyControl(KeyEscape, cancelButton);
+}
+
+void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
+                     OButton* defaultButton) {
+    SetDialogKeys(window, defaultButton, noButton);
+    window.SetKeyControl('Y', yesButton);
+    window.SetKeyControl('N', noButton);
 }
 
 OClip* LoadClip(const std::string& path) {

@@ -6,6 +6,7 @@
 
 class OButton;
 class OClip;
+class OWindow;
 
 // A bottom button of a dialog: the default looks, focusable, a white caption of weight 400 and
 // height 24. The caller places it and adds it to its window.
@@ -14,6 +15,15 @@ OButton* MakeDialogButton(const char* caption);
 // Places a dialog's two bottom buttons side by side, 10 pixels either side of the middle and 10
 // pixels above the bottom of a client area of the given size.
 void PlaceButtonPair(OButton* left, OButton* right, int clientWidth, int clientHeight);
+
+// The keys of a dialog: Enter clicks defaultButton (unless a focused button takes it), Esc clicks
+// cancelButton.
+void SetDialogKeys(OWindow& window, OButton* defaultButton, OButton* cancelButton);
+
+// The keys of a yes/no question: as SetDialogKeys with Esc for "No", plus Y for "Yes" and N for
+// "No".
+void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
+                     OButton* defaultButton);
 
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);

@@ -24,6 +24,7 @@ bool OWndExit::Open() {
     PlaceButtonPair(yesButton, noButton, W, H);
     AddGraph(yesButton);
     AddGraph(noButton);
+    SetQuestionKeys(*this, yesButton, noButton, yesButton);
 
     OLongText writer(this);
     writer.SetMargins(0, W);

@@ -3,6 +3,7 @@
 #include "Wndhelp.h"
 
 #include "DialogNames.h"
+#include "DialogParts.h"
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
@@ -69,6 +70,7 @@ bool OWndHelp::Open() {
     AddGraph(playButton);
     // With the focus on "Play", Enter closes the window at once.
     SetFocusControl(playButton);
+    SetDialogKeys(*this, playButton, playButton);
 
     OLongText page(this);
     page.SetMargins(20, w - 20);

@@ -41,6 +41,7 @@ bool OWndOptions::Open() {
     PlaceButtonPair(okButton, cancelButton, W, H);
     AddGraph(okButton);
     AddGraph(cancelButton);
+    SetDialogKeys(*this, okButton, cancelButton);
 
     if (OClip* heading = LoadClip("CLP\\options.clp")) {
         heading->MoveTo((W - heading->width) / 2, 2, 0);

@@ -47,11 +47,24 @@ bool OWndResult::Open() {
     writer.align = LongTextCentre;
     writer.style.height = 36;
     writer.style.colour = ColourRed;
-    writer.AddText("Congratulations!");
-    writer.y += 25;
-    writer.style.colour = ColourBlue;
-    writer.AddText("Your score is");
-    writer.AddText(std::to_string(score).c_str());
+    // A Turn Play game the computer won is no cause for congratulations: both final scores show.
+    if (gameType == 3 && computerScore > score) {
+        writer.AddText("Game over");
+        writer.y += 25;
+        writer.style.colour = ColourBlue;
+        writer.AddText("Final scores");
+        writer.style.height = 28;
+        const std::string both = "You: " + std::to_string(score) +
+                                 ", Computer: " + std::to_string(computerScore);
+        writer.AddText(both.c_str());
+        writer.y += 8;
+    } else {
+        writer.AddText("Congratulations!");
+        writer.y += 25;
+        writer.style.colour = ColourBlue;
+        writer.AddText("Your score is");
+        writer.AddText(std::to_string(score).c_str());
+    }
     writer.style.colour = ColourBlack;
     writer.style.height = 24;
     writer.y += 20;
@@ -69,6 +82,10 @@ bool OWndResult::Open() {
     AddGraph(nameEdit);
     AddGraph(okButton);
     AddGraph(cancelButton);
+    // The name is ready to be typed over, and Enter accepts it.
+    SetFocusControl(nameEdit);
+    nameEdit->SelectAll();
+    SetDialogKeys(*this, okButton, cancelButton);
     fps = 12;
     return OWindow::Open();
 }

@@ -1,5 +1,6 @@
-// OWndResult, the modal window after a finished game: shows the score, asks for a name (pre-filled)
-// and appends the result to table.dat on "Ok". Touches the engine window, the controls, the
+// OWndResult, the modal window after a finished game: shows the score (both scores when the
+// computer won), asks for a name (pre-filled and selected, so typing replaces it) and appends the
+// result to table.dat on "Ok". Touches the engine window, the controls, the
 // settings' sound flag, the local date and table.dat.
 #pragma once
 
@@ -27,9 +28,11 @@ class OWndResult : public OWindow {
     OButton* okButton = nullptr;
     OButton* cancelButton = nullptr;
     OEdit* nameEdit = nullptr;
-    // Set by the opener before Open: the player's final score and the game type 1 ... 3.
+    // Set by the opener before Open: the player's final score, the game type 1 ... 3 and, in
+    // Turn Play, the computer's final score.
     int32_t score = 0;
     int32_t gameType = 1;
+    int32_t computerScore = 0;
 
   protected:
     ~OWndResult() override = default;

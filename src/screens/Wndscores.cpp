@@ -75,6 +75,7 @@ bool OWndScores::Open() {
     AddGraph(publishButton);
     AddGraph(clearButton);
     SetFocusControl(closeButton);
+    SetDialogKeys(*this, closeButton, closeButton);
 
     // The heading's writer; its style starts with the face "Arial".
     OLongText writer(this);

@@ -24,6 +24,8 @@ bool OWndScoresClear::Open() {
     PlaceButtonPair(yesButton, noButton, W, H);
     AddGraph(yesButton);
     AddGraph(noButton);
+    // Deleting every record is not undone, so Enter alone answers "No".
+    SetQuestionKeys(*this, yesButton, noButton, noButton);
 
     OLongText writer(this);
     writer.SetMargins(0, W);

@@ -400,4 +400,37 @@ TEST_F(EditTest, RandomEditingAgreesWithAModel) {
     }
 }
 
+// The selection is drawn as inverted text (white behind the black letters) and typing replaces it.
+TEST_F(EditTest, SelectionIsDrawnMarkedAndTypingReplacesIt) {
+    auto* edit = FocusedEdit("Anonymous");
+    const auto whitePixels = [&] {
+        window->Render();
+        int count = 0;
+        const OText* text = edit->text;
+        for (int y = text->winY; y < text->winY + text->height; ++y)
+            for (int x = text->winX; x < text->winX + text->width; ++x)
+                count += window->PixelAt(x, y) == 0xffffffu;
+        return count;
+    };
+    const int unmarked = whitePixels();
+    edit->Select(0, 4);
+    const int fourMarked = whitePixels();
+    EXPECT_GT(fourMarked, unmarked + 50);
+    edit->SelectAll();
+    EXPECT_GT(whitePixels(), fourMarked) << "more characters marked, more white";
+    EXPECT_EQ(edit->SelectionStart(), 0);
+    EXPECT_EQ(edit->SelectionEnd(), 9);
+    Type("Al");
+    EXPECT_STREQ(edit->GetCaption(), "Al");
+    EXPECT_EQ(edit->CaretPos(), 2);
+    EXPECT_EQ(edit->SelectionStart(), edit->SelectionEnd());
+    EXPECT_LE(whitePixels(), unmarked);
+    // A click puts the caret down and ends a selection.
+    edit->SelectAll();
+    window->MouseMove(edit->winX + 2, edit->winY + 5);
+    window->KeyDown(ButtonLeft, edit->winX + 2, edit->winY + 5);
+    window->KeyUp(ButtonLeft, edit->winX + 2, edit->winY + 5);
+    EXPECT_EQ(edit->SelectionStart(), edit->SelectionEnd());
+}
+
 } // namespace

@@ -274,6 +274,39 @@ TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
     std::filesystem::remove_all(folder);
 }
 
+TEST_F(WindowLayerTest, KeysCarryTheirModifiersAndRepeats) {
+    const uint32_t id = Create(3);
+    struct Case {
+        SDL_Keycode key;
+        uint16_t mod;
+        uint8_t repeat;
+        int code, flags;
+    };
+    const Case cases[] = {
+        {SDLK_z, KMOD_NONE, 0, 'Z', 0},
+        {SDLK_z, KMOD_LCTRL, 0, 'Z', PlatformKeyControl},
+        {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, 0, 'Z', PlatformKeyControl | PlatformKeyShift},
+        {SDLK_n, KMOD_RALT, 0, 'N', PlatformKeyAlt},
+        {SDLK_RETURN, KMOD_NONE, 1, 13, PlatformKeyRepeat},
+        {SDLK_UP, KMOD_NUM, 0, 38, 0}, // Num Lock is no modifier
+    };
+    for (const Case& c : cases) {
+        delivered.clear();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = id;
+        key.key.keysym.sym = c.key;
+        key.key.keysym.mod = c.mod;
+        key.key.repeat = c.repeat;
+        SDL_PushEvent(&key);
+        PlatformLoop::PumpFor(10);
+        ASSERT_FALSE(delivered.empty());
+        EXPECT_EQ(delivered[0].message, PlatformKeyDown);
+        EXPECT_EQ(delivered[0].a, c.code);
+        EXPECT_EQ(delivered[0].b, c.flags) << "key " << c.code;
+    }
+}
+
 // Windows made while the process's scale is 2 or 3.
 class ScaledWindowTest : public WindowLayerTest, public ::testing::WithParamInterface<int> {
   protected:

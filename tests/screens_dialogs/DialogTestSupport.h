@@ -10,6 +10,7 @@
 #include "PlatformFolders.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
+#include "PlatformWindow.h"
 #include "Settings.h"
 
 #include <gtest/gtest.h>
@@ -163,6 +164,18 @@ class DialogTest : public ::testing::Test {
         w->MouseMove(cx, cy);
         w->KeyDown(ButtonLeft, cx, cy);
         w->KeyUp(ButtonLeft, cx, cy);
+    }
+
+    // A key pressed and released through the window procedure, with the window layer's modifier
+    // and repeat bits (PlatformKeyShift ... PlatformKeyRepeat).
+    static void PressKey(OWindow* w, int code, int flags = 0) {
+        OWindow::WindowProc(w->systemWindow, PlatformKeyDown, code, flags);
+        OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, flags & ~PlatformKeyRepeat);
+    }
+
+    // A typed character through the window procedure.
+    static void TypeChar(OWindow* w, char ch) {
+        OWindow::WindowProc(w->systemWindow, PlatformChar, static_cast<unsigned char>(ch), 0);
     }
 
     // Whether moving the pointer onto a control starts a sound; the sound is stopped again after.

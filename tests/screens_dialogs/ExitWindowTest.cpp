@@ -166,5 +166,54 @@ TEST_F(ExitWindowTest, OtherNotificationsDoNothing) {
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 }
 
+// The keys answer the question as the buttons do: Enter and Y are "Yes", Esc and N are "No";
+// held keys and keys with Ctrl or Alt answer nothing.
+TEST_F(ExitWindowTest, KeysAnswerTheQuestion) {
+    struct Case {
+        const char* what;
+        int key, flags;
+        bool closes, quits;
+    };
+    const Case cases[] = {
+        {"Enter", KeyEnter, 0, true, true},
+        {"Y", 'Y', 0, true, true},
+        {"Y with Shift", 'Y', PlatformKeyShift, true, true},
+        {"Esc", KeyEscape, 0, true, false},
+        {"N", 'N', 0, true, false},
+        {"Ctrl+Y", 'Y', PlatformKeyControl, false, false},
+        {"Alt+N", 'N', PlatformKeyAlt, false, false},
+        {"a held Y", 'Y', PlatformKeyRepeat, false, false},
+        {"Q", 'Q', 0, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OWindow* game = OpenStandIn();
+        game->finished = false;
+        OWndExit* w = OpenExit(game);
+        PressKey(w, c.key, c.flags);
+        if (c.closes) {
+            EXPECT_TRUE(ClosedAfterPumping(w));
+        } else {
+            PlatformLoop::PumpFor(30);
+            EXPECT_FALSE(w->closing.load());
+        }
+        EXPECT_EQ(game->finished.load(), c.quits);
+        EXPECT_EQ(std::filesystem::exists("state.dat"), c.quits);
+        std::filesystem::remove("state.dat");
+    }
+}
+
+TEST_F(ExitWindowTest, EnterOnAFocusedButtonPressesThatButton) {
+    OWindow* game = OpenStandIn();
+    game->finished = false;
+    OWndExit* w = OpenExit(game);
+    PressKey(w, KeyTab);
+    PressKey(w, KeyTab);
+    ASSERT_EQ(w->focusControl, w->noButton) << "Tab moves the focus along the buttons";
+    PressKey(w, KeyEnter);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    EXPECT_FALSE(game->finished.load()) << "Enter on the focused No does not quit";
+}
+
 } // namespace
 } // namespace dialogs_test

@@ -284,5 +284,26 @@ TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt
     EXPECT_EQ(game->skinClip->width, SquareBase + 3) << "the board now comes from SKINS/3.clp";
 }
 
+TEST_F(OptionsWindowTest, EnterIsOkAndEscIsCancel) {
+    struct Case {
+        int key;
+        int32_t skin; // after the key
+        bool sound;
+    };
+    for (const Case& c : {Case{KeyEnter, 4, true}, Case{KeyEscape, 1, false}}) {
+        SCOPED_TRACE(c.key);
+        skin = 1;
+        soundOn = false;
+        OWndOptions* w = OpenOptions(OpenStandIn());
+        Click(w, w->skinBoxes[4]);
+        Click(w, w->soundButton);
+        PressKey(w, c.key);
+        EXPECT_EQ(skin, c.skin);
+        EXPECT_EQ(soundOn, c.sound);
+        soundOn = false;
+        EXPECT_TRUE(ClosedAfterPumping(w));
+    }
+}
+
 } // namespace
 } // namespace dialogs_test

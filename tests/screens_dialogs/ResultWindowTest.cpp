@@ -1,6 +1,6 @@
-// The result window driven by hand: its texts and layout, the pre-filled name (from table.dat the
-// first time, then the last one used), "Ok" appending the dated record and "Cancel" writing
-// nothing.
+// The result window driven by hand: its texts and layout (both scores when the computer won), the
+// pre-filled name (from table.dat the first time, then the last one used) focused and selected,
+// its keys, "Ok" appending the dated record and "Cancel" writing nothing.
 #include "DialogTestSupport.h"
 
 #include "OButton.h"
@@ -264,11 +264,9 @@ TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {
     soundOn = false;
 }
 
-TEST_F(ResultWindowTest, EnterInTheNameFieldAndOtherNotificationsDoNotConfirm) {
+TEST_F(ResultWindowTest, NotificationsOtherThanAButtonClickDoNotConfirm) {
     OWndResult* w = OpenResult(100, 1);
     Click(w, w->nameEdit);
-    w->KeyDown(KeyEnter, 0, 0);
-    w->KeyUp(KeyEnter, 0, 0);
     for (int code : {NotifyMouseLeave, NotifyFocusIn, NotifyPress, NotifyRelease, NotifyEnterUp})
         w->Notify(w->okButton, code);
     w->Notify(w->nameEdit, NotifyClick);
@@ -276,6 +274,157 @@ TEST_F(ResultWindowTest, EnterInTheNameFieldAndOtherNotificationsDoNotConfirm) {
     PlatformLoop::PumpFor(50);
     EXPECT_FALSE(w->closing.load());
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
+}
+
+// White pixels inside the name field's text box: the marked (selected) characters are drawn in
+// inverted colours, white behind black text, and nothing else there is white.
+int MarkedPixels(OWndResult* w) {
+    w->Render();
+    const OText* text = w->nameEdit->text;
+    int count = 0;
+    for (int y = text->winY; y < text->winY + text->height; ++y)
+        for (int x = text->winX; x < text->winX + text->width; ++x)
+            count += w->PixelAt(x, y) == 0xFFFFFFu;
+    return count;
+}
+
+TEST_F(ResultWindowTest, NameIsFocusedAndSelectedSoTypingReplacesIt) {
+    std::ofstream("table.dat") << "";
+    OWndResult* w = OpenResult(100, 1);
+    EXPECT_EQ(w->focusControl, w->nameEdit);
+    EXPECT_EQ(ShownName(w), "Anonymous");
+    EXPECT_EQ(w->nameEdit->SelectionStart(), 0);
+    EXPECT_EQ(w->nameEdit->SelectionEnd(), 9);
+    EXPECT_GT(MarkedPixels(w), 100) << "the selected name is drawn marked";
+    for (char c : std::string("Zoe"))
+        TypeChar(w, c);
+    EXPECT_EQ(ShownName(w), "Zoe");
+    EXPECT_EQ(w->nameEdit->CaretPos(), 3);
+    EXPECT_EQ(MarkedPixels(w), 0) << "typing left nothing selected";
+}
+
+TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
+    struct Case {
+        const char* what;
+        std::vector<int> keys;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"Enter in the name field", {KeyEnter}, true},
+        {"Esc", {KeyEscape}, false},
+        {"Tab to Ok, Enter", {KeyTab, KeyEnter}, true},
+        {"Tab to Cancel, Enter", {KeyTab, KeyTab, KeyEnter}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove("table.dat");
+        LastPlayerName = "Ida";
+        OWndResult* w = OpenResult(77, 2);
+        for (int key : c.keys)
+            PressKey(w, key);
+        EXPECT_TRUE(ClosedAfterPumping(w));
+        w->Destroy();
+        EXPECT_EQ(RecordsOnDisk().size(), c.recorded ? 1u : 0u);
+        if (c.recorded && !RecordsOnDisk().empty()) {
+            EXPECT_EQ(RecordsOnDisk()[0], Today() + "|Ida|2|77");
+        }
+    }
+}
+
+TEST_F(ResultWindowTest, HeldOrModifiedEnterAndEscDoNothing) {
+    OWndResult* w = OpenResult(77, 2);
+    PressKey(w, KeyEnter, PlatformKeyRepeat);
+    PressKey(w, KeyEscape, PlatformKeyRepeat);
+    PressKey(w, KeyEnter, PlatformKeyControl);
+    PressKey(w, KeyEscape, PlatformKeyAlt);
+    PlatformLoop::PumpFor(50);
+    EXPECT_FALSE(w->closing.load());
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+}
+
+TEST_F(ResultWindowTest, NameFieldKeys) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int, int>> keys; // code, modifier bits
+        const char* name;
+        int32_t caret, selectionStart, selectionEnd;
+    };
+    // Each case starts from "Anna Maria Lopez", all of it selected.
+    const Case cases[] = {
+        {"End", {{KeyEnd, 0}}, "Anna Maria Lopez", 16, 16, 16},
+        {"Home", {{KeyHome, 0}}, "Anna Maria Lopez", 0, 0, 0},
+        {"Home, Ctrl+A", {{KeyHome, 0}, {'A', PlatformKeyControl}}, "Anna Maria Lopez", 16, 0, 16},
+        {"A alone selects nothing", {{KeyHome, 0}, {'A', 0}}, "Anna Maria Lopez", 0, 0, 0},
+        {"Ctrl+Backspace at the end", {{KeyEnd, 0}, {KeyBackspace, PlatformKeyControl}},
+         "Anna Maria ", 11, 11, 11},
+        {"Ctrl+Backspace twice",
+         {{KeyEnd, 0}, {KeyBackspace, PlatformKeyControl}, {KeyBackspace, PlatformKeyControl}},
+         "Anna ", 5, 5, 5},
+        {"Ctrl+Backspace inside a word",
+         {{KeyEnd, 0}, {KeyLeft, 0}, {KeyLeft, 0}, {KeyBackspace, PlatformKeyControl}},
+         "Anna Maria ez", 11, 11, 11},
+        {"Ctrl+Backspace at the start", {{KeyHome, 0}, {KeyBackspace, PlatformKeyControl}},
+         "Anna Maria Lopez", 0, 0, 0},
+        {"Backspace on the selection", {{KeyBackspace, 0}}, "", 0, 0, 0},
+        {"Delete on the selection", {{KeyDelete, 0}}, "", 0, 0, 0},
+        {"Shift+Home from the end", {{KeyEnd, 0}, {KeyHome, PlatformKeyShift}},
+         "Anna Maria Lopez", 0, 0, 16},
+        {"Shift+Right twice from the start",
+         {{KeyHome, 0}, {KeyRight, PlatformKeyShift}, {KeyRight, PlatformKeyShift}},
+         "Anna Maria Lopez", 2, 0, 2},
+        {"Left collapses the selection to its start", {{KeyLeft, 0}}, "Anna Maria Lopez", 0, 0, 0},
+        {"Right collapses it to its end", {{KeyRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
+    };
+    LastPlayerName = "Anna Maria Lopez";
+    OWndResult* w = OpenResult(10, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->nameEdit->SetCaption("Anna Maria Lopez");
+        w->nameEdit->SelectAll();
+        for (const auto& [code, flags] : c.keys)
+            PressKey(w, code, flags);
+        EXPECT_EQ(ShownName(w), c.name);
+        EXPECT_EQ(w->nameEdit->CaretPos(), c.caret);
+        EXPECT_EQ(w->nameEdit->SelectionStart(), c.selectionStart);
+        EXPECT_EQ(w->nameEdit->SelectionEnd(), c.selectionEnd);
+    }
+    // Typing over a part selected with Shift replaces just that part.
+    w->nameEdit->SetCaption("Anna Maria Lopez");
+    w->nameEdit->SetCaret(0);
+    PressKey(w, KeyRight, PlatformKeyShift);
+    TypeChar(w, 'E');
+    EXPECT_EQ(ShownName(w), "Enna Maria Lopez");
+    EXPECT_FALSE(w->closing.load());
+}
+
+TEST_F(ResultWindowTest, TurnPlayLostToTheComputerShowsBothFinalScores) {
+    struct Case {
+        int32_t type, score, computer;
+        std::vector<std::string> words;
+    };
+    const Case cases[] = {
+        {3, 40, 95, {"Game", "over", "Final", "scores", "You:", "40,", "Computer:", "95"}},
+        {3, 135, 0, {"Congratulations!", "Your", "score", "is", "135"}},
+        {3, 60, 60, {"Congratulations!", "Your", "score", "is", "60"}},
+        {1, 40, 95, {"Congratulations!", "Your", "score", "is", "40"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << " " << c.score << " " << c.computer);
+        OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
+            r->score = c.score;
+            r->gameType = c.type;
+            r->computerScore = c.computer;
+        });
+        std::vector<std::string> words = Words(w);
+        words.resize(std::min(words.size(), c.words.size()));
+        EXPECT_EQ(words, c.words);
+        // The heading stays above the name prompt and the name field inside the window.
+        const OText* prompt = FindWord(w, "Enter");
+        ASSERT_NE(prompt, nullptr);
+        EXPECT_LE(w->nameEdit->winY + w->nameEdit->height, w->okButton->winY);
+        w->Shutdown();
+        w->Destroy();
+    }
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
+#include "PlatformWindow.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
@@ -512,6 +513,43 @@ TEST_F(ScoresWindowTest, RowsAndOtherNotificationsDoNothing) {
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(w->clearWindow, nullptr);
     EXPECT_FALSE(PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 100));
+}
+
+// A key pressed and released through the window procedure.
+void PressKey(OWindow* w, int code) {
+    OWindow::WindowProc(w->systemWindow, PlatformKeyDown, code, 0);
+    OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, 0);
+}
+
+TEST_F(ScoresWindowTest, EnterAndEscCloseWithoutSending) {
+    WriteTableText(Line("Ann", "1", 900));
+    for (int key : {KeyEnter, KeyEscape}) {
+        OWndScores* w = OpenScores("1");
+        PressKey(w, key);
+        EXPECT_TRUE(ClosedAfterPumping(w)) << key;
+        EXPECT_TRUE(opened.empty());
+    }
+}
+
+// Deleting every record cannot be taken back, so Enter alone answers "No"; Y answers "Yes".
+TEST_F(ScoresWindowTest, ClearQuestionKeys) {
+    struct Case {
+        int key;
+        bool cleared;
+    };
+    for (const Case c : {Case{KeyEnter, false}, Case{KeyEscape, false}, Case{'N', false},
+                         Case{'Y', true}}) {
+        SCOPED_TRACE(c.key);
+        WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
+        OWndScores* w = OpenScores("1");
+        Click(w, w->clearButton);
+        OWndScoresClear* question = w->clearWindow;
+        ASSERT_NE(question, nullptr);
+        windows.push_back(question);
+        PressKey(question, c.key);
+        EXPECT_TRUE(ClosedAfterPumping(question));
+        EXPECT_EQ(RecordsOnDisk(), c.cleared ? 0u : 2u);
+    }
 }
 
 } // namespace
