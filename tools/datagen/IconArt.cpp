@@ -1,10 +1,14 @@
-// IconArt: drawing and BMP encoding of the window icon.
-// Draws into its own painter and writes only the file it is given.
+// IconArt: drawing of the icon with cairo, and its BMP, PNG and SVG files.
+// Draws into its own surfaces and writes only the files it is given.
 #include "IconArt.h"
 
-#include "Painter.h"
 #include "SkinArt.h"
 
+#include <cairo-svg.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <fstream>
 
 namespace {
@@ -19,36 +23,69 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value >> 8));
 }
 
+// The painters' rounded rectangle, on any cairo context (the SVG surface has no Painter).
+void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
+    const double r = std::min({radius, w / 2, h / 2});
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void Source(cairo_t* cr, const Colour& c, double alpha = 1) {
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
+}
+
+// Renders the icon at size pixels into a new image surface; the caller destroys it.
+cairo_surface_t* Render(int size) {
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
+    cairo_t* cr = cairo_create(surface);
+    IconArt::Draw(cr, size);
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    return surface;
+}
+
 } // namespace
 
-std::vector<std::uint8_t> IconArt::Pixels() {
-    Painter p(Size, Size);
-    cairo_t* cr = p.Context();
+void IconArt::Draw(cairo_t* cr, double size) {
+    cairo_save(cr);
+    cairo_scale(cr, size / Size, size / Size);
     const auto& colours = SkinArt::DefaultColours();
     const Colour picks[4] = {colours[0], colours[3], colours[2], colours[1]};
     const Colour white{1, 1, 1};
     for (int k = 0; k < 4; ++k) {
         const double x = 2 + (k % 2) * 31, y = 2 + (k / 2) * 31, s = 29;
         const Colour& c = picks[k];
-        p.RoundedRect(x + 0.5, y + 0.5, s - 1, s - 1, 7);
-        p.VerticalGradient(y, y + s, {{0, c.Lighter(0.3)}, {0.55, c}, {1, c.Darker(0.3)}});
+        RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
+        cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y, 0, y + s);
+        for (const auto& [at, stop] : {std::pair{0.0, c.Lighter(0.3)}, std::pair{0.55, c},
+                                       std::pair{1.0, c.Darker(0.3)}})
+            cairo_pattern_add_color_stop_rgb(gloss, at, stop.r, stop.g, stop.b);
+        cairo_set_source(cr, gloss);
+        cairo_pattern_destroy(gloss);
         cairo_fill_preserve(cr);
-        p.Source(c.Darker(0.6));
+        Source(cr, c.Darker(0.6));
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        p.RoundedRect(x + 3, y + 2.5, s - 6, s * 0.42, 5);
-        p.Source(white, 0.45);
+        RoundedRect(cr, x + 3, y + 2.5, s - 6, s * 0.42, 5);
+        Source(cr, white, 0.45);
         cairo_fill(cr);
     }
-    cairo_surface_t* surface = p.Surface();
-    cairo_surface_flush(surface);
+    cairo_restore(cr);
+}
+
+std::vector<std::uint8_t> IconArt::Pixels(int size) {
+    cairo_surface_t* surface = Render(size);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<std::uint8_t> pixels;
-    pixels.reserve(Size * Size * 4);
-    for (int y = 0; y < Size; ++y) {
+    pixels.reserve(static_cast<std::size_t>(size) * size * 4);
+    for (int y = 0; y < size; ++y) {
         const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
-        for (int x = 0; x < Size; ++x) {
+        for (int x = 0; x < size; ++x) {
             const std::uint32_t argb = row[x];
             const std::uint32_t alpha = argb >> 24;
             // cairo keeps colours premultiplied; the BMP wants them straight.
@@ -62,6 +99,7 @@ std::vector<std::uint8_t> IconArt::Pixels() {
             pixels.push_back(static_cast<std::uint8_t>(alpha));
         }
     }
+    cairo_surface_destroy(surface);
     return pixels;
 }
 
@@ -107,4 +145,40 @@ bool IconArt::Write(const std::string& path) {
                static_cast<std::streamsize>(bytes.size()));
     file.close();
     return static_cast<bool>(file);
+}
+
+bool IconArt::WritePng(const std::string& path, int size) {
+    cairo_surface_t* surface = Render(size);
+    const bool written = cairo_surface_write_to_png(surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+bool IconArt::WriteSvg(const std::string& path) {
+    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), Size, Size);
+    // Pixels, not cairo's default points: icon themes read the size as pixels.
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    Draw(cr, Size);
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    // The file is complete only once the surface is finished.
+    cairo_surface_finish(surface);
+    const bool written = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
+bool IconArt::WriteDesktopIcons(const std::string& folder, const std::string& name) {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    for (const int size : DesktopSizes) {
+        const fs::path apps = fs::path(folder) / "hicolor" /
+                              (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+        fs::create_directories(apps, error);
+        if (error || !WritePng((apps / (name + ".png")).string(), size)) return false;
+    }
+    const fs::path scalable = fs::path(folder) / "hicolor" / "scalable" / "apps";
+    fs::create_directories(scalable, error);
+    return !error && WriteSvg((scalable / (name + ".svg")).string());
 }

@@ -1,5 +1,6 @@
 // datagen: writes every clip, skin, sound and the window icon of the game into a data folder,
-// and on request a contact sheet of all pictures. Writes only below the paths it is given.
+// on request the desktop icons, a contact sheet of all pictures and a layout preview. Writes only
+// below the paths it is given.
 #include "ArtClip.h"
 #include "ContactSheet.h"
 #include "IconArt.h"
@@ -22,7 +23,8 @@ namespace {
 int Usage() {
     std::fprintf(
         stderr,
-        "usage: datagen [--out DATA_DIR] [--contact-sheet FILE.png] [--layout-preview FILE.png]\n");
+        "usage: datagen [--out DATA_DIR] [--icons ICON_DIR --icon-name NAME]\n"
+        "               [--contact-sheet FILE.png] [--layout-preview FILE.png]\n");
     return 2;
 }
 
@@ -73,24 +75,35 @@ int main(int argc, char** argv) {
     std::string dataDir;
     std::string sheet;
     std::string preview;
+    std::string icons;
+    std::string iconName;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--out") == 0 && hasValue) {
             dataDir = argv[++i];
         } else if (std::strcmp(argv[i], "--contact-sheet") == 0 && hasValue) {
             sheet = argv[++i];
+        } else if (std::strcmp(argv[i], "--icons") == 0 && hasValue) {
+            icons = argv[++i];
+        } else if (std::strcmp(argv[i], "--icon-name") == 0 && hasValue) {
+            iconName = argv[++i];
         } else if (std::strcmp(argv[i], "--layout-preview") == 0 && hasValue) {
             preview = argv[++i];
         } else {
             return Usage();
         }
     }
-    if (dataDir.empty() && sheet.empty() && preview.empty()) return Usage();
+    if (dataDir.empty() && sheet.empty() && preview.empty() && icons.empty()) return Usage();
+    if (icons.empty() != iconName.empty()) return Usage();
 
     int status = 0;
     {
         const std::vector<ArtClip> clips = AllClips();
         if (!dataDir.empty() && !WriteData(dataDir, clips)) status = 1;
+        if (!icons.empty() && !IconArt::WriteDesktopIcons(icons, iconName)) {
+            std::fprintf(stderr, "datagen: cannot write the icons into %s\n", icons.c_str());
+            status = 1;
+        }
         if (!sheet.empty() && !ContactSheet::Write(sheet, clips)) {
             std::fprintf(stderr, "datagen: cannot write %s\n", sheet.c_str());
             status = 1;
