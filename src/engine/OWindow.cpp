@@ -233,9 +233,14 @@ OControlInput* OWindow::InputOf(OGraph* control) {
 
 void OWindow::MouseMove(int x, int y) {
     std::lock_guard guard(lock);
+    pointerRouted = true;
+    routedX = x;
+    routedY = y;
     if (OControlInput* input = InputOf(captureControl)) {
         input->MouseMove(x - captureControl->winX, y - captureControl->winY);
-        return;
+        // A control that kept the capture has the pointer. One that gave it up was left, maybe in
+        // one jump straight onto another control, which takes the pointer from this same move.
+        if (captureControl != nullptr) return;
     }
     for (size_t i = 0; i < controls.size(); ++i) {
         OGraph* control = controls[i];
@@ -252,6 +257,11 @@ void OWindow::MouseMove(int x, int y) {
 void OWindow::KeyDown(int code, int x, int y) {
     std::lock_guard guard(lock);
     const bool button = IsButtonCode(code);
+    // A press acts on the control under the pointer now, whatever the last move reported: the
+    // pointer may have jumped (a touch screen, a tablet, a remote desktop) without a move that
+    // reached the control it lands on.
+    if (code == ButtonLeft && (!pointerRouted || x != routedX || y != routedY))
+        OWindow::MouseMove(x, y);
     if (OControlInput* input = InputOf(captureControl); input != nullptr && button) {
         input->KeyDown(code, x - captureControl->winX, y - captureControl->winY);
         return;
@@ -489,7 +499,14 @@ void OWindow::RemoveGraph(OGraph* graph) {
         auto control = std::find(controls.begin(), controls.end(), graph);
         if (control != controls.end()) controls.erase(control);
     }
-    std::erase_if(changes, [graph](const OGraphNotify& change) { return change.graph == graph; });
+    // The removed graph is never drawn again, but the areas it reported this frame still have to
+    // be painted without it: a clip that is released hides its shown frame first, and that
+    // frame's erase must survive the frame's own removal a moment later.
+    std::erase_if(changes, [this, graph](const OGraphNotify& change) {
+        if (change.graph != graph) return false;
+        if (!closing) QueueClear(change.rect);
+        return true;
+    });
 }
 
 void OWindow::Render() {
@@ -640,13 +657,10 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
         case PlatformMouseMove:
             w->MouseMove(a, b);
             break;
-        case PlatformLButtonDown: {
-            // The pointer position at handling time, not the one in the message.
-            int cx = 0, cy = 0;
-            w->CursorPos(cx, cy);
-            w->KeyDown(ButtonLeft, cx, cy);
+        case PlatformLButtonDown:
+            // Where the pointer was at the moment of the press, as the message carries it.
+            w->KeyDown(ButtonLeft, a, b);
             break;
-        }
         case PlatformLButtonUp:
             w->KeyUp(ButtonLeft, a, b);
             break;

@@ -216,4 +216,9 @@ class OWindow : public OGraphHost {
     std::atomic<bool> needsPresent{false};
     // Set whenever pixels of the back buffer change; a frame that changed nothing presents nothing.
     bool bufferChanged = false;
+    // The last pointer position routed to the controls, so that a press elsewhere routes its own
+    // position first.
+    bool pointerRouted = false;
+    int routedX = 0;
+    int routedY = 0;
 };

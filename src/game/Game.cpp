@@ -290,6 +290,19 @@ void OMorvaneWindow::MouseMove(int x, int y) {
     std::lock_guard guard(lock);
     OWindow::MouseMove(x, y);
     if (resultPending) OpenResultWindow();
+    HoverBoard(x, y);
+}
+
+void OMorvaneWindow::HoverUnderPointer() {
+    int cx = 0, cy = 0;
+    if (pointerReader)
+        pointerReader(cx, cy);
+    else
+        CursorPos(cx, cy);
+    MouseMove(cx, cy);
+}
+
+void OMorvaneWindow::HoverBoard(int x, int y) {
     if (Animating() || !state.playerTurn) return;
 
     const int column = FloorDiv(x, cellSize);
@@ -324,11 +337,14 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
     // During an animation or the computer's turn nothing reaches the board or the panel.
     if (Animating() || !state.playerTurn) return;
     if (code == ButtonLeft) {
+        // The block under the pointer at the press, even when no move reported it.
+        HoverBoard(x, y);
         TakeOutHovered();
     } else if (code == keyF2) {
         if (Redo(state)) {
             RestoreBoard(state.live);
             UpdateStatus();
+            HoverUnderPointer();
         }
     }
     OWindow::KeyDown(code, x, y);
@@ -465,12 +481,9 @@ void OMorvaneWindow::AfterMove() {
     UpdateStatus();
     switch (outcome.next) {
     case NextMove::Player:
-        if (gameType != gameTurnPlay) {
-            // Highlight again the block under a pointer that did not move.
-            int cx = 0, cy = 0;
-            CursorPos(cx, cy);
-            MouseMove(cx, cy);
-        }
+        // Light the block under a pointer that rested, or arrived, while the squares moved, in
+        // every game type: also when the turn comes back from the computer.
+        HoverUnderPointer();
         break;
     case NextMove::Computer:
         ChooseComputerBlock(state);
@@ -573,6 +586,7 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
         if (Undo(state)) {
             RestoreBoard(state.live);
             UpdateStatus();
+            HoverUnderPointer();
         }
     } else if (sender == helpButton) {
         OpenHelpWindow();

@@ -102,6 +102,9 @@ class OMorvaneWindow : public OWindow {
     // platform's player and browser when empty, replaceable so that tests can capture them.
     std::function<void(const std::string&)> soundPlayer;
     std::function<bool(std::string_view)> addressOpener;
+    // Reads the pointer's client position for the re-hover after a move, undo and redo; the
+    // window's CursorPos when empty, replaceable so that tests can rest a pointer anywhere.
+    std::function<void(int&, int&)> pointerReader;
     // The dialog last opened from here; not owned, test it with IsLiveWindow.
     OWindow* lastChild = nullptr;
 
@@ -109,6 +112,10 @@ class OMorvaneWindow : public OWindow {
     ~OMorvaneWindow() override = default;
 
   private:
+    // The board's part of a pointer move: lights the block under (x, y) when the player may act.
+    void HoverBoard(int x, int y);
+    // Runs the hover at the pointer's current position, as if it had just moved there.
+    void HoverUnderPointer();
     void BlinkStep();
     void FadeStep();
     void FallStep();

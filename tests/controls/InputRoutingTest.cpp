@@ -7,6 +7,8 @@
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
 
+#include <algorithm>
+
 namespace {
 
 using Codes = std::vector<int>;
@@ -109,11 +111,6 @@ TEST_F(InputRoutingTest, ClicksAndKeysThatReachNoControl) {
              window->KeyDown(ButtonLeft, 10, 10);
              window->KeyUp(ButtonLeft, 10, 10);
          }},
-        {"left click over a button the pointer never moved onto",
-         [&] {
-             window->KeyDown(ButtonLeft, 110, 110);
-             window->KeyUp(ButtonLeft, 110, 110);
-         }},
         {"a key with no focus",
          [&] {
              window->KeyDown(KeyEnter, 110, 110);
@@ -125,6 +122,49 @@ TEST_F(InputRoutingTest, ClicksAndKeysThatReachNoControl) {
         c.act();
         EXPECT_EQ(window->Take(), Codes{}) << c.what;
         EXPECT_EQ(button->controlState, 0u) << c.what;
+    }
+}
+
+// The pointer jumps in one move from one button straight onto another (a touch screen, a tablet, a
+// remote desktop): the button it lands on takes the pointer in that same move.
+TEST_F(InputRoutingTest, AJumpFromOneButtonOntoAnotherHoversTheSecond) {
+    OButton* first = NewButton(100, 100);
+    OButton* second = NewButton(100, 200);
+    window->MouseMove(110, 110);
+    window->Take();
+    window->MouseMove(130, 215);
+    EXPECT_EQ(window->captureControl, second);
+    EXPECT_EQ(second->controlState & Hover, Hover);
+    EXPECT_EQ(first->controlState & Hover, 0u);
+    const Codes codes = window->Take(second);
+    EXPECT_NE(std::find(codes.begin(), codes.end(), NotifyMouseEnter), codes.end());
+}
+
+// A press acts on the button under the pointer at the moment of the press, whatever the last move
+// said: the click lands on the second button in every case.
+TEST_F(InputRoutingTest, APressActsOnTheButtonUnderThePointerWhateverTheHoverSaid) {
+    OButton* first = NewButton(100, 100);
+    OButton* second = NewButton(100, 200);
+    struct Case {
+        const char* what;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"the pointer last reported over the first button", [&] { window->MouseMove(110, 110); }},
+        {"the pointer last reported off every button", [&] { window->MouseMove(400, 10); }},
+        {"no move reported since the last click", [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.before();
+        window->Take();
+        window->KeyDown(ButtonLeft, 130, 215);
+        window->KeyUp(ButtonLeft, 130, 215);
+        const Codes codes = window->Take(second);
+        ASSERT_GE(codes.size(), 3u);
+        EXPECT_EQ(Codes(codes.end() - 3, codes.end()),
+                  (Codes{NotifyPress, NotifyRelease, NotifyClick}));
+        EXPECT_EQ(first->controlState & Pressed, 0u);
     }
 }
 

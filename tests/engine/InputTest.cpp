@@ -89,8 +89,9 @@ TEST_F(InputTest, KeysGoToTheFocusedControl) {
     w->KeyUp(13, 75, 15);
     w->KeyChar(0xe9);
     w->KeyDown(ButtonLeft, 75, 15);
-    EXPECT_EQ(controls[2]->log, (Log{"focus in", "down 13 5,5", "up 13 5,5", "char 233"}))
-        << "a button without capture reaches nobody";
+    EXPECT_EQ(controls[2]->log,
+              (Log{"focus in", "down 13 5,5", "up 13 5,5", "char 233", "move 5,5"}))
+        << "a press first routes its own position; a control that takes no capture gets no press";
 
     w->SetFocusControl(controls[0]);
     EXPECT_EQ(controls[2]->log.back(), "focus out");
@@ -188,7 +189,7 @@ TEST_F(EngineTest, PlatformMessagesReachTheWindowOperations) {
     };
     const Case cases[] = {
         {PlatformMouseMove, 7, 8, "MouseMove 7,8"},
-        {PlatformLButtonDown, 7, 8, "KeyDown 1 " + at}, // position read at handling time
+        {PlatformLButtonDown, 7, 8, "KeyDown 1 7,8"}, // where the pointer was at the press
         {PlatformLButtonUp, 7, 8, "KeyUp 1 7,8"},
         {PlatformRButtonDown, 1, 2, "KeyDown 2 1,2"},
         {PlatformRButtonUp, 1, 2, "KeyUp 2 1,2"},

@@ -7,6 +7,7 @@
 #include "OClip.h"
 #include "OText.h"
 #include "PlatformLoop.h"
+#include "PlatformWindow.h"
 #include "Settings.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
@@ -529,6 +530,72 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     EXPECT_EQ(game->state.live.board, before);
 }
 
+// The pointer arrives on a block while the squares move and the computer plays, and rests there:
+// once the turn is back with the player the block is lit on screen and the first click takes it.
+TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClicks) {
+    gameType = gameTurnPlay;
+    OpenGame();
+    int pointerX = -50, pointerY = -50;
+    game->pointerReader = [&](int& x, int& y) {
+        x = pointerX;
+        y = pointerY;
+    };
+    // Five pairs: the player takes one, the computer one, then the player's second turn allows
+    // blocks of 2 and 3.
+    UseBoard({"1122334455"});
+    Click(14, 8);
+    ASSERT_TRUE(game->fadePhase);
+    // The pointer glides onto the bottom-left square during the animation and stays.
+    pointerX = 5;
+    pointerY = 14 * 32 + 7;
+    while (game->Animating()) {
+        game->MouseMove(pointerX, pointerY);
+        Frame();
+    }
+    ASSERT_TRUE(game->state.playerTurn);
+    ASSERT_EQ(std::string(game->statusLine->GetText()), "3 Blocks (of 2-3 squares)");
+    // Frames for the squares to show their chosen frames (the skin runs at 10 a second).
+    Frame();
+    Frame();
+    const int colour = game->state.live.board[Cell(14, 0)];
+    ASSERT_EQ(game->state.live.board[Cell(14, 1)], colour);
+    const uint32_t litColour = 0x100000 + static_cast<uint32_t>((colour - 1) * 2 + 1) * 0x081008;
+    for (int column : {0, 1})
+        EXPECT_EQ(game->PixelAt(column * 32 + 16, 14 * 32 + 16), litColour) << column;
+    EXPECT_EQ(game->PixelAt(2 * 32 + 16, 14 * 32 + 16),
+              0x100000 + static_cast<uint32_t>((game->state.live.board[Cell(14, 2)] - 1) * 2) *
+                             0x081008);
+    // The first click after the settle takes the block, with no move in between.
+    game->KeyDown(ButtonLeft, pointerX, pointerY);
+    EXPECT_TRUE(game->fadePhase);
+    EXPECT_EQ(game->state.history.size(), 3u);
+}
+
+// The pointer jumps in one motion from one panel button straight onto another and clicks: the
+// click acts on the button under the pointer, with or without the jump's move reaching it first.
+TEST_F(GameWindowTest, AClickAfterAPointerJumpBetweenPanelButtonsIsNotLost) {
+    OpenGame();
+    const auto centre = [](OButton* button) {
+        return std::pair{button->winX + button->width / 2, button->winY + button->height / 2};
+    };
+    for (bool moveReported : {true, false}) {
+        SCOPED_TRACE(moveReported ? "the jump's move arrives" : "only the press arrives");
+        game->lastChild = nullptr;
+        const auto [fromX, fromY] = centre(game->newButton);
+        const auto [toX, toY] = centre(game->optionsButton);
+        game->MouseMove(fromX, fromY);
+        if (moveReported) game->MouseMove(toX, toY);
+        OWindow::WindowProc(game->systemWindow, PlatformLButtonDown, toX, toY);
+        OWindow::WindowProc(game->systemWindow, PlatformLButtonUp, toX, toY);
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
+        EXPECT_NE(dynamic_cast<OWndOptions*>(game->lastChild), nullptr);
+        game->lastChild->Shutdown();
+        game->lastChild->Destroy();
+        game->lastChild = nullptr;
+        game->MouseMove(600, 470);
+    }
+}
+
 TEST_F(GameWindowTest, TurnPlayStatusNamesTheAllowedSizes) {
     gameType = gameTurnPlay;
     OpenGame();
@@ -651,7 +718,8 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
                 Hover(cell / boardColumns, cell % boardColumns);
                 const int n = static_cast<int>(game->state.live.cells.size());
                 if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock) {
-                    game->KeyDown(ButtonLeft, 0, 0);
+                    game->KeyDown(ButtonLeft, (cell % boardColumns) * 32 + 5,
+                                  (cell / boardColumns) * 32 + 7);
                     clicked = true;
                 }
             }

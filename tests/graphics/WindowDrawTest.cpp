@@ -113,6 +113,45 @@ TEST_F(WindowDraw, AttachingShowsFrameZeroAndRunsItsCommands) {
     EXPECT_GE(window->fps, 50);
 }
 
+// Releasing a shown clip hides its frame, which reports an erase, and then releases the frame,
+// which leaves the window: the erase must still reach the pixels. The same holds for a clone
+// (the board's squares) and for one whose frame got a new blend level in the same frame.
+TEST_F(WindowDraw, ReleasedClipsLeaveTheBackgroundBehind) {
+    ClipWriter writer(10);
+    writer.AddImage(SolidImage(8, 8, 0x204060));
+    writer.AddImage(SolidImage(8, 8, 0x604020));
+    writer.AddFrame(0);
+    writer.AddFrame(1);
+    OClip* source = Clip(writer);
+    source->SetKeep(true);
+    struct Case {
+        const char* name;
+        bool clone;
+        bool fadedFirst;
+    };
+    const Case cases[] = {{"clip", false, false},
+                          {"clone", true, false},
+                          {"clone faded in the same frame", true, true}};
+    int32_t x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OClip* clip = c.clone ? dynamic_cast<OClip*>(source->Clone()) : Clip(writer);
+        ASSERT_NE(clip, nullptr);
+        x += 20;
+        clip->MoveTo(x, 30, 0);
+        window->AddGraph(clip);
+        clip->Stop(0);
+        window->Render();
+        ASSERT_EQ(window->PixelAt(x + 3, 33), 0x204060u);
+        if (c.fadedFirst) clip->children[0]->SetAlpha(150);
+        Release(clip);
+        window->Render();
+        EXPECT_EQ(Pixels(x, 30, x + 8, 38), std::vector<uint32_t>(64, lavender));
+    }
+    source->SetKeep(false);
+    Release(source);
+}
+
 TEST_F(WindowDraw, BitmapsClipAtTheBufferEdges) {
     ClipWriter writer;
     std::vector<uint8_t> bgr;
