@@ -6,6 +6,7 @@
 #include "OWindow.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -257,6 +258,7 @@ void OEdit::KeyChar(int ch) {
     if (byte < 32 || !IsLive(text)) return;
     DeleteSelection();
     const int32_t before = text->Length();
+    if (maxLength > 0 && before >= maxLength) return;
     std::string typed = text->chars;
     const size_t at = static_cast<size_t>(caretPos > before ? before : caretPos);
     typed.insert(at, 1, static_cast<char>(byte));
@@ -304,7 +306,12 @@ void OEdit::Invalidate(OGraph*, int mode, tagRECT*) {
 }
 
 void OEdit::SetCaption(const char* newText) {
-    if (IsLive(text)) text->SetText(newText);
+    if (!IsLive(text)) return;
+    if (newText != nullptr && maxLength > 0 && std::strlen(newText) > size_t(maxLength)) {
+        text->SetText(std::string(newText, size_t(maxLength)).c_str());
+        return;
+    }
+    text->SetText(newText);
 }
 
 const char* OEdit::GetCaption() {

@@ -28,14 +28,15 @@ class OEdit : public OControl {
     void UpdateState() override;
     // Every change inside the edit repaints the whole edit; nothing while it is hidden.
     void Invalidate(OGraph* origin, int mode, tagRECT* rect) override;
-    // Replaces the text; the caret stays where it is.
+    // Replaces the text, cut to maxLength characters; the caret stays where it is.
     void SetCaption(const char* text) override;
     const char* GetCaption() override;
     // The editing keys (with Shift, Home, End and the arrows extend the selection; Ctrl+A selects
     // everything, Ctrl+Backspace deletes the word before the caret), then the control's own
     // handling.
     void KeyDown(int code, int px, int py) override;
-    // Inserts a character at the caret, in place of the selection; codes below 32 are ignored.
+    // Inserts a character at the caret, in place of the selection; codes below 32 are ignored, and
+    // so is every character once the text holds maxLength.
     void KeyChar(int ch) override;
     // Enter is not the edit's own action: it goes to the window's default button.
     bool ActsOnEnter() const override { return false; }
@@ -63,6 +64,8 @@ class OEdit : public OControl {
     int32_t caretPos = 0;
     // The other end of the selection; equal to caretPos when nothing is selected.
     int32_t anchorPos = 0;
+    // The most characters (bytes) the text may hold; 0: no bound.
+    int32_t maxLength = 0;
     OText* text = nullptr;
 
   private:

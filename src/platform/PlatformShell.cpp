@@ -29,6 +29,7 @@ bool IsSet(const char* name) {
 } // namespace
 
 bool PlatformShell::IsWebAddress(std::string_view address) {
+    if (address.size() > longestWebAddress) return false;
     std::size_t hostStart;
     if (StartsWithNoCase(address, "http://")) {
         hostStart = 7;

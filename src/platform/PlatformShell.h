@@ -6,8 +6,12 @@
 
 class PlatformShell {
   public:
-    // True for an absolute http:// or https:// address with a host and only printable ASCII
-    // characters (no spaces, no control characters).
+    // The longest address that every browser and the opener take (xdg-open receives it as one
+    // argument, and the kernel refuses longer arguments than 128 KiB).
+    static constexpr std::size_t longestWebAddress = 2000;
+
+    // True for an absolute http:// or https:// address with a host, only printable ASCII
+    // characters (no spaces, no control characters), and at most longestWebAddress of them.
     static bool IsWebAddress(std::string_view address);
 
     // Opens the address in the user's browser without a shell (xdg-open gets it as one

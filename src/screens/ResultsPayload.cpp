@@ -18,7 +18,7 @@ std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
     text += '\t';
     text += typeText;
     text += '\t';
-    text += name;
+    text += name.substr(0, longestName);
     text += "\tmvn\texe";
     return text;
 }

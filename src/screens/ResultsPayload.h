@@ -2,14 +2,20 @@
 // service. Pure functions over bytes; touches nothing else.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 class ResultsPayload {
   public:
-    // The result as the service reads it: score, TAB, game type text, TAB, name, TAB "mvn" TAB
-    // "exe".
+    // The longest name that is published, in bytes, and the longest the result window takes. With
+    // it every results address stays far below the length a browser or the opener accepts
+    // (PlatformShell::longestWebAddress), whatever is in table.dat.
+    static constexpr std::size_t longestName = 64;
+
+    // The result as the service reads it: score, TAB, game type text, TAB, name (its first
+    // longestName bytes), TAB "mvn" TAB "exe".
     static std::string Text(std::int32_t score, std::string_view typeText, std::string_view name);
 
     // Two check bytes (the byte sum, and the sum of every byte XOR mask, both modulo 256) then the

@@ -12,6 +12,7 @@
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
+#include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
 
@@ -73,9 +74,14 @@ bool OWndResult::Open() {
     // The table is read only while no name has been pre-filled or confirmed in this run.
     if (LastPlayerName.empty()) LastPlayerName = BestNameOfType(gameType);
     if (LastPlayerName.empty()) LastPlayerName = DefaultName;
+    // A longer name from an older table is cut to what the name field takes.
+    if (LastPlayerName.size() > ResultsPayload::longestName)
+        LastPlayerName.resize(ResultsPayload::longestName);
 
     nameEdit = new OEdit("CLP\\edit.clp", 0, 1, 2);
     nameEdit->focusable = true;
+    // Every name it takes can be published.
+    nameEdit->maxLength = int32_t(ResultsPayload::longestName);
     nameEdit->SetCaption(LastPlayerName.c_str());
     nameEdit->MoveTo((W - nameEdit->width) / 2, writer.y, 0);
 

@@ -281,6 +281,29 @@ TEST_F(EditTest, TypingPastTheBoxScrollsAndHomeScrollsBack) {
     EXPECT_LE(edit->caret->x - text->x, text->width);
 }
 
+TEST_F(EditTest, ABoundedEditTakesNoMoreThanItsLength) {
+    auto* edit = FocusedEdit();
+    edit->maxLength = 5;
+    Type("abcdefgh");
+    EXPECT_STREQ(edit->GetCaption(), "abcde");
+    EXPECT_EQ(edit->CaretPos(), 5);
+    // Room made anywhere takes one character more.
+    Press(KeyHome);
+    Press(KeyDelete);
+    Type("XY");
+    EXPECT_STREQ(edit->GetCaption(), "Xbcde");
+    EXPECT_EQ(edit->CaretPos(), 1);
+
+    edit->SetCaption(std::string(100000, 'n').c_str());
+    EXPECT_EQ(std::string(edit->GetCaption()), "nnnnn");
+    edit->SetCaption("ab");
+    EXPECT_STREQ(edit->GetCaption(), "ab");
+    edit->maxLength = 0;
+    Press(KeyEnd);
+    Type("cdefgh");
+    EXPECT_STREQ(edit->GetCaption(), "abcdefgh") << "0: no bound";
+}
+
 TEST_F(EditTest, ClicksPlaceTheCaret) {
     auto* edit = FocusedEdit("abcdef");
     const int32_t tx = edit->winX + edit->text->x;

@@ -6,6 +6,7 @@
 #include "OButton.h"
 #include "OEdit.h"
 #include "PlatformClock.h"
+#include "ResultsPayload.h"
 #include "TScoresTable.h"
 #include "Wndresult.h"
 
@@ -249,6 +250,23 @@ TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain
     // The best of type 1 now has the empty name, so the offer falls back to "Anonymous".
     OWndResult* again = OpenResult(10, 1);
     EXPECT_EQ(ShownName(again), "Anonymous");
+}
+
+// A name of 100 000 bytes could not be published (its address was too long for the browser): the
+// name field takes at most what can be, from an older table as from the keyboard, and the older
+// table's own record stays as it is.
+TEST_F(ResultWindowTest, ALongNameIsCutToWhatCanBePublished) {
+    const std::string huge(100000, 'n');
+    ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line(huge, "1", 900)));
+    OWndResult* w = OpenResult(100, 1);
+    EXPECT_EQ(ShownName(w), std::string(ResultsPayload::longestName, 'n'));
+    EXPECT_EQ(LastPlayerName, ShownName(w));
+    TypeName(w, std::string(ResultsPayload::longestName + 50, 'm'));
+    const std::string kept(ResultsPayload::longestName, 'm');
+    EXPECT_EQ(ShownName(w), kept);
+    Confirm(w);
+    EXPECT_EQ(RecordsOnDisk(), (std::vector<std::string>{"2026-12-15|" + huge + "|1|900",
+                                                         Today() + "|" + kept + "|1|100"}));
 }
 
 TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {

@@ -1,5 +1,6 @@
 // The results payload: its text, the check bytes, the chained XOR and the digit form, checked
 // against hand-worked values and against a decoder written from the format.
+#include "PlatformShell.h"
 #include "ResultsPayload.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,20 @@ TEST(ResultsPayload, AddressIsTheBuildAddressFollowedByTheDigits) {
     EXPECT_EQ(digits,
               ResultsPayload::Encode(payload, ResultsPayload::Mask(), ResultsPayload::Start()));
     EXPECT_EQ(Decode(digits, ResultsPayload::Start()).payload, payload);
+}
+
+// A name of 100 000 bytes made an address of 300 000 digits, which no browser opener takes: only
+// the first longestName bytes of a name are published, so the longest result still opens.
+TEST(ResultsPayload, TheLongestResultStillGivesAnAddressABrowserTakes) {
+    const std::string huge(100000, 'W');
+    const std::string kept(ResultsPayload::longestName, 'W');
+    const std::string payload = ResultsPayload::Text(-2147483647 - 1, "3", huge);
+    EXPECT_EQ(payload, "-2147483648\t3\t" + kept + "\tmvn\texe");
+    EXPECT_EQ(ResultsPayload::Text(5, "1", kept), ResultsPayload::Text(5, "1", kept + "more"));
+    const std::string address = ResultsPayload::Address(payload);
+    EXPECT_TRUE(PlatformShell::IsWebAddress(address)) << address.size() << " characters";
+    EXPECT_FALSE(PlatformShell::IsWebAddress(
+        ResultsPayload::Address(ResultsPayload::Text(1, "1", "") + huge)));
 }
 
 } // namespace

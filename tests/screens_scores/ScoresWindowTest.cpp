@@ -8,6 +8,7 @@
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
+#include "PlatformShell.h"
 #include "PlatformWindow.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
@@ -364,6 +365,20 @@ TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
     ASSERT_EQ(opened.size(), 1u);
     // The best of type 1 has an empty name.
     EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\t\tmvn\texe"));
+    EXPECT_TRUE(ClosedAfterPumping(w));
+}
+
+// The best result carries a name of 100 000 bytes, from a table of an older build: the address
+// names only what a browser takes, and the browser is asked to open it.
+TEST_F(ScoresWindowTest, PublishingAHugeNameStillGivesAnAddressTheBrowserTakes) {
+    WriteTableText(Line(std::string(100000, 'W'), "1", 2000));
+    OWndScores* w = OpenScores("1");
+    Click(w, w->publishButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ResultsPayload::Address(
+                             "2000\t1\t" + std::string(ResultsPayload::longestName, 'W') +
+                             "\tmvn\texe"));
+    EXPECT_TRUE(PlatformShell::IsWebAddress(opened[0]));
     EXPECT_TRUE(ClosedAfterPumping(w));
 }
 
