@@ -47,8 +47,11 @@ step() { echo "== $* ($((SECONDS - started)) s)"; }
 
 step "installing into a staging root"
 stage="$scratch/stage"
-DESTDIR="$stage" cmake --install "$build" >"$scratch/install.log" 2>&1 ||
-  fail "cmake --install failed: $(cat "$scratch/install.log")"
+# The game's own components; other parts of the project (a server) install on their own.
+for component in binary game; do
+  DESTDIR="$stage" cmake --install "$build" --component "$component" >>"$scratch/install.log" 2>&1 ||
+    fail "cmake --install --component $component failed: $(cat "$scratch/install.log")"
+done
 prefix="$(sed -n 's/^CMAKE_INSTALL_PREFIX:PATH=//p' "$build/CMakeCache.txt")"
 root="$stage$prefix"
 [ -d "$root" ] || fail "nothing was installed under $prefix"
@@ -79,7 +82,7 @@ manual="$root/share/man/man6/morvane.6.gz"
 for file in "$desktop" "$metainfo" "$manual" "$root/share/doc/morvane/copyright"; do
   [ -s "$file" ] || fail "${file#"$root"/} is missing"
 done
-# Nothing may be installed outside the prefix (a server's files belong to their own component).
+# Nothing of the game may be installed outside the prefix.
 outside="$(cd "$stage" && find . -type f ! -path ".$prefix/*")"
 [ -z "$outside" ] || fail "files outside the prefix: $outside"
 
