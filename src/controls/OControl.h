@@ -2,6 +2,7 @@
 // bits whose changes become notification codes sent up to the window. Touches OGroup and OWindow.
 #pragma once
 
+#include "KeyCodes.h"
 #include "OControlInput.h"
 #include "OGroup.h"
 
@@ -12,22 +13,6 @@ constexpr uint32_t Hover = 1;     // the pointer is over the control
 constexpr uint32_t Pressed = 2;   // the left button went down on it and is still down
 constexpr uint32_t EnterDown = 4; // Enter went down while it had the focus and is still down
 constexpr uint32_t Focused = 8;   // it has the keyboard focus
-
-// Key codes the controls read.
-constexpr int KeyBackspace = 8;
-constexpr int KeyTab = 9;
-constexpr int KeyEnter = 13;
-constexpr int KeyEnd = 35;
-constexpr int KeyHome = 36;
-constexpr int KeyLeft = 37;
-constexpr int KeyRight = 39;
-constexpr int KeyDelete = 46;
-constexpr int KeyEscape = 27;
-constexpr int KeySpace = 32;
-constexpr int KeyUpArrow = 38;
-constexpr int KeyDownArrow = 40;
-constexpr int KeyF1 = 112;
-constexpr int KeyF2 = 113;
 
 class OControl : public OGroup, public OControlInput {
   public:

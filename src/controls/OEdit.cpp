@@ -233,11 +233,11 @@ void OEdit::KeyDown(int code, int px, int py) {
         case KeyHome:
             MoveCaret(0, shift);
             break;
-        case KeyLeft:
+        case KeyArrowLeft:
             // Without Shift a selection collapses to its start, as on every desktop.
             MoveCaret(selected && !shift ? SelectionStart() : caretPos - 1, shift);
             break;
-        case KeyRight:
+        case KeyArrowRight:
             MoveCaret(selected && !shift ? SelectionEnd() : caretPos + 1, shift);
             break;
         case KeyDelete:

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "OGraphHost.h"
+#include "KeyCodes.h"
 #include "OGraphNotify.h"
 #include "PixelView.h"
 #include "TextStyle.h"
@@ -32,11 +33,6 @@ constexpr int NotifyRelease = 32;
 constexpr int NotifyEnterDown = 64;
 constexpr int NotifyEnterUp = 128;
 constexpr int NotifyClick = 256;
-
-// Event codes of the mouse buttons in KeyDown and KeyUp; keys use their virtual-key codes.
-constexpr int ButtonLeft = 1;
-constexpr int ButtonRight = 2;
-constexpr int ButtonMiddle = 4;
 
 // Process-wide settings read by every OWindow constructor; a creator sets the ones it needs right
 // before it constructs a window and later windows inherit them. UI thread only.

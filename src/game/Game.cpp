@@ -33,7 +33,6 @@ constexpr int framesPerColour = 2;
 constexpr int skinFrames = framesPerColour * colourCount;
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
-constexpr int keyF2 = 113;
 constexpr int digitCount = 5;
 
 constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
@@ -340,7 +339,7 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
         // The block under the pointer at the press, even when no move reported it.
         HoverBoard(x, y);
         TakeOutHovered();
-    } else if (code == keyF2) {
+    } else if (code == KeyF2) {
         if (Redo(state)) {
             RestoreBoard(state.live);
             UpdateStatus();
@@ -554,7 +553,8 @@ void OMorvaneWindow::OpenOptionsWindow() {
 
 void OMorvaneWindow::OpenScoresWindow() {
     const std::string typeText = std::to_string(gameType);
-    OpenChild<OWndScores>(400, 470, [&typeText](OWndScores& scores) { scores.typeText = typeText; });
+    OpenChild<OWndScores>(400, 470,
+                          [&typeText](OWndScores& scores) { scores.typeText = typeText; });
 }
 
 void OMorvaneWindow::QueryClose(bool& allow) {

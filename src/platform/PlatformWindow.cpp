@@ -5,6 +5,7 @@
 // hands out or takes is in unscaled pixels, so nothing above it knows of the scale.
 #include "PlatformWindow.h"
 
+#include "KeyCodes.h"
 #include "PlatformEncoding.h"
 #include "PlatformFile.h"
 #include "PlatformLoop.h"
@@ -147,94 +148,66 @@ bool Enabled(uint32_t window) {
     return Lookup(window, record) && record.enabled;
 }
 
-// Windows virtual-key codes of the keys the game can see.
+// The keys the game can see, beside the ranges of letters, digits, function keys and keypad digits
+// that VirtualKey maps by arithmetic.
+struct KeyMapping {
+    SDL_Keycode key;
+    int code;
+};
+constexpr KeyMapping keyTable[] = {
+    {SDLK_BACKSPACE, KeyBackspace},
+    {SDLK_TAB, KeyTab},
+    {SDLK_RETURN, KeyEnter},
+    {SDLK_KP_ENTER, KeyEnter},
+    {SDLK_LSHIFT, KeyShift},
+    {SDLK_RSHIFT, KeyShift},
+    {SDLK_LCTRL, KeyControl},
+    {SDLK_RCTRL, KeyControl},
+    {SDLK_LALT, KeyAlt},
+    {SDLK_RALT, KeyAlt},
+    {SDLK_PAUSE, KeyPause},
+    {SDLK_CAPSLOCK, KeyCapsLock},
+    {SDLK_ESCAPE, KeyEscape},
+    {SDLK_SPACE, KeySpace},
+    {SDLK_PAGEUP, KeyPageUp},
+    {SDLK_PAGEDOWN, KeyPageDown},
+    {SDLK_END, KeyEnd},
+    {SDLK_HOME, KeyHome},
+    {SDLK_LEFT, KeyArrowLeft},
+    {SDLK_UP, KeyArrowUp},
+    {SDLK_RIGHT, KeyArrowRight},
+    {SDLK_DOWN, KeyArrowDown},
+    {SDLK_INSERT, KeyInsert},
+    {SDLK_DELETE, KeyDelete},
+    {SDLK_KP_0, KeyNumpad0},
+    {SDLK_KP_MULTIPLY, KeyNumpadMultiply},
+    {SDLK_KP_PLUS, KeyNumpadPlus},
+    {SDLK_KP_MINUS, KeyNumpadMinus},
+    {SDLK_KP_PERIOD, KeyNumpadPeriod},
+    {SDLK_KP_DIVIDE, KeyNumpadDivide},
+    {SDLK_SEMICOLON, KeySemicolon},
+    {SDLK_EQUALS, KeyEquals},
+    {SDLK_COMMA, KeyComma},
+    {SDLK_MINUS, KeyMinus},
+    {SDLK_PERIOD, KeyPeriod},
+    {SDLK_SLASH, KeySlash},
+    {SDLK_BACKQUOTE, KeyBackquote},
+    {SDLK_LEFTBRACKET, KeyLeftBracket},
+    {SDLK_BACKSLASH, KeyBackslash},
+    {SDLK_RIGHTBRACKET, KeyRightBracket},
+    {SDLK_QUOTE, KeyQuote},
+};
+
+// The code of KeyCodes.h for an SDL key, 0 for a key the game does not see.
 int VirtualKey(SDL_Keycode key) {
     if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
     if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
-    if (key >= SDLK_F1 && key <= SDLK_F12) return 112 + (key - SDLK_F1);
-    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return 97 + (key - SDLK_KP_1);
-    switch (key) {
-    case SDLK_BACKSPACE:
-        return 8;
-    case SDLK_TAB:
-        return 9;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return 13;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT:
-        return 16;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL:
-        return 17;
-    case SDLK_LALT:
-    case SDLK_RALT:
-        return 18;
-    case SDLK_PAUSE:
-        return 19;
-    case SDLK_CAPSLOCK:
-        return 20;
-    case SDLK_ESCAPE:
-        return 27;
-    case SDLK_SPACE:
-        return 32;
-    case SDLK_PAGEUP:
-        return 33;
-    case SDLK_PAGEDOWN:
-        return 34;
-    case SDLK_END:
-        return 35;
-    case SDLK_HOME:
-        return 36;
-    case SDLK_LEFT:
-        return 37;
-    case SDLK_UP:
-        return 38;
-    case SDLK_RIGHT:
-        return 39;
-    case SDLK_DOWN:
-        return 40;
-    case SDLK_INSERT:
-        return 45;
-    case SDLK_DELETE:
-        return 46;
-    case SDLK_KP_0:
-        return 96;
-    case SDLK_KP_MULTIPLY:
-        return 106;
-    case SDLK_KP_PLUS:
-        return 107;
-    case SDLK_KP_MINUS:
-        return 109;
-    case SDLK_KP_PERIOD:
-        return 110;
-    case SDLK_KP_DIVIDE:
-        return 111;
-    case SDLK_SEMICOLON:
-        return 186;
-    case SDLK_EQUALS:
-        return 187;
-    case SDLK_COMMA:
-        return 188;
-    case SDLK_MINUS:
-        return 189;
-    case SDLK_PERIOD:
-        return 190;
-    case SDLK_SLASH:
-        return 191;
-    case SDLK_BACKQUOTE:
-        return 192;
-    case SDLK_LEFTBRACKET:
-        return 219;
-    case SDLK_BACKSLASH:
-        return 220;
-    case SDLK_RIGHTBRACKET:
-        return 221;
-    case SDLK_QUOTE:
-        return 222;
-    default:
-        return 0;
+    if (key >= SDLK_F1 && key <= SDLK_F12) return KeyF1 + (key - SDLK_F1);
+    if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return KeyNumpad0 + 1 + (key - SDLK_KP_1);
+    for (const KeyMapping& mapping : keyTable) {
+        if (mapping.key == key) return mapping.code;
     }
+    return 0;
 }
 
 // The Windows-1252 byte of a code point, or -1 when the code page has none.
@@ -763,7 +736,7 @@ void PlatformWindow::HandleEvent(const SDL_Event& event) {
                           (event.key.repeat != 0 ? PlatformKeyRepeat : 0);
         Deliver(window, down ? PlatformKeyDown : PlatformKeyUp, key, flags);
         // The control keys that the desktop also reports as characters.
-        if (down && (key == 8 || key == 9 || key == 13 || key == 27)) {
+        if (down && (key == KeyBackspace || key == KeyTab || key == KeyEnter || key == KeyEscape)) {
             Deliver(window, PlatformChar, key, 0);
         }
         break;

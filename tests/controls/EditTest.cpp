@@ -202,8 +202,8 @@ TEST_F(EditTest, TypingThenLeftLeftBackspace) {
     Type("abc");
     EXPECT_STREQ(edit->GetCaption(), "abc");
     EXPECT_EQ(edit->CaretPos(), 3);
-    Press(KeyLeft);
-    Press(KeyLeft);
+    Press(KeyArrowLeft);
+    Press(KeyArrowLeft);
     Press(KeyBackspace);
     EXPECT_STREQ(edit->GetCaption(), "bc");
     EXPECT_EQ(edit->CaretPos(), 0);
@@ -223,11 +223,11 @@ TEST_F(EditTest, EditingKeys) {
         {"Delete at the end does nothing", {KeyDelete}, "name", 4},
         {"Backspace at 0 does nothing", {KeyHome, KeyBackspace}, "name", 0},
         {"Delete at 0", {KeyHome, KeyDelete}, "ame", 0},
-        {"Delete in the middle", {KeyLeft, KeyLeft, KeyDelete}, "nae", 2},
-        {"Left stops at 0", {KeyHome, KeyLeft}, "name", 0},
-        {"Right stops at the end", {KeyRight, KeyRight}, "name", 4},
+        {"Delete in the middle", {KeyArrowLeft, KeyArrowLeft, KeyDelete}, "nae", 2},
+        {"Left stops at 0", {KeyHome, KeyArrowLeft}, "name", 0},
+        {"Right stops at the end", {KeyArrowRight, KeyArrowRight}, "name", 4},
         {"Home then End", {KeyHome, KeyEnd}, "name", 4},
-        {"Home then Right", {KeyHome, KeyRight}, "name", 1},
+        {"Home then Right", {KeyHome, KeyArrowRight}, "name", 1},
         {"other keys change nothing", {KeyEnter, 65, 112}, "name", 4},
     };
     auto* edit = FocusedEdit();
@@ -391,7 +391,7 @@ TEST_F(EditTest, RandomEditingAgreesWithAModel) {
             window->KeyChar(ch);
             if (ch >= 32) model.insert(static_cast<size_t>(caret++), 1, static_cast<char>(ch));
         } else if (action < 9) {
-            const int keys[] = {KeyBackspace, KeyDelete, KeyHome, KeyEnd, KeyLeft, KeyRight};
+            const int keys[] = {KeyBackspace, KeyDelete, KeyHome, KeyEnd, KeyArrowLeft, KeyArrowRight};
             const int key = keys[pick(6)];
             what = "key " + std::to_string(key);
             Press(key);
@@ -400,8 +400,8 @@ TEST_F(EditTest, RandomEditingAgreesWithAModel) {
             if (key == KeyDelete && caret < n) model.erase(static_cast<size_t>(caret), 1);
             if (key == KeyHome) caret = 0;
             if (key == KeyEnd) caret = n;
-            if (key == KeyLeft && caret > 0) --caret;
-            if (key == KeyRight && caret < n) ++caret;
+            if (key == KeyArrowLeft && caret > 0) --caret;
+            if (key == KeyArrowRight && caret < n) ++caret;
         } else {
             // A click somewhere on the box lands on the character under it.
             const int32_t px = pick(edit->width);

@@ -85,8 +85,8 @@ TEST_F(InputTest, KeysGoToTheFocusedControl) {
 
     w->SetFocusControl(controls[2]);
     EXPECT_EQ(controls[2]->log, (Log{"focus in"}));
-    w->KeyDown(13, 75, 15);
-    w->KeyUp(13, 75, 15);
+    w->KeyDown(KeyEnter, 75, 15);
+    w->KeyUp(KeyEnter, 75, 15);
     w->KeyChar(0xe9);
     w->KeyDown(ButtonLeft, 75, 15);
     EXPECT_EQ(controls[2]->log,
@@ -99,18 +99,18 @@ TEST_F(InputTest, KeysGoToTheFocusedControl) {
 }
 
 TEST_F(InputTest, TabWalksTheFocusWithoutWrapping) {
-    w->KeyDown(9, 0, 0);
+    w->KeyDown(KeyTab, 0, 0);
     EXPECT_EQ(w->focusControl, controls[0]) << "Tab without focus: the first focusable control";
     w->FocusNext();
     EXPECT_EQ(w->focusControl, controls[2]) << "the control that cannot focus is skipped";
     w->FocusNext();
     EXPECT_EQ(w->focusControl, nullptr) << "after the last one nothing has the focus";
-    w->KeyDown(9, 0, 0);
+    w->KeyDown(KeyTab, 0, 0);
     EXPECT_EQ(w->focusControl, controls[0]) << "and the next Tab starts again";
 
     // With the focus set, Tab is the focused control's key.
     controls[0]->log.clear();
-    w->KeyDown(9, 0, 0);
+    w->KeyDown(KeyTab, 0, 0);
     EXPECT_EQ(controls[0]->log, (Log{"down 9 -10,-10"}));
     EXPECT_EQ(w->focusControl, controls[0]);
 }

@@ -404,10 +404,10 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 3");
 
     // F2 steps forward to the last stored position, no further.
-    game->KeyDown(113, 0, 0);
+    game->KeyDown(KeyF2, 0, 0);
     EXPECT_EQ(game->state.live.board, afterFirst);
     EXPECT_EQ(game->state.playerScore, 200);
-    game->KeyDown(113, 0, 0);
+    game->KeyDown(KeyF2, 0, 0);
     EXPECT_EQ(game->state.live.board, afterFirst);
     ExpectSpritesMatchBoard();
 
@@ -416,7 +416,7 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     game->Notify(game->undoButton, NotifyClick);
     Click(14, 2); // the 3s
     Settle();
-    game->KeyDown(113, 0, 0);
+    game->KeyDown(KeyF2, 0, 0);
     EXPECT_EQ(game->state.historyPos, 1);
     Click(14, 0);
     Settle();

@@ -1,6 +1,7 @@
 // The window layer on SDL's dummy driver: the window table, frames, modality, capture and the
 // program's own dragging, driven by SDL events pushed into the queue; and the same at scales 2
 // and 3, where sizes, places and pointer positions stay unscaled and presentation enlarges.
+#include "KeyCodes.h"
 #include "PlatformLoop.h"
 #include "PlatformScale.h"
 #include "PlatformWindow.h"
@@ -142,6 +143,66 @@ TEST_F(WindowLayerTest, DisabledWindowDropsInput) {
     EXPECT_EQ(MessagesOf(parent), (std::vector<int>{PlatformKeyDown}));
     EXPECT_EQ(delivered.back().a, 'A') << "keys arrive as virtual-key codes";
     (void)child;
+}
+
+// Every kind of entry of the key mapping: the ends of the ranges mapped by arithmetic, keys of the
+// table (two SDL keys sharing one code among them), and keys the game does not see. The editing
+// keys the desktop also reports as characters arrive as a character too.
+TEST_F(WindowLayerTest, KeysArriveAsTheirCodes) {
+    const uint32_t id = Create(7);
+    struct Case {
+        SDL_Keycode key;
+        int code; // 0: nothing is delivered
+        bool alsoCharacter;
+    };
+    const Case cases[] = {
+        {SDLK_a, 'A', false},
+        {SDLK_z, 'Z', false},
+        {SDLK_0, '0', false},
+        {SDLK_9, '9', false},
+        {SDLK_F1, KeyF1, false},
+        {SDLK_F2, KeyF2, false},
+        {SDLK_F12, KeyF12, false},
+        {SDLK_KP_0, KeyNumpad0, false},
+        {SDLK_KP_1, KeyNumpad0 + 1, false},
+        {SDLK_KP_9, KeyNumpad0 + 9, false},
+        {SDLK_RETURN, KeyEnter, true},
+        {SDLK_KP_ENTER, KeyEnter, true},
+        {SDLK_BACKSPACE, KeyBackspace, true},
+        {SDLK_TAB, KeyTab, true},
+        {SDLK_ESCAPE, KeyEscape, true},
+        {SDLK_LSHIFT, KeyShift, false},
+        {SDLK_RSHIFT, KeyShift, false},
+        {SDLK_LEFT, KeyArrowLeft, false},
+        {SDLK_DOWN, KeyArrowDown, false},
+        {SDLK_DELETE, KeyDelete, false},
+        {SDLK_HOME, KeyHome, false},
+        {SDLK_QUOTE, KeyQuote, false},
+        {SDLK_F13, 0, false},
+        {SDLK_PRINTSCREEN, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        delivered.clear();
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.windowID = id;
+        key.key.keysym.sym = c.key;
+        SDL_PushEvent(&key);
+        PlatformLoop::PumpFor(5);
+        if (c.code == 0) {
+            EXPECT_TRUE(delivered.empty());
+            continue;
+        }
+        ASSERT_FALSE(delivered.empty());
+        EXPECT_EQ(delivered[0].message, PlatformKeyDown);
+        EXPECT_EQ(delivered[0].a, c.code);
+        EXPECT_EQ(delivered.size(), c.alsoCharacter ? 2u : 1u);
+        if (c.alsoCharacter && delivered.size() == 2) {
+            EXPECT_EQ(delivered[1].message, PlatformChar);
+            EXPECT_EQ(delivered[1].a, c.code);
+        }
+    }
 }
 
 TEST_F(WindowLayerTest, CaptureRoutesThePointerAndReportsItsLoss) {

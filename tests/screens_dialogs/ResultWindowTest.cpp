@@ -379,7 +379,7 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
          {{KeyEnd, 0}, {KeyBackspace, PlatformKeyControl}, {KeyBackspace, PlatformKeyControl}},
          "Anna ", 5, 5, 5},
         {"Ctrl+Backspace inside a word",
-         {{KeyEnd, 0}, {KeyLeft, 0}, {KeyLeft, 0}, {KeyBackspace, PlatformKeyControl}},
+         {{KeyEnd, 0}, {KeyArrowLeft, 0}, {KeyArrowLeft, 0}, {KeyBackspace, PlatformKeyControl}},
          "Anna Maria ez", 11, 11, 11},
         {"Ctrl+Backspace at the start", {{KeyHome, 0}, {KeyBackspace, PlatformKeyControl}},
          "Anna Maria Lopez", 0, 0, 0},
@@ -388,10 +388,10 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
         {"Shift+Home from the end", {{KeyEnd, 0}, {KeyHome, PlatformKeyShift}},
          "Anna Maria Lopez", 0, 0, 16},
         {"Shift+Right twice from the start",
-         {{KeyHome, 0}, {KeyRight, PlatformKeyShift}, {KeyRight, PlatformKeyShift}},
+         {{KeyHome, 0}, {KeyArrowRight, PlatformKeyShift}, {KeyArrowRight, PlatformKeyShift}},
          "Anna Maria Lopez", 2, 0, 2},
-        {"Left collapses the selection to its start", {{KeyLeft, 0}}, "Anna Maria Lopez", 0, 0, 0},
-        {"Right collapses it to its end", {{KeyRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
+        {"Left collapses the selection to its start", {{KeyArrowLeft, 0}}, "Anna Maria Lopez", 0, 0, 0},
+        {"Right collapses it to its end", {{KeyArrowRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
     };
     LastPlayerName = "Anna Maria Lopez";
     OWndResult* w = OpenResult(10, 1);
@@ -409,7 +409,7 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
     // Typing over a part selected with Shift replaces just that part.
     w->nameEdit->SetCaption("Anna Maria Lopez");
     w->nameEdit->SetCaret(0);
-    PressKey(w, KeyRight, PlatformKeyShift);
+    PressKey(w, KeyArrowRight, PlatformKeyShift);
     TypeChar(w, 'E');
     EXPECT_EQ(ShownName(w), "Enna Maria Lopez");
     EXPECT_FALSE(w->closing.load());
