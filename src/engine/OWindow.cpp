@@ -271,7 +271,7 @@ void OWindow::KeyDown(int code, int x, int y) {
         input->KeyDown(code, x - focusControl->winX, y - focusControl->winY);
         return;
     }
-    if (code == 9 && InputOf(focusControl) == nullptr) FocusNext();
+    if (code == KeyTab && InputOf(focusControl) == nullptr) FocusNext();
 }
 
 void OWindow::SetDefaultControl(OGraph* control) {
@@ -291,7 +291,7 @@ bool OWindow::ClickByKey(int code) {
     for (const auto& [key, control] : keyControls) {
         if (key == code) target = control;
     }
-    if (target == nullptr && code == 13 && defaultControl != nullptr) {
+    if (target == nullptr && code == KeyEnter && defaultControl != nullptr) {
         // A focused button takes Enter itself, so Tab then Enter presses the focused one.
         OControlInput* focused = InputOf(focusControl);
         if (focused == nullptr || !focused->ActsOnEnter()) target = defaultControl;

@@ -3,18 +3,13 @@
 // nothing of the engine.
 #pragma once
 
+#include "KeyCodes.h"
 #include "tagRECT.h"
 
 #include <cstdint>
 
 class OGraph;
 struct BlitImage;
-
-// Bits of KeyModifiers: the modifier keys held with the key being handled, and whether it repeats.
-constexpr int ModifierShift = 1;
-constexpr int ModifierControl = 2;
-constexpr int ModifierAlt = 4;
-constexpr int KeyRepeat = 8;
 struct TextStyle;
 
 class OGraphHost {

@@ -3,6 +3,13 @@
 // digits are their upper-case ASCII characters ('A', '7'). Plain constants; touches nothing.
 #pragma once
 
+// Bits that come with a key (the second parameter of PlatformKeyDown and PlatformKeyUp): the
+// modifier keys held, and whether the key is held down long enough to repeat.
+constexpr int ModifierShift = 1;
+constexpr int ModifierControl = 2;
+constexpr int ModifierAlt = 4;
+constexpr int KeyRepeat = 8;
+
 // Mouse buttons.
 constexpr int ButtonLeft = 1;
 constexpr int ButtonRight = 2;

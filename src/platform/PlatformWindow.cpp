@@ -730,10 +730,9 @@ void PlatformWindow::HandleEvent(const SDL_Event& event) {
         if (key == 0) break;
         const bool down = event.type == SDL_KEYDOWN;
         const uint16_t mod = event.key.keysym.mod;
-        const int flags = ((mod & KMOD_SHIFT) ? PlatformKeyShift : 0) |
-                          ((mod & KMOD_CTRL) ? PlatformKeyControl : 0) |
-                          ((mod & KMOD_ALT) ? PlatformKeyAlt : 0) |
-                          (event.key.repeat != 0 ? PlatformKeyRepeat : 0);
+        const int flags =
+            ((mod & KMOD_SHIFT) ? ModifierShift : 0) | ((mod & KMOD_CTRL) ? ModifierControl : 0) |
+            ((mod & KMOD_ALT) ? ModifierAlt : 0) | (event.key.repeat != 0 ? KeyRepeat : 0);
         Deliver(window, down ? PlatformKeyDown : PlatformKeyUp, key, flags);
         // The control keys that the desktop also reports as characters.
         if (down && (key == KeyBackspace || key == KeyTab || key == KeyEnter || key == KeyEscape)) {

@@ -32,13 +32,6 @@ enum PlatformMessage : int {
     PlatformPresent,        // a presentation requested with RequestPresent is due
 };
 
-// The second parameter of PlatformKeyDown and PlatformKeyUp: the modifier keys held, and whether
-// the key is held down long enough to repeat.
-constexpr int PlatformKeyShift = 1;
-constexpr int PlatformKeyControl = 2;
-constexpr int PlatformKeyAlt = 4;
-constexpr int PlatformKeyRepeat = 8;
-
 // Answers to PlatformHitTest.
 constexpr int PlatformHitClient = 1;
 constexpr int PlatformHitCaption = 2;

@@ -345,11 +345,11 @@ TEST_F(WindowLayerTest, KeysCarryTheirModifiersAndRepeats) {
     };
     const Case cases[] = {
         {SDLK_z, KMOD_NONE, 0, 'Z', 0},
-        {SDLK_z, KMOD_LCTRL, 0, 'Z', PlatformKeyControl},
-        {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, 0, 'Z', PlatformKeyControl | PlatformKeyShift},
-        {SDLK_n, KMOD_RALT, 0, 'N', PlatformKeyAlt},
-        {SDLK_RETURN, KMOD_NONE, 1, 13, PlatformKeyRepeat},
-        {SDLK_UP, KMOD_NUM, 0, 38, 0}, // Num Lock is no modifier
+        {SDLK_z, KMOD_LCTRL, 0, 'Z', ModifierControl},
+        {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, 0, 'Z', ModifierControl | ModifierShift},
+        {SDLK_n, KMOD_RALT, 0, 'N', ModifierAlt},
+        {SDLK_RETURN, KMOD_NONE, 1, KeyEnter, KeyRepeat},
+        {SDLK_UP, KMOD_NUM, 0, KeyArrowUp, 0}, // Num Lock is no modifier
     };
     for (const Case& c : cases) {
         delivered.clear();

@@ -167,10 +167,10 @@ class DialogTest : public ::testing::Test {
     }
 
     // A key pressed and released through the window procedure, with the window layer's modifier
-    // and repeat bits (PlatformKeyShift ... PlatformKeyRepeat).
+    // and repeat bits (ModifierShift ... KeyRepeat).
     static void PressKey(OWindow* w, int code, int flags = 0) {
         OWindow::WindowProc(w->systemWindow, PlatformKeyDown, code, flags);
-        OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, flags & ~PlatformKeyRepeat);
+        OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, flags & ~KeyRepeat);
     }
 
     // A typed character through the window procedure.

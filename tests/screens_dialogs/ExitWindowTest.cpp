@@ -177,12 +177,12 @@ TEST_F(ExitWindowTest, KeysAnswerTheQuestion) {
     const Case cases[] = {
         {"Enter", KeyEnter, 0, true, true},
         {"Y", 'Y', 0, true, true},
-        {"Y with Shift", 'Y', PlatformKeyShift, true, true},
+        {"Y with Shift", 'Y', ModifierShift, true, true},
         {"Esc", KeyEscape, 0, true, false},
         {"N", 'N', 0, true, false},
-        {"Ctrl+Y", 'Y', PlatformKeyControl, false, false},
-        {"Alt+N", 'N', PlatformKeyAlt, false, false},
-        {"a held Y", 'Y', PlatformKeyRepeat, false, false},
+        {"Ctrl+Y", 'Y', ModifierControl, false, false},
+        {"Alt+N", 'N', ModifierAlt, false, false},
+        {"a held Y", 'Y', KeyRepeat, false, false},
         {"Q", 'Q', 0, false, false},
     };
     for (const Case& c : cases) {

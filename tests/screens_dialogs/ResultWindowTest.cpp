@@ -351,10 +351,10 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
 
 TEST_F(ResultWindowTest, HeldOrModifiedEnterAndEscDoNothing) {
     OWndResult* w = OpenResult(77, 2);
-    PressKey(w, KeyEnter, PlatformKeyRepeat);
-    PressKey(w, KeyEscape, PlatformKeyRepeat);
-    PressKey(w, KeyEnter, PlatformKeyControl);
-    PressKey(w, KeyEscape, PlatformKeyAlt);
+    PressKey(w, KeyEnter, KeyRepeat);
+    PressKey(w, KeyEscape, KeyRepeat);
+    PressKey(w, KeyEnter, ModifierControl);
+    PressKey(w, KeyEscape, ModifierAlt);
     PlatformLoop::PumpFor(50);
     EXPECT_FALSE(w->closing.load());
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
@@ -371,24 +371,24 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
     const Case cases[] = {
         {"End", {{KeyEnd, 0}}, "Anna Maria Lopez", 16, 16, 16},
         {"Home", {{KeyHome, 0}}, "Anna Maria Lopez", 0, 0, 0},
-        {"Home, Ctrl+A", {{KeyHome, 0}, {'A', PlatformKeyControl}}, "Anna Maria Lopez", 16, 0, 16},
+        {"Home, Ctrl+A", {{KeyHome, 0}, {'A', ModifierControl}}, "Anna Maria Lopez", 16, 0, 16},
         {"A alone selects nothing", {{KeyHome, 0}, {'A', 0}}, "Anna Maria Lopez", 0, 0, 0},
-        {"Ctrl+Backspace at the end", {{KeyEnd, 0}, {KeyBackspace, PlatformKeyControl}},
+        {"Ctrl+Backspace at the end", {{KeyEnd, 0}, {KeyBackspace, ModifierControl}},
          "Anna Maria ", 11, 11, 11},
         {"Ctrl+Backspace twice",
-         {{KeyEnd, 0}, {KeyBackspace, PlatformKeyControl}, {KeyBackspace, PlatformKeyControl}},
+         {{KeyEnd, 0}, {KeyBackspace, ModifierControl}, {KeyBackspace, ModifierControl}},
          "Anna ", 5, 5, 5},
         {"Ctrl+Backspace inside a word",
-         {{KeyEnd, 0}, {KeyArrowLeft, 0}, {KeyArrowLeft, 0}, {KeyBackspace, PlatformKeyControl}},
+         {{KeyEnd, 0}, {KeyArrowLeft, 0}, {KeyArrowLeft, 0}, {KeyBackspace, ModifierControl}},
          "Anna Maria ez", 11, 11, 11},
-        {"Ctrl+Backspace at the start", {{KeyHome, 0}, {KeyBackspace, PlatformKeyControl}},
+        {"Ctrl+Backspace at the start", {{KeyHome, 0}, {KeyBackspace, ModifierControl}},
          "Anna Maria Lopez", 0, 0, 0},
         {"Backspace on the selection", {{KeyBackspace, 0}}, "", 0, 0, 0},
         {"Delete on the selection", {{KeyDelete, 0}}, "", 0, 0, 0},
-        {"Shift+Home from the end", {{KeyEnd, 0}, {KeyHome, PlatformKeyShift}},
+        {"Shift+Home from the end", {{KeyEnd, 0}, {KeyHome, ModifierShift}},
          "Anna Maria Lopez", 0, 0, 16},
         {"Shift+Right twice from the start",
-         {{KeyHome, 0}, {KeyArrowRight, PlatformKeyShift}, {KeyArrowRight, PlatformKeyShift}},
+         {{KeyHome, 0}, {KeyArrowRight, ModifierShift}, {KeyArrowRight, ModifierShift}},
          "Anna Maria Lopez", 2, 0, 2},
         {"Left collapses the selection to its start", {{KeyArrowLeft, 0}}, "Anna Maria Lopez", 0, 0, 0},
         {"Right collapses it to its end", {{KeyArrowRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
@@ -409,7 +409,7 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
     // Typing over a part selected with Shift replaces just that part.
     w->nameEdit->SetCaption("Anna Maria Lopez");
     w->nameEdit->SetCaret(0);
-    PressKey(w, KeyArrowRight, PlatformKeyShift);
+    PressKey(w, KeyArrowRight, ModifierShift);
     TypeChar(w, 'E');
     EXPECT_EQ(ShownName(w), "Enna Maria Lopez");
     EXPECT_FALSE(w->closing.load());
