@@ -22,7 +22,7 @@
 #include <string>
 
 #ifndef MORVANE_GAMES_PAGE
-#define MORVANE_GAMES_PAGE "https://morvane.example/games/"
+#define MORVANE_GAMES_PAGE "http://127.0.0.1:8642/"
 #endif
 
 namespace {

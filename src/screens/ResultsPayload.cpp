@@ -1,15 +1,11 @@
-// ResultsPayload: the publishing text and its digit encoding, with the build's address, mask and
-// start value. Standard library only.
+// ResultsPayload: the publishing text and the build's address; the digit encoding, its mask and
+// its start value come from ResultsCode, which the results service shares. Standard library only.
 #include "ResultsPayload.h"
 
+#include "ResultsCode.h"
+
 #ifndef MORVANE_RESULTS_ADDRESS
-#define MORVANE_RESULTS_ADDRESS "https://morvane.example/cgi-bin/gameres.pl?e="
-#endif
-#ifndef MORVANE_RESULTS_MASK
-#define MORVANE_RESULTS_MASK 0x5a
-#endif
-#ifndef MORVANE_RESULTS_START
-#define MORVANE_RESULTS_START 0x3c
+#define MORVANE_RESULTS_ADDRESS "http://127.0.0.1:8642/cgi-bin/gameres.pl?e="
 #endif
 
 std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
@@ -25,32 +21,7 @@ std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
 
 std::string ResultsPayload::Encode(std::string_view payload, std::uint8_t mask,
                                    std::uint8_t start) {
-    unsigned sum = 0;
-    unsigned maskedSum = 0;
-    for (const char c : payload) {
-        const auto b = static_cast<std::uint8_t>(c);
-        sum += b;
-        maskedSum += static_cast<std::uint8_t>(b ^ mask);
-    }
-    std::string plain;
-    plain.reserve(payload.size() + 2);
-    plain += static_cast<char>(sum & 0xff);
-    plain += static_cast<char>(maskedSum & 0xff);
-    plain += payload;
-
-    std::string digits;
-    digits.reserve(plain.size() * 3);
-    std::uint8_t key = start;
-    for (const char c : plain) {
-        const auto s = static_cast<std::uint8_t>(c);
-        const unsigned value = static_cast<std::uint8_t>(s ^ key);
-        digits += static_cast<char>('0' + value / 100);
-        digits += static_cast<char>('0' + value / 10 % 10);
-        digits += static_cast<char>('0' + value % 10);
-        // Each byte is keyed by the plain byte before it, so the service can undo the chain.
-        key = s;
-    }
-    return digits;
+    return ResultsCode::Encode(payload, mask, start);
 }
 
 std::string ResultsPayload::Encode(std::string_view payload) {
@@ -68,9 +39,9 @@ std::string_view ResultsPayload::BaseAddress() {
 }
 
 std::uint8_t ResultsPayload::Mask() {
-    return static_cast<std::uint8_t>(MORVANE_RESULTS_MASK);
+    return ResultsCode::Mask();
 }
 
 std::uint8_t ResultsPayload::Start() {
-    return static_cast<std::uint8_t>(MORVANE_RESULTS_START);
+    return ResultsCode::Start();
 }
