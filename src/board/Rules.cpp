@@ -5,9 +5,6 @@
 
 namespace {
 
-constexpr std::int32_t clearBonus = 50000;
-constexpr std::int32_t clearBonusPerMove = 500;
-
 int SquaresLeft(const GameState& state) {
     int squares = 0;
     for (const auto count : state.colourCounts)

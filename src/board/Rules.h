@@ -15,6 +15,11 @@ constexpr int gameTurnPlay = 3;
 // The upper block bound of Collector and Remover: a stored number that no board can reach.
 constexpr std::int32_t unboundedBlock = 100000;
 
+// The Remover bonus for clearing the whole board: clearBonus less clearBonusPerMove for each
+// take-out of the line that cleared it.
+constexpr std::int32_t clearBonus = 50000;
+constexpr std::int32_t clearBonusPerMove = 500;
+
 // The points of a block of n squares: n * 100 in Remover, n * n * n / 3 (truncated) otherwise.
 int BlockPoints(int n, int gameType);
 

@@ -1,0 +1,27 @@
+// RateLimiter: token buckets refilled by the time since each address's last request.
+#include "RateLimiter.h"
+
+#include <algorithm>
+
+RateLimiter::RateLimiter(double rate) : perSecond(rate), burst(2 * rate) {}
+
+bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
+    if (perSecond <= 0) return true;
+    const std::lock_guard<std::mutex> guard(mutex);
+    if (buckets.size() > sweepAbove) {
+        const auto refillMs = static_cast<std::int64_t>(burst / perSecond * 1000) + 1;
+        for (auto it = buckets.begin(); it != buckets.end();) {
+            it = nowMs - it->second.lastMs > refillMs ? buckets.erase(it) : std::next(it);
+        }
+    }
+    auto [it, added] = buckets.try_emplace(address, Bucket{burst, nowMs});
+    Bucket& bucket = it->second;
+    if (!added) {
+        const double elapsed = static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.lastMs));
+        bucket.tokens = std::min(burst, bucket.tokens + elapsed * perSecond / 1000.0);
+        bucket.lastMs = nowMs;
+    }
+    if (bucket.tokens < 1.0) return false;
+    bucket.tokens -= 1.0;
+    return true;
+}

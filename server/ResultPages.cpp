@@ -1,0 +1,154 @@
+// ResultPages: the markup of the games page, the publish answer and the refusal page, and the
+// leaderboard JSON. The pages carry their own small style sheet and no script.
+#include "ResultPages.h"
+
+#include "Rules.h"
+#include "TextEscape.h"
+
+#include <ctime>
+
+namespace {
+
+constexpr const char* style =
+    "body{font-family:sans-serif;margin:2em auto;max-width:44em;color:#222;background:#f4f1ea}"
+    "h1{color:#8a1c1c}h2{margin-top:1.5em}"
+    "table{border-collapse:collapse;width:100%;background:#fff}"
+    "th,td{padding:.3em .6em;border-bottom:1px solid #ddd;text-align:left}"
+    "td.score,th.score,td.rank,th.rank{text-align:right}"
+    "tr.new td{background:#ffd84d;font-weight:bold}"
+    "nav a{margin-right:1em}p.rank{font-size:1.4em}";
+
+std::string Head(const std::string& title) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
+    page += TextEscape::Html(title);
+    page += "</title><style>";
+    page += style;
+    page += "</style></head><body>\n";
+    return page;
+}
+
+constexpr const char* foot = "</body></html>\n";
+
+void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::int64_t highlight) {
+    page += "<table><thead><tr><th class=\"rank\">Rank</th><th>Name</th>"
+            "<th class=\"score\">Score</th><th>Date</th></tr></thead><tbody>\n";
+    for (const StoredResult& row : rows) {
+        page += row.id == highlight ? "<tr class=\"new\" id=\"new\">" : "<tr>";
+        page += "<td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"name\">";
+        page += TextEscape::Html(row.name);
+        page += "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td>";
+        page += ResultPages::Day(row.arrivedMs);
+        page += "</td></tr>\n";
+    }
+    page += "</tbody></table>\n";
+}
+
+std::string Utc(std::int64_t arrivedMs, const char* format) {
+    const std::time_t seconds = static_cast<std::time_t>(arrivedMs / 1000);
+    std::tm parts{};
+    gmtime_r(&seconds, &parts);
+    char text[32];
+    const std::size_t length = std::strftime(text, sizeof text, format, &parts);
+    return std::string(text, length);
+}
+
+} // namespace
+
+const char* ResultPages::TypeName(int gameType) {
+    return GameTypeName(gameType);
+}
+
+std::string ResultPages::Day(std::int64_t arrivedMs) {
+    return Utc(arrivedMs, "%Y-%m-%d");
+}
+
+std::string ResultPages::Moment(std::int64_t arrivedMs) {
+    return Utc(arrivedMs, "%Y-%m-%dT%H:%M:%SZ");
+}
+
+std::string ResultPages::Games(const std::vector<Board>& boards) {
+    std::string page = Head("Morvane: leaderboards");
+    page += "<h1>Morvane</h1>\n<p>A tile puzzle on a 15 &times; 15 board of five colours: take out "
+            "blocks of two or more squares of one colour. Three game types: <b>Collector</b> "
+            "(a block of n squares is worth n &times; n &times; n / 3 points), <b>Remover</b> "
+            "(n &times; 100 points and a bonus for clearing the board in few moves) and "
+            "<b>Turn Play</b> (turns against the computer with growing blocks). Publish your best "
+            "result from the game's scores window to appear here.</p>\n";
+    for (const Board& board : boards) {
+        const std::string type = std::to_string(board.gameType);
+        page += "<section id=\"type" + type + "\"><h2>";
+        page += TypeName(board.gameType);
+        page += "</h2>\n";
+        if (board.rows.empty()) {
+            page += "<p class=\"empty\">No results on this page yet.</p>\n";
+        } else {
+            AppendRows(page, board.rows, -1);
+        }
+        // Each link turns one board's page and keeps the others where they are.
+        auto link = [&boards, &board](std::int64_t target) {
+            std::string href = "/?";
+            for (const Board& other : boards) {
+                if (href.size() > 2) href += "&amp;";
+                href += 'p';
+                href += std::to_string(other.gameType);
+                href += '=';
+                href += std::to_string(&other == &board ? target : other.page);
+            }
+            return href + "#type" + std::to_string(board.gameType);
+        };
+        page += "<nav>";
+        if (board.page > 0) page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">Previous</a>";
+        if ((board.page + 1) * boardRows < board.total)
+            page += "<a rel=\"next\" href=\"" + link(board.page + 1) + "\">Next</a>";
+        page += "<span>" + std::to_string(board.total) + " results</span></nav></section>\n";
+    }
+    page += foot;
+    return page;
+}
+
+std::string ResultPages::Published(int gameType, std::int64_t rank, std::int64_t total,
+                                   std::int64_t entryId, bool duplicate,
+                                   const std::vector<StoredResult>& around) {
+    std::string page = Head("Morvane: your rank");
+    page += "<h1>Morvane</h1>\n<p class=\"rank\">Your rank in ";
+    page += TypeName(gameType);
+    page += ": <strong id=\"rank\">" + std::to_string(rank) + "</strong> of " +
+            std::to_string(total) + "</p>\n";
+    if (duplicate) page += "<p>This result was already published; it is listed once.</p>\n";
+    AppendRows(page, around, entryId);
+    page += "<p><a href=\"/\">All leaderboards</a></p>\n";
+    page += foot;
+    return page;
+}
+
+std::string ResultPages::Refusal(int status, const std::string& sentence) {
+    std::string page = Head("Morvane: " + std::to_string(status));
+    page += "<h1>" + std::to_string(status) + "</h1>\n<p>" + TextEscape::Html(sentence) +
+            "</p>\n<p><a href=\"/\">Leaderboards</a></p>\n";
+    page += foot;
+    return page;
+}
+
+std::string ResultPages::LeaderboardJson(int gameType, std::int64_t offset, std::int64_t limit,
+                                         std::int64_t total, const std::vector<StoredResult>& rows) {
+    std::string json = "{\"type\":" + std::to_string(gameType) + ",\"name\":\"";
+    json += TextEscape::Json(TypeName(gameType));
+    json += "\",\"total\":" + std::to_string(total) + ",\"offset\":" + std::to_string(offset) +
+            ",\"limit\":" + std::to_string(limit) + ",\"entries\":[";
+    bool first = true;
+    for (const StoredResult& row : rows) {
+        if (!first) json += ',';
+        first = false;
+        json += "{\"rank\":" + std::to_string(row.rank) + ",\"name\":\"" +
+                TextEscape::Json(row.name) + "\",\"score\":" + std::to_string(row.score) +
+                ",\"date\":\"" + Day(row.arrivedMs) + "\",\"arrived\":\"" + Moment(row.arrivedMs) +
+                "\"}";
+    }
+    json += "]}\n";
+    return json;
+}
+
+std::string ResultPages::ErrorJson(const std::string& sentence) {
+    return "{\"error\":\"" + TextEscape::Json(sentence) + "\"}\n";
+}

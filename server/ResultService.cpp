@@ -1,0 +1,139 @@
+// ResultService: routing, the publish checks and answers, the games page and the leaderboard API.
+// Nothing is stored unless every check of the result passed.
+#include "ResultService.h"
+
+#include "ResultPages.h"
+#include "Submission.h"
+#include "TextEscape.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::string_view publishPath = "/cgi-bin/gameres.pl";
+constexpr std::string_view leaderboardPath = "/api/v1/leaderboard";
+constexpr std::int64_t rowsAround = 5; // rows shown above and below a published result
+
+ResultService::Reply Html(int status, const std::string& sentence) {
+    return {status, "text/html; charset=utf-8", ResultPages::Refusal(status, sentence)};
+}
+
+ResultService::Reply Json(int status, std::string body) {
+    return {status, "application/json; charset=utf-8", std::move(body)};
+}
+
+// A count as plain decimal digits, at most `highest`; false for anything else.
+bool ReadCount(const std::string& text, std::int64_t highest, std::int64_t& value) {
+    if (text.empty() || text.size() > 10) return false;
+    std::int64_t result = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        result = result * 10 + (c - '0');
+    }
+    if (result > highest) return false;
+    value = result;
+    return true;
+}
+
+// The one value of a query key; false when it is given more than once. Absent leaves value as is.
+bool OnlyValue(const std::multimap<std::string, std::string>& params, const std::string& key,
+               const std::string*& value) {
+    const auto [first, last] = params.equal_range(key);
+    if (first == last) return true;
+    if (std::next(first) != last) return false;
+    value = &first->second;
+    return true;
+}
+
+} // namespace
+
+ResultService::ResultService(ResultStore& resultStore, Settings serviceSettings)
+    : store(resultStore), settings(serviceSettings), limiter(serviceSettings.requestsPerSecond) {}
+
+ResultService::Reply ResultService::Answer(const Request& request) {
+    if (!limiter.Allow(request.remoteAddress, request.steadyMs))
+        return Html(429, "Too many requests from your address; please wait a moment.");
+    if (request.method != "GET" && request.method != "HEAD")
+        return Html(405, "This service answers GET requests only.");
+    if (request.path == publishPath) return Publish(request);
+    if (request.path == "/") return GamesPage(request);
+    if (request.path == leaderboardPath) return Leaderboard(request);
+    return Html(404, "There is no page at this address.");
+}
+
+ResultService::Reply ResultService::Refusal(int status, const std::string& path) {
+    std::string sentence = "The request was refused.";
+    if (status == 414 || status == 413 || status == 431) sentence = "The request is too long.";
+    if (status == 404) sentence = "There is no page at this address.";
+    if (status == 400) sentence = "The request is not valid.";
+    if (path == leaderboardPath) return Json(status, ResultPages::ErrorJson(sentence));
+    return Html(status, sentence);
+}
+
+ResultService::Reply ResultService::Publish(const Request& request) {
+    const std::string* digits = nullptr;
+    if (!OnlyValue(request.params, "e", digits) || digits == nullptr)
+        return Html(400, "The address holds no result (e=...), or more than one.");
+    const Submission submission = Submission::FromDigits(*digits);
+    if (submission.status != Submission::Status::ok)
+        return Html(400, Submission::Describe(submission.status));
+
+    const std::string name = TextEscape::Utf8FromWindows1252(submission.name);
+    AddOutcome added;
+    if (!store.Add(submission.gameType, submission.score, name, request.nowMs,
+                   settings.sameWindowMs, added))
+        return Html(503, "The results cannot be stored at the moment; please try again later.");
+    std::vector<StoredResult> around;
+    std::int64_t total = 0;
+    const std::int64_t offset = std::max<std::int64_t>(0, added.rank - 1 - rowsAround);
+    if (!store.Page(submission.gameType, offset, 2 * rowsAround + 1, around, total))
+        return Html(503, "The result is stored, but the table cannot be read at the moment.");
+    return {200, "text/html; charset=utf-8",
+            ResultPages::Published(submission.gameType, added.rank, total, added.id,
+                                   added.duplicate, around)};
+}
+
+ResultService::Reply ResultService::GamesPage(const Request& request) {
+    std::vector<ResultPages::Board> boards;
+    for (int type = 1; type <= 3; ++type) {
+        ResultPages::Board board;
+        board.gameType = type;
+        const std::string* page = nullptr;
+        std::string key = "p";
+        key += std::to_string(type);
+        if (!OnlyValue(request.params, key, page) ||
+            (page != nullptr &&
+             !ReadCount(*page, maxOffset / ResultPages::boardRows, board.page)))
+            return Html(400, "A page number is not valid.");
+        if (!store.Page(type, board.page * ResultPages::boardRows, ResultPages::boardRows,
+                        board.rows, board.total))
+            return Html(503, "The results cannot be read at the moment; please try again later.");
+        boards.push_back(std::move(board));
+    }
+    return {200, "text/html; charset=utf-8", ResultPages::Games(boards)};
+}
+
+ResultService::Reply ResultService::Leaderboard(const Request& request) {
+    const std::string* typeText = nullptr;
+    const std::string* offsetText = nullptr;
+    const std::string* limitText = nullptr;
+    std::int64_t type = 0;
+    std::int64_t offset = 0;
+    std::int64_t limit = 20;
+    if (!OnlyValue(request.params, "type", typeText) || typeText == nullptr ||
+        !ReadCount(*typeText, 3, type) || type < 1)
+        return Json(400, ResultPages::ErrorJson("type must be 1, 2 or 3"));
+    if (!OnlyValue(request.params, "offset", offsetText) ||
+        (offsetText != nullptr && !ReadCount(*offsetText, maxOffset, offset)))
+        return Json(400, ResultPages::ErrorJson("offset must be a whole number from 0 to " +
+                                                std::to_string(maxOffset)));
+    if (!OnlyValue(request.params, "limit", limitText) ||
+        (limitText != nullptr && (!ReadCount(*limitText, maxLimit, limit) || limit < 1)))
+        return Json(400, ResultPages::ErrorJson("limit must be a whole number from 1 to " +
+                                                std::to_string(maxLimit)));
+    std::vector<StoredResult> rows;
+    std::int64_t total = 0;
+    if (!store.Page(static_cast<int>(type), offset, limit, rows, total))
+        return Json(503, ResultPages::ErrorJson("the results cannot be read at the moment"));
+    return Json(200, ResultPages::LeaderboardJson(static_cast<int>(type), offset, limit, total, rows));
+}

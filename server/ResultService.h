@@ -1,0 +1,55 @@
+// ResultService, the results service's answers: one request in, one reply out, with the routes,
+// the checks, the rate limit and the store. Knows no sockets, so tests and the fuzz target call it
+// directly; ServerMain puts it behind cpp-httplib.
+#pragma once
+
+#include "RateLimiter.h"
+#include "ResultStore.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+class ResultService {
+  public:
+    struct Settings {
+        double requestsPerSecond = 20;   // per client address; 0 turns the limit off
+        std::int64_t sameWindowMs = 60000; // an identical result within this is stored once
+    };
+
+    struct Request {
+        std::string method = "GET";
+        std::string path;
+        std::multimap<std::string, std::string> params; // the decoded query
+        std::string remoteAddress;
+        std::int64_t nowMs = 0;       // wall clock, milliseconds since 1970 (the arrival time)
+        std::int64_t steadyMs = 0;    // a steady clock for the rate limit
+    };
+
+    struct Reply {
+        int status = 200;
+        std::string contentType = "text/html; charset=utf-8";
+        std::string body;
+    };
+
+    ResultService(ResultStore& store, Settings settings);
+
+    Reply Answer(const Request& request);
+
+    // The short page (or JSON for the API) that goes with a refusal by the HTTP layer itself,
+    // such as an over-long request line.
+    static Reply Refusal(int status, const std::string& path);
+
+    // The longest offset and limit the leaderboard answers.
+    static constexpr std::int64_t maxLimit = 100;
+    static constexpr std::int64_t maxOffset = 1000000000;
+
+  private:
+    Reply Publish(const Request& request);
+    Reply GamesPage(const Request& request);
+    Reply Leaderboard(const Request& request);
+
+    ResultStore& store;
+    Settings settings;
+    RateLimiter limiter;
+};

@@ -1,0 +1,30 @@
+// SqliteStore, the results in one SQLite file: the embedded default store of a single server
+// process.
+#pragma once
+
+#include "ConnectionPool.h"
+#include "ResultStore.h"
+
+#include <string>
+
+class SqliteStore : public ResultStore {
+  public:
+    struct Connection;
+
+    ~SqliteStore() override;
+
+    // Opens (creating when new) the file with `connections` connections; null, with a reason in
+    // error, when it cannot be opened or is not a results database.
+    static std::unique_ptr<SqliteStore> Open(const std::string& path, int connections,
+                                             std::string& error);
+
+    bool Add(int gameType, std::int64_t score, const std::string& name, std::int64_t arrivedMs,
+             std::int64_t windowMs, AddOutcome& outcome) override;
+    bool Page(int gameType, std::int64_t offset, std::int64_t limit,
+              std::vector<StoredResult>& rows, std::int64_t& total) override;
+
+  private:
+    SqliteStore() = default;
+
+    ConnectionPool<Connection> pool;
+};

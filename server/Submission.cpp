@@ -1,0 +1,108 @@
+// Submission: the fields of a published result and the checks that refuse anything the game could
+// not have sent.
+#include "Submission.h"
+
+#include "ResultsCode.h"
+#include "ScoreBounds.h"
+
+namespace {
+
+constexpr std::string_view tail = "\tmvn\texe";
+
+// A decimal number as the game writes it: digits only, no sign, no leading zero, at most ten.
+bool ReadScore(std::string_view text, std::int64_t& score) {
+    if (text.empty() || text.size() > 10) return false;
+    if (text.size() > 1 && text[0] == '0') return false;
+    std::int64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    score = value;
+    return true;
+}
+
+bool IsNameByte(unsigned char b) {
+    // The name box takes printable characters only; the table's separators never appear in it.
+    return b >= 0x20 && b != 0x7f;
+}
+
+} // namespace
+
+Submission Submission::FromDigits(std::string_view digits) {
+    Submission result;
+    if (digits.size() > maxDigits) {
+        result.status = Status::tooLong;
+        return result;
+    }
+    const ResultsCode::Decoded decoded = ResultsCode::Decode(digits);
+    if (decoded.status != ResultsCode::DecodeStatus::ok) return result;
+    return FromPayload(decoded.payload);
+}
+
+Submission Submission::FromPayload(std::string_view payload) {
+    Submission result;
+    result.status = Status::badFields;
+    if (payload.size() < tail.size() || payload.substr(payload.size() - tail.size()) != tail)
+        return result;
+    const std::string_view fields = payload.substr(0, payload.size() - tail.size());
+    const std::size_t firstTab = fields.find('\t');
+    if (firstTab == std::string_view::npos) return result;
+    const std::size_t secondTab = fields.find('\t', firstTab + 1);
+    if (secondTab == std::string_view::npos) return result;
+    const std::string_view scoreText = fields.substr(0, firstTab);
+    const std::string_view typeText = fields.substr(firstTab + 1, secondTab - firstTab - 1);
+    const std::string_view name = fields.substr(secondTab + 1);
+
+    std::int64_t score = 0;
+    if (!ReadScore(scoreText, score)) {
+        result.status = Status::badScore;
+        return result;
+    }
+    if (typeText.size() != 1 || typeText[0] < '1' || typeText[0] > '3') {
+        result.status = Status::badType;
+        return result;
+    }
+    if (name.size() > maxNameBytes) {
+        result.status = Status::badName;
+        return result;
+    }
+    for (const char c : name) {
+        if (!IsNameByte(static_cast<unsigned char>(c))) {
+            result.status = Status::badName;
+            return result;
+        }
+    }
+    const int gameType = typeText[0] - '0';
+    if (!ScoreBounds::IsReachable(gameType, score)) {
+        result.status = Status::implausible;
+        return result;
+    }
+    result.status = Status::ok;
+    result.score = score;
+    result.gameType = gameType;
+    result.name.assign(name);
+    return result;
+}
+
+const char* Submission::Describe(Status status) {
+    switch (status) {
+    case Status::ok:
+        return "The result is valid.";
+    case Status::tooLong:
+        return "The result is longer than any the game sends.";
+    case Status::badEncoding:
+        return "The result is damaged: its digits or check bytes do not match.";
+    case Status::badFields:
+        return "The result does not have the fields the game sends.";
+    case Status::badScore:
+        return "The score is not a number.";
+    case Status::badType:
+        return "The game type is unknown.";
+    case Status::badName:
+        return "The name holds characters the game does not send, or is too long.";
+    case Status::implausible:
+        return "No game of this type can reach this score.";
+    }
+    return "The result is not valid.";
+}

@@ -1,0 +1,218 @@
+// The real morvane-results program on loopback, once over SQLite and once over a PostgreSQL server
+// the test starts itself: publishing through the game's encoder, the pages and the JSON, refusals,
+// concurrent identical publishes, the rate limit and a stop that finishes a request in flight.
+#include "ResultsPayload.h"
+#include "ServerProcess.h"
+#include "TempFolder.h"
+
+#include <httplib.h>
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <set>
+#include <thread>
+
+#ifndef MORVANE_RESULTS_PROGRAM
+#error "MORVANE_RESULTS_PROGRAM names the built morvane-results"
+#endif
+
+namespace {
+
+std::string PublishPath(std::int32_t score, const std::string& type, const std::string& name) {
+    const std::string address = ResultsPayload::Address(ResultsPayload::Text(score, type, name));
+    return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
+}
+
+// One PostgreSQL server for the whole suite: starting one takes a few seconds.
+PostgresServer* Postgres() {
+    static std::unique_ptr<PostgresServer> server;
+    if (!server) server = std::make_unique<PostgresServer>();
+    return server.get();
+}
+
+class HttpTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    // The --db setting of a new, empty store of the kind under test; empty after a skip.
+    std::string NewStore() {
+        if (GetParam() == "sqlite") return "sqlite:" + folder.File("results" + std::to_string(++stores) + ".db");
+        PostgresServer* postgres = Postgres();
+        if (!postgres->running()) return "";
+        return postgres->NewDatabase();
+    }
+
+    void SetUp() override {
+        if (GetParam() == "postgresql" && !Postgres()->running())
+            GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->failure();
+        db = NewStore();
+        ASSERT_FALSE(db.empty());
+        server = std::make_unique<ServerProcess>(MORVANE_RESULTS_PROGRAM,
+                                                 std::vector<std::string>{"--db", db, "--rate-limit", "0"});
+        ASSERT_NE(server->port(), 0) << server->Log();
+    }
+
+    httplib::Client Client() {
+        httplib::Client client("127.0.0.1", server->port());
+        client.set_connection_timeout(5);
+        client.set_read_timeout(10);
+        return client;
+    }
+
+    std::int64_t Total(int type) {
+        auto reply = Client().Get(("/api/v1/leaderboard?type=" + std::to_string(type)).c_str());
+        if (!reply || reply->status != 200) return -1;
+        const std::size_t at = reply->body.find("\"total\":");
+        if (at == std::string::npos) return -1;
+        return std::stoll(reply->body.substr(at + 8));
+    }
+
+    TempFolder folder;
+    int stores = 0;
+    std::string db;
+    std::unique_ptr<ServerProcess> server;
+};
+
+} // namespace
+
+TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
+    auto client = Client();
+    auto first = client.Get(PublishPath(4100, "1", "Ann").c_str());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->status, 200);
+    EXPECT_EQ(first->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(first->body.find("<strong id=\"rank\">1</strong> of 1"), std::string::npos);
+    auto second = client.Get(PublishPath(9000, "1", "Zo\xeb").c_str());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second->body.find("<tr class=\"new\" id=\"new\"><td class=\"rank\">1</td>"
+                                "<td class=\"name\">Zo\xc3\xab</td>"),
+              std::string::npos);
+
+    auto games = client.Get("/");
+    ASSERT_TRUE(games);
+    EXPECT_EQ(games->status, 200);
+    const std::size_t zoe = games->body.find("Zo\xc3\xab");
+    const std::size_t ann = games->body.find(">Ann<");
+    EXPECT_TRUE(zoe != std::string::npos && ann != std::string::npos && zoe < ann);
+
+    auto json = client.Get("/api/v1/leaderboard?type=1&limit=1&offset=1");
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_NE(json->body.find("\"total\":2"), std::string::npos);
+    EXPECT_NE(json->body.find("{\"rank\":2,\"name\":\"Ann\",\"score\":4100,"), std::string::npos);
+    EXPECT_EQ(json->body.find("Zo"), std::string::npos);
+}
+
+TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
+    const std::string good = PublishPath(300, "2", "Ann");
+    const struct {
+        const char* what;
+        std::string method;
+        std::string path;
+        int status;
+    } cases[] = {
+        {"a truncated result", "GET", good.substr(0, good.size() - 4), 400},
+        {"a tampered result", "GET", good.substr(0, good.size() - 1) + (good.back() == '1' ? "2" : "1"), 400},
+        {"an empty e", "GET", "/cgi-bin/gameres.pl?e=", 400},
+        {"an unknown path", "GET", "/index.php", 404},
+        {"an e longer than any result", "GET", good + std::string(4000, '0'), 400},
+        {"an over-long request", "GET", good + std::string(9000, '0'), 414},
+        {"a post", "POST", good, 0},
+    };
+    for (const auto& c : cases) {
+        auto client = Client();
+        httplib::Result reply = c.method == "GET" ? client.Get(c.path.c_str())
+                                                  : client.Post(c.path.c_str(), "x", "text/plain");
+        ASSERT_TRUE(reply) << c.what;
+        if (c.status != 0) {
+            EXPECT_EQ(reply->status, c.status) << c.what;
+        } else {
+            EXPECT_GE(reply->status, 400) << c.what;
+        }
+        EXPECT_LT(reply->body.size(), 2000u) << c.what;
+        EXPECT_NE(reply->body.find("<h1>"), std::string::npos) << c.what;
+    }
+    for (int type = 1; type <= 3; ++type)
+        EXPECT_EQ(Total(type), 0);
+}
+
+TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
+    constexpr int threads = 8;
+    constexpr int each = 20;
+    std::atomic<int> ok{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([this, t, &ok] {
+            auto client = Client();
+            for (int i = 0; i < each; ++i) {
+                // Every thread sends the same first result, then results of its own.
+                const std::string path = i == 0 ? PublishPath(5000, "2", "same")
+                                                : PublishPath(100 * (2 + i), "2",
+                                                              "t" + std::to_string(t) + "-" + std::to_string(i));
+                auto reply = client.Get(path.c_str());
+                if (reply && reply->status == 200) ++ok;
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(ok.load(), threads * each);
+    EXPECT_EQ(Total(2), 1 + threads * (each - 1));
+    // Ranks on the board are 1 ... N without gaps, and the shared result is listed once.
+    auto json = Client().Get("/api/v1/leaderboard?type=2&limit=100&offset=0");
+    ASSERT_TRUE(json);
+    EXPECT_NE(json->body.find("{\"rank\":1,\"name\":\"same\",\"score\":5000,"), std::string::npos);
+    EXPECT_EQ(json->body.find("\"same\"", json->body.find("\"same\"") + 1), std::string::npos);
+}
+
+TEST_P(HttpTest, AnAddressOverItsRateGets429) {
+    ServerProcess limited(MORVANE_RESULTS_PROGRAM, {"--db", NewStore(), "--rate-limit", "1"});
+    ASSERT_NE(limited.port(), 0) << limited.Log();
+    httplib::Client client("127.0.0.1", limited.port());
+    std::vector<int> statuses;
+    for (int i = 0; i < 4; ++i) {
+        auto reply = client.Get(PublishPath(200 * (i + 1), "2", "r").c_str());
+        statuses.push_back(reply ? reply->status : -1);
+    }
+    EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429, 429}));
+}
+
+TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
+    // Half a request on a raw socket: the service is reading it when the stop comes.
+    const int link = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string request = "GET " + PublishPath(1200, "2", "late") + " HTTP/1.1\r\nHost: x\r\n";
+    ASSERT_EQ(send(link, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(server->pid(), SIGTERM);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const std::string rest = "Connection: close\r\n\r\n";
+    ASSERT_EQ(send(link, rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));
+    std::string answer;
+    char buffer[4096];
+    timeval wait{10, 0};
+    setsockopt(link, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    ssize_t got;
+    while ((got = recv(link, buffer, sizeof buffer, 0)) > 0)
+        answer.append(buffer, static_cast<std::size_t>(got));
+    close(link);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 200", 0), 0u) << answer.substr(0, 200);
+    EXPECT_NE(answer.find("late"), std::string::npos);
+    EXPECT_EQ(server->Stop(), 0);
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("GET /cgi-bin/gameres.pl 200"), std::string::npos) << log;
+    EXPECT_NE(log.find("morvane-results: stopped"), std::string::npos) << log;
+    // The log names the path, never the query with the player's name.
+    EXPECT_EQ(log.find("e="), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, HttpTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& store) { return store.param; });

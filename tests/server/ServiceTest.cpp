@@ -1,0 +1,241 @@
+// The service's answers in process, over a SQLite store in a scratch folder: ranks and the
+// highlighted row, results stored once, refusals that store nothing, paging, escaping.
+#include "ResultService.h"
+#include "ResultsPayload.h"
+#include "ResultStore.h"
+#include "TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class ServiceTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        store = ResultStore::Open("sqlite:" + folder.File("results.db"), 2, error);
+        ASSERT_TRUE(store) << error;
+        service = std::make_unique<ResultService>(*store, settings);
+    }
+
+    ResultService::Reply Get(const std::string& path,
+                             std::multimap<std::string, std::string> params = {}) {
+        ResultService::Request request;
+        request.path = path;
+        request.params = std::move(params);
+        request.remoteAddress = "127.0.0.1";
+        request.nowMs = now;
+        request.steadyMs = now;
+        return service->Answer(request);
+    }
+
+    ResultService::Reply Publish(std::int32_t score, const std::string& type,
+                                 const std::string& name) {
+        const std::string address = ResultsPayload::Address(ResultsPayload::Text(score, type, name));
+        return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
+    }
+
+    std::int64_t Total(int type) {
+        std::vector<StoredResult> rows;
+        std::int64_t total = -1;
+        EXPECT_TRUE(store->Page(type, 0, 1, rows, total));
+        return total;
+    }
+
+    TempFolder folder;
+    ResultService::Settings settings{0, 60000};
+    std::unique_ptr<ResultStore> store;
+    std::unique_ptr<ResultService> service;
+    std::int64_t now = 1767225600000; // 2026-01-01
+};
+
+// The text between `open` and the next '<' from `from` on; `from` moves past it. Empty at the end.
+std::string CellAfter(const std::string& page, const std::string& open, std::size_t& from) {
+    const std::size_t at = page.find(open, from);
+    if (at == std::string::npos) {
+        from = std::string::npos;
+        return "";
+    }
+    const std::size_t start = at + open.size();
+    from = page.find('<', start);
+    return page.substr(start, from - start);
+}
+
+// The highlighted row's cells, rank|name|score; empty when there is none.
+std::string HighlightedRow(const std::string& page) {
+    std::size_t at = page.find("<tr class=\"new\" id=\"new\">");
+    if (at == std::string::npos) return "";
+    const std::string rank = CellAfter(page, "<td class=\"rank\">", at);
+    const std::string name = CellAfter(page, "<td class=\"name\">", at);
+    const std::string score = CellAfter(page, "<td class=\"score\">", at);
+    return rank + "|" + name + "|" + score;
+}
+
+// Every rank cell of a page, in order.
+std::vector<int> Ranks(const std::string& page) {
+    std::vector<int> ranks;
+    std::size_t at = 0;
+    while (true) {
+        const std::string rank = CellAfter(page, "<td class=\"rank\">", at);
+        if (at == std::string::npos) break;
+        ranks.push_back(std::stoi(rank));
+    }
+    return ranks;
+}
+
+} // namespace
+
+TEST_F(ServiceTest, APublishAnswersWithTheRankAndTheTableAroundIt) {
+    EXPECT_EQ(HighlightedRow(Publish(500, "2", "Ann").body), "1|Ann|500");
+    EXPECT_EQ(HighlightedRow(Publish(900, "2", "Bob").body), "1|Bob|900");
+    // An equal score ranks after the one that came first.
+    const ResultService::Reply tie = Publish(500, "2", "Cid");
+    EXPECT_EQ(tie.status, 200);
+    EXPECT_EQ(HighlightedRow(tie.body), "3|Cid|500");
+    EXPECT_NE(tie.body.find("<strong id=\"rank\">3</strong> of 3"), std::string::npos);
+    EXPECT_NE(tie.body.find("Remover"), std::string::npos);
+    // Other types keep their own ranks.
+    EXPECT_EQ(HighlightedRow(Publish(2, "1", "Ann").body), "1|Ann|2");
+    EXPECT_EQ(Total(2), 3);
+    EXPECT_EQ(Total(1), 1);
+}
+
+TEST_F(ServiceTest, TheTableAroundAResultHoldsFiveRowsEitherSide) {
+    for (int i = 1; i <= 30; ++i)
+        ASSERT_EQ(Publish(i * 200, "2", "p" + std::to_string(i)).status, 200);
+    const std::string page = Publish(3100, "2", "mid").body;
+    EXPECT_EQ(HighlightedRow(page), "16|mid|3100");
+    EXPECT_EQ(Ranks(page), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
+}
+
+TEST_F(ServiceTest, AnIdenticalResultWithinTheWindowIsStoredOnce) {
+    EXPECT_EQ(HighlightedRow(Publish(700, "2", "Ann").body), "1|Ann|700");
+    now += 59000;
+    const ResultService::Reply again = Publish(700, "2", "Ann");
+    EXPECT_EQ(again.status, 200);
+    EXPECT_EQ(HighlightedRow(again.body), "1|Ann|700");
+    EXPECT_NE(again.body.find("already published"), std::string::npos);
+    EXPECT_EQ(Total(2), 1);
+    // Another name, score or type is another result.
+    Publish(700, "2", "Anna");
+    Publish(800, "2", "Ann");
+    Publish(700, "3", "Ann");
+    EXPECT_EQ(Total(2), 3);
+    // Past the window the same result counts again.
+    now += 61000;
+    EXPECT_EQ(HighlightedRow(Publish(700, "2", "Ann").body), "4|Ann|700");
+    EXPECT_EQ(Total(2), 4);
+}
+
+TEST_F(ServiceTest, RefusedRequestsGetAShortPageAndStoreNothing) {
+    const std::string good = [] {
+        const std::string a = ResultsPayload::Address(ResultsPayload::Text(300, "2", "Ann"));
+        return a.substr(a.find("e=") + 2);
+    }();
+    const std::string implausible = [] {
+        const std::string a = ResultsPayload::Address(ResultsPayload::Text(123, "2", "Ann"));
+        return a.substr(a.find("e=") + 2);
+    }();
+    const struct {
+        const char* what;
+        std::string path;
+        std::multimap<std::string, std::string> params;
+        int status;
+    } cases[] = {
+        {"no e", "/cgi-bin/gameres.pl", {}, 400},
+        {"two values of e", "/cgi-bin/gameres.pl", {{"e", good}, {"e", good}}, 400},
+        {"truncated", "/cgi-bin/gameres.pl", {{"e", good.substr(0, good.size() - 3)}}, 400},
+        {"tampered", "/cgi-bin/gameres.pl", {{"e", "9" + good.substr(1)}}, 400},
+        {"letters", "/cgi-bin/gameres.pl", {{"e", "abc"}}, 400},
+        {"over-long", "/cgi-bin/gameres.pl", {{"e", good + std::string(3000, '0')}}, 400},
+        {"a score Remover cannot reach", "/cgi-bin/gameres.pl", {{"e", implausible}}, 400},
+        {"an unknown path", "/cgi-bin/other.pl", {{"e", good}}, 404},
+        {"a path below the script", "/cgi-bin/gameres.pl/x", {{"e", good}}, 404},
+    };
+    for (const auto& c : cases) {
+        const ResultService::Reply reply = Get(c.path, c.params);
+        EXPECT_EQ(reply.status, c.status) << c.what;
+        EXPECT_NE(reply.body.find("<h1>" + std::to_string(c.status) + "</h1>"), std::string::npos)
+            << c.what;
+        EXPECT_LT(reply.body.size(), 2000u) << c.what;
+    }
+    for (int type = 1; type <= 3; ++type)
+        EXPECT_EQ(Total(type), 0);
+}
+
+TEST_F(ServiceTest, HostileNamesAreShownAsText) {
+    const std::string hostile = "<script>alert('x')</script>&\"\x80";
+    const std::string page = Publish(400, "2", hostile).body;
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    const std::string shown = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;\xe2\x82\xac";
+    EXPECT_EQ(HighlightedRow(page), "1|" + shown + "|400");
+    EXPECT_NE(Get("/").body.find(shown), std::string::npos);
+    const std::string json = Get("/api/v1/leaderboard", {{"type", "2"}}).body;
+    EXPECT_NE(json.find("\"name\":\"\\u003cscript\\u003ealert('x')\\u003c/script\\u003e\\u0026\\\""
+                        "\xe2\x82\xac\""),
+              std::string::npos)
+        << json;
+}
+
+TEST_F(ServiceTest, TheLeaderboardPagesInJsonAndOnTheGamesPage) {
+    for (int i = 1; i <= 25; ++i)
+        Publish(i * 2 * 100, "2", "n" + std::to_string(i));
+    const ResultService::Reply json =
+        Get("/api/v1/leaderboard", {{"type", "2"}, {"offset", "20"}, {"limit", "10"}});
+    EXPECT_EQ(json.status, 200);
+    EXPECT_EQ(json.contentType, "application/json; charset=utf-8");
+    EXPECT_NE(json.body.find("\"total\":25,\"offset\":20,\"limit\":10"), std::string::npos);
+    EXPECT_NE(json.body.find("{\"rank\":21,\"name\":\"n5\",\"score\":1000,"), std::string::npos);
+    EXPECT_NE(json.body.find("{\"rank\":25,\"name\":\"n1\",\"score\":200,"), std::string::npos);
+    EXPECT_EQ(json.body.find("\"rank\":26"), std::string::npos);
+
+    const std::string first = Get("/").body;
+    EXPECT_NE(first.find("<td class=\"rank\">20</td><td class=\"name\">n6</td>"), std::string::npos);
+    EXPECT_EQ(first.find("<td class=\"rank\">21</td>"), std::string::npos);
+    EXPECT_NE(first.find("href=\"/?p1=0&amp;p2=1&amp;p3=0#type2\">Next</a>"), std::string::npos);
+    const std::string second = Get("/", {{"p2", "1"}}).body;
+    EXPECT_NE(second.find("<td class=\"rank\">21</td><td class=\"name\">n5</td>"), std::string::npos);
+    EXPECT_NE(second.find("href=\"/?p1=0&amp;p2=0&amp;p3=0#type2\">Previous</a>"), std::string::npos);
+    EXPECT_NE(second.find("Collector</h2>\n<p class=\"empty\">"), std::string::npos);
+}
+
+TEST_F(ServiceTest, BadLeaderboardAndPageQueriesAreRefused) {
+    const struct {
+        std::string path;
+        std::multimap<std::string, std::string> params;
+    } cases[] = {
+        {"/api/v1/leaderboard", {}},
+        {"/api/v1/leaderboard", {{"type", "0"}}},
+        {"/api/v1/leaderboard", {{"type", "4"}}},
+        {"/api/v1/leaderboard", {{"type", "x"}}},
+        {"/api/v1/leaderboard", {{"type", "1"}, {"type", "2"}}},
+        {"/api/v1/leaderboard", {{"type", "1"}, {"offset", "-1"}}},
+        {"/api/v1/leaderboard", {{"type", "1"}, {"offset", "99999999999"}}},
+        {"/api/v1/leaderboard", {{"type", "1"}, {"limit", "0"}}},
+        {"/api/v1/leaderboard", {{"type", "1"}, {"limit", "101"}}},
+        {"/", {{"p1", "x"}}},
+        {"/", {{"p3", "-2"}}},
+    };
+    for (const auto& c : cases) {
+        const ResultService::Reply reply = Get(c.path, c.params);
+        EXPECT_EQ(reply.status, 400) << c.path << " " << c.params.size();
+        if (c.path != "/") {
+            EXPECT_EQ(reply.body.rfind("{\"error\":\"", 0), 0u) << reply.body;
+        }
+    }
+}
+
+TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
+    settings.requestsPerSecond = 1; // bursts of two
+    service = std::make_unique<ResultService>(*store, settings);
+    EXPECT_EQ(Publish(200, "2", "a").status, 200);
+    EXPECT_EQ(Publish(400, "2", "b").status, 200);
+    const ResultService::Reply refused = Publish(600, "2", "c");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_NE(refused.body.find("<h1>429</h1>"), std::string::npos);
+    EXPECT_EQ(Total(2), 2);
+    now += 1000;
+    EXPECT_EQ(Publish(600, "2", "c").status, 200);
+}
