@@ -1,6 +1,6 @@
 // ResultService, the results service's answers: one request in, one reply out, with the routes,
 // the checks, the rate limit and the store. Knows no sockets, so tests and the fuzz target call it
-// directly; ServerMain puts it behind cpp-httplib.
+// directly; HttpFront puts it behind cpp-httplib.
 #pragma once
 
 #include "RateLimiter.h"
