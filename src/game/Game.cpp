@@ -3,6 +3,7 @@
 // settings and platform sound, shell and clock.
 #include "Game.h"
 
+#include "DurableFile.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
@@ -108,6 +109,8 @@ OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OMorvaneWindow::Open() {
     ::LoadState(PlatformFolders::SettingsFile());
+    // LoadState clears what killed saves of state.dat left; the table's go at start-up too.
+    RemoveLeftoverTemporaries(PlatformFolders::ScoresFile());
 
     undoButton = MakeButton("", "CLP\\undo.clp", "CLP\\undo2.clp", "CLP\\undo2.clp", 32, 0, 0);
     Place(this, undoButton, 500, 0);

@@ -19,11 +19,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -220,6 +222,20 @@ TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {
               "Possible moves: " + std::to_string(CountMoves(copy)));
     EXPECT_EQ(Captions(game->firstDigits), "[][][][][]");
     EXPECT_TRUE(game->skinClip->keep);
+}
+
+// A save killed midway leaves its temporary file; the next start clears those of both files.
+TEST_F(GameWindowTest, OpeningClearsTheTemporariesOfKilledSaves) {
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    ASSERT_GT(child, 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    for (const std::string name : {".table.dat.tmp-", ".state.dat.tmp-"})
+        std::ofstream(name + dead + "-0") << "partial";
+    OpenGame();
+    for (const std::string name : {".table.dat.tmp-", ".state.dat.tmp-"})
+        EXPECT_FALSE(std::filesystem::exists(name + dead + "-0")) << name;
 }
 
 TEST_F(GameWindowTest, ShowNumberWritesRightAlignedDigits) {
