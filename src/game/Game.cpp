@@ -556,7 +556,7 @@ void OMorvaneWindow::OpenOptionsWindow() {
 
 void OMorvaneWindow::OpenScoresWindow() {
     const std::string typeText = std::to_string(gameType);
-    OpenChild<OWndScores>(400, 470,
+    OpenChild<OWndScores>(OWndScores::OuterWidth, OWndScores::OuterHeight,
                           [&typeText](OWndScores& scores) { scores.typeText = typeText; });
 }
 

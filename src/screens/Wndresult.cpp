@@ -17,6 +17,7 @@
 #include "TScoresTable.h"
 
 std::string LastPlayerName;
+RecordedResult LastRecordedResult;
 
 namespace {
 
@@ -55,8 +56,8 @@ bool OWndResult::Open() {
         writer.style.colour = ColourBlue;
         writer.AddText("Final scores");
         writer.style.height = 28;
-        const std::string both = "You: " + std::to_string(score) +
-                                 ", Computer: " + std::to_string(computerScore);
+        const std::string both =
+            "You: " + std::to_string(score) + ", Computer: " + std::to_string(computerScore);
         writer.AddText(both.c_str());
         writer.y += 8;
     } else {
@@ -117,6 +118,14 @@ void OWndResult::Notify(OGraph* sender, int code) {
         table.AddRecord(line);
         // A failed write leaves the old file whole; there is nobody to tell, the window closes.
         table.Save(PlatformFolders::ScoresFileForWriting());
+        // What the table made of the line (the record it parsed), for the scores window.
+        TScoresTable parsed;
+        parsed.AddRecord(line);
+        if (!parsed.records.empty()) {
+            LastRecordedResult.recorded = true;
+            LastRecordedResult.score = parsed.records.begin()->first;
+            LastRecordedResult.record = parsed.records.begin()->second;
+        }
     }
     PostClose();
 }

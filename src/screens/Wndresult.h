@@ -9,11 +9,21 @@
 #include <cstdint>
 #include <string>
 
+#include "TScoresTableRec.h"
+
 class OButton;
 class OEdit;
 
 // The name the result window last pre-filled or confirmed; empty at start-up. UI thread only.
 extern std::string LastPlayerName;
+
+// The result the result window recorded last in this run, which the scores window highlights.
+struct RecordedResult {
+    bool recorded = false;
+    int32_t score = 0;
+    TScoresTableRec record;
+};
+extern RecordedResult LastRecordedResult;
 
 class OWndResult : public OWindow {
   public:

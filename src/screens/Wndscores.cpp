@@ -1,4 +1,5 @@
-// OWndScores: layout of the top-ten window, the list read from table.dat, and its three buttons.
+// OWndScores: layout of the top-ten window, its tabs, the list read from table.dat with the latest
+// recorded result highlighted, and its three buttons.
 // Touches the engine window, the controls, the clips, table.dat, the sound and the browser.
 #include "Wndscores.h"
 
@@ -14,6 +15,7 @@
 #include "PlatformSound.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
+#include "Wndresult.h"
 #include "Wndscoresclear.h"
 
 namespace {
@@ -31,19 +33,27 @@ OButton* MakeRowBox(const char* look, int32_t weight, uint8_t align) {
     return box;
 }
 
+// The tabs' row and the first row of the list.
+constexpr int TabsTop = 70;
+constexpr int TabGap = 10;
+constexpr int RowsTop = 120;
+// The rank column left of the name boxes.
+constexpr int RankWidth = 36;
+
+// The tab of a game type text, -1 for any other text.
+int TypeIndex(const std::string& typeText) {
+    if (typeText == "1") return 0;
+    if (typeText == "2") return 1;
+    if (typeText == "3") return 2;
+    return -1;
+}
+
 // The heading clip shows one frame per game type; other texts choose none.
 int32_t HeadingFrame(const std::string& typeText) {
     if (typeText == "2") return 0;
     if (typeText == "1") return 1;
     if (typeText == "3") return 2;
     return -1;
-}
-
-const char* HeadingText(const std::string& typeText) {
-    if (typeText == "1") return "Top 10 (Collector):";
-    if (typeText == "2") return "Top 10 (Remover):";
-    if (typeText == "3") return "Top 10 (Turn Play):";
-    return nullptr;
 }
 
 // Sets a row's caption and keeps it a few pixels off the box's border: the alignment flags place it
@@ -71,71 +81,173 @@ bool OWndScores::Open() {
     publishButton->MoveTo(publishX, H - publishButton->height - 10, 0);
     closeButton->MoveTo(publishX - closeButton->width - 10, H - closeButton->height - 10, 0);
     clearButton->MoveTo(publishX + publishButton->width + 10, H - publishButton->height - 10, 0);
-    AddGraph(closeButton);
-    AddGraph(publishButton);
-    AddGraph(clearButton);
-    SetFocusControl(closeButton);
-    SetDialogKeys(*this, closeButton, closeButton);
 
     // The heading's writer; its style starts with the face "Arial".
     OLongText writer(this);
 
-    if (OClip* top = LoadClip("CLP\\top.clp")) {
-        AddGraph(top);
-        // Attaching restarts a clip at frame 0, so the frame is chosen afterwards.
-        const int32_t frame = HeadingFrame(typeText);
-        int32_t frameWidth = top->width;
-        if (frame >= 0) {
-            top->Stop(frame);
-            if (frame < static_cast<int32_t>(top->children.size()) && IsLive(top->children[frame]))
-                frameWidth = top->children[frame]->width;
-        }
-        top->MoveTo((W - frameWidth) / 2, 0, 0);
+    heading = LoadClip("CLP\\top.clp");
+    if (heading != nullptr) {
+        AddGraph(heading);
     } else {
         writer.SetMargins(5, W - 5);
         writer.y = 10;
         writer.align = LongTextCentre;
         writer.style.height = 28;
         writer.style.colour = ColourRed;
-        if (const char* heading = HeadingText(typeText)) writer.AddText(heading);
+        writer.AddText("Top 10");
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
             bar->MoveTo((W - bar->width) / 2, 50, 0);
             AddGraph(bar);
         }
     }
 
-    for (int i = 0; i < RowCount; ++i) {
-        OButton* name = MakeRowBox("CLP\\boxlg.clp", 400, AlignLeft | AlignTop | AlignBottom);
-        OButton* score = MakeRowBox("CLP\\boxsm.clp", 800, AlignRight | AlignTop | AlignBottom);
-        // Neighbouring rows overlap by two pixels so that their borders merge.
-        const int top = 70 + i * (name->height - 2);
-        name->MoveTo(15, top, 0);
-        score->MoveTo(15 + name->width, top, 0);
-        nameRows[i] = name;
-        scoreRows[i] = score;
-        AddGraph(name);
-        AddGraph(score);
+    // One tab per game type, side by side under the heading; the shown one has a yellow caption.
+    const char* tabNames[3] = {"Collector", "Remover", "Turn Play"};
+    int tabsWidth = -TabGap;
+    for (int t = 0; t < 3; ++t) {
+        typeTabs[t] = MakeDialogButton(tabNames[t]);
+        typeTabs[t]->caption->style.height = 22;
+        tabsWidth += typeTabs[t]->width + TabGap;
+    }
+    int tabX = (W - tabsWidth) / 2;
+    for (OButton* tab : typeTabs) {
+        tab->MoveTo(tabX, TabsTop, 0);
+        tabX += tab->width + TabGap;
     }
 
-    table.Load(PlatformFolders::ScoresFile());
-    const auto best = table.BestOfType(typeText, RowCount);
-    for (size_t k = 0; k < best.size(); ++k) {
-        SetRowCaption(nameRows[k], best[k].second.name.c_str(), RowInset);
-        SetRowCaption(scoreRows[k], std::to_string(best[k].first).c_str(), -RowInset);
+    // The columns: rank, name, date and score, centred as one block.
+    for (int i = 0; i < RowCount; ++i) {
+        nameRows[i] = MakeRowBox("CLP\\boxlg.clp", 400, AlignLeft | AlignTop | AlignBottom);
+        dateRows[i] =
+            MakeRowBox("CLP\\boxsm.clp", 400, AlignTop | AlignBottom | AlignLeft | AlignRight);
+        dateRows[i]->caption->style.height = 18;
+        scoreRows[i] = MakeRowBox("CLP\\boxsm.clp", 800, AlignRight | AlignTop | AlignBottom);
+        rankTexts[i] = new OText(std::to_string(i + 1).c_str());
+        rankTexts[i]->style.height = 24;
+        rankTexts[i]->style.colour = ColourDarkBlue;
+        rankTexts[i]->style.weight = 800;
     }
+    const int rowsWidth = RankWidth + nameRows[0]->width + dateRows[0]->width + scoreRows[0]->width;
+    const int left = (W - rowsWidth) / 2;
+    for (int i = 0; i < RowCount; ++i) {
+        // Neighbouring rows overlap by two pixels so that their borders merge.
+        const int top = RowsTop + i * (nameRows[i]->height - 2);
+        nameRows[i]->MoveTo(left + RankWidth, top, 0);
+        dateRows[i]->MoveTo(nameRows[i]->x + nameRows[i]->width, top, 0);
+        scoreRows[i]->MoveTo(dateRows[i]->x + dateRows[i]->width, top, 0);
+        AddGraph(nameRows[i]);
+        AddGraph(dateRows[i]);
+        AddGraph(scoreRows[i]);
+        AddGraph(rankTexts[i]);
+        // The rank stands right-aligned in its column, a few pixels before the name box.
+        rankTexts[i]->MoveTo(left + RankWidth - RowInset - rankTexts[i]->width,
+                             top + (nameRows[i]->height - rankTexts[i]->height) / 2, 0);
+    }
+
+    messageText = new OText("");
+    messageText->style.height = 18;
+    messageText->style.weight = 800;
+    messageText->style.colour = ColourRed;
+    messageText->MoveTo(0, closeButton->y - 22, 0);
+    AddGraph(messageText);
+
+    // Tabs first, then the buttons, so Tab walks from the tabs down to "Close".
+    for (OButton* tab : typeTabs)
+        AddGraph(tab);
+    AddGraph(closeButton);
+    AddGraph(publishButton);
+    AddGraph(clearButton);
+    SetFocusControl(closeButton);
+    SetDialogKeys(*this, closeButton, closeButton);
+
+    table.Load(PlatformFolders::ScoresFile());
+    FillRows();
 
     fps = 12;
     return OWindow::Open();
+}
+
+void OWndScores::ShowType(const std::string& type) {
+    std::lock_guard guard(lock);
+    if (TypeIndex(type) < 0 || type == typeText) return;
+    typeText = type;
+    FillRows();
+}
+
+void OWndScores::FillRows() {
+    const int shown = TypeIndex(typeText);
+    for (int t = 0; t < 3; ++t) {
+        if (!IsLive(typeTabs[t])) continue;
+        OText* caption = typeTabs[t]->caption;
+        caption->style.colour = t == shown ? ColourYellow : ColourWhite;
+        caption->style.weight = t == shown ? 800 : 400;
+        // Set again so that the caption is measured, centred and drawn in its new style.
+        const char* current = typeTabs[t]->GetCaption();
+        const std::string name = current != nullptr ? current : "";
+        typeTabs[t]->SetCaption(name.c_str());
+        typeTabs[t]->caption->Realign();
+    }
+    if (IsLive(heading)) {
+        // Attaching restarts a clip at frame 0, so the frame is chosen afterwards.
+        const int32_t frame = HeadingFrame(typeText);
+        int32_t frameWidth = heading->width;
+        if (frame >= 0) {
+            heading->Stop(frame);
+            if (frame < static_cast<int32_t>(heading->children.size()) &&
+                IsLive(heading->children[frame]))
+                frameWidth = heading->children[frame]->width;
+        }
+        heading->MoveTo((clientWidth - frameWidth) / 2, 0, 0);
+    }
+
+    // After a confirmed clear the file holds nothing, whatever the table read at opening.
+    const auto best =
+        cleared ? std::vector<TScoresTable::ScoredRecord>() : table.BestOfType(typeText, RowCount);
+    highlightedRow = -1;
+    for (size_t k = 0; k < best.size() && highlightedRow < 0; ++k) {
+        // Among equal results the latest comes first, so the first match is the one recorded.
+        if (LastRecordedResult.recorded && best[k].first == LastRecordedResult.score &&
+            best[k].second == LastRecordedResult.record)
+            highlightedRow = static_cast<int>(k);
+    }
+    for (int i = 0; i < RowCount; ++i) {
+        const bool filled = static_cast<size_t>(i) < best.size();
+        const bool marked = i == highlightedRow;
+        for (OButton* box : {nameRows[i], dateRows[i], scoreRows[i]}) {
+            box->caption->style.colour = marked ? ColourRed : ColourDarkBlue;
+        }
+        nameRows[i]->caption->style.weight = marked ? 800 : 400;
+        dateRows[i]->caption->style.weight = marked ? 800 : 400;
+        rankTexts[i]->style.colour = marked ? ColourRed : ColourDarkBlue;
+        rankTexts[i]->SetText(filled ? std::to_string(i + 1).c_str() : "");
+        SetRowCaption(nameRows[i], filled ? best[i].second.name.c_str() : "", RowInset);
+        SetRowCaption(dateRows[i], filled ? best[i].second.date.c_str() : "", 0);
+        SetRowCaption(scoreRows[i], filled ? std::to_string(best[i].first).c_str() : "", -RowInset);
+    }
 }
 
 bool OWndScores::Close() {
     return OWindow::Close();
 }
 
+void OWndScores::Tick(uint32_t now) {
+    if (closePending) {
+        if (closeAt == 0) closeAt = now + PublishedMessageMs;
+        if (now >= closeAt) {
+            closePending = false;
+            PostClose();
+        }
+    }
+    OWindow::Tick(now);
+}
+
 void OWndScores::Notify(OGraph* sender, int code) {
     if (sender == nullptr) return;
+    int tab = -1;
+    for (int t = 0; t < 3; ++t)
+        if (sender == typeTabs[t]) tab = t;
     const bool fromButton =
-        sender == closeButton || sender == publishButton || sender == clearButton;
+        sender == closeButton || sender == publishButton || sender == clearButton || tab >= 0;
     if (!fromButton) return;
     if (code == NotifyMouseEnter) {
         if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
@@ -144,21 +256,34 @@ void OWndScores::Notify(OGraph* sender, int code) {
     if (code != NotifyClick) return;
     if (sender == closeButton) {
         PostClose();
+        return;
+    }
+    // After "Publish" only "Close" still acts: the window is about to close by itself.
+    if (closePending) return;
+    if (tab >= 0) {
+        ShowType(std::to_string(tab + 1));
     } else if (sender == publishButton) {
-        Publish();
-        PostClose();
+        const bool sent = Publish();
+        if (IsLive(messageText)) {
+            messageText->SetText(sent ? "The results page was opened in your browser."
+                                 : table.BestOfType(typeText, 1).empty()
+                                     ? "No result of this game to publish."
+                                     : "The results page could not be opened.");
+            messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
+        }
+        closePending = true;
+        closeAt = 0;
     } else {
         OpenClearWindow();
     }
 }
 
-void OWndScores::Publish() {
+bool OWndScores::Publish() {
     const auto best = table.BestOfType(typeText, 1);
-    if (best.empty()) return;
+    if (best.empty()) return false;
     const std::string payload =
         ResultsPayload::Text(best.front().first, typeText, best.front().second.name);
-    // The outcome is not reported: a browser that fails to start leaves nothing to tell.
-    if (openAddress) openAddress(ResultsPayload::Address(payload));
+    return openAddress && openAddress(ResultsPayload::Address(payload));
 }
 
 bool OWndScores::OpenClearWindow() {
@@ -180,6 +305,12 @@ void OWndScores::ClearRows() {
     std::lock_guard guard(lock);
     for (OButton* box : nameRows)
         if (IsLive(box)) box->SetCaption("");
+    for (OButton* box : dateRows)
+        if (IsLive(box)) box->SetCaption("");
     for (OButton* box : scoreRows)
         if (IsLive(box)) box->SetCaption("");
+    for (OText* rank : rankTexts)
+        if (IsLive(rank)) rank->SetText("");
+    highlightedRow = -1;
+    cleared = true;
 }

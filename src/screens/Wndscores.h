@@ -1,5 +1,6 @@
-// OWndScores, the modal top-ten window of one game type with "Close", "Publish" and "Clear".
-// Touches the engine window, the controls, the clips, table.dat, the sound and the browser.
+// OWndScores, the modal top-ten window: one tab per game type, rank, name, date and score columns
+// with the latest recorded result highlighted, and "Close", "Publish" and "Clear". Touches the
+// engine window, the controls, the clips, table.dat, the sound and the browser.
 #pragma once
 
 #include "OWindow.h"
@@ -11,6 +12,8 @@
 #include <string_view>
 
 class OButton;
+class OClip;
+class OText;
 class OWndScoresClear;
 
 class OWndScores : public OWindow {
@@ -18,14 +21,24 @@ class OWndScores : public OWindow {
     // Number of rows in the list.
     static constexpr int RowCount = 10;
 
-    // The opener sets nextWindowWidth and nextWindowHeight (400 x 470) first.
+    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    static constexpr int OuterWidth = 530;
+    static constexpr int OuterHeight = 520;
+    // How long the word that the results page was opened stays before the window closes.
+    static constexpr uint32_t PublishedMessageMs = 1500;
+
     explicit OWndScores(OWindow* parentWindow);
 
-    // Builds the buttons, the heading and the rows and lists the best results of typeText from
-    // table.dat.
+    // Builds the heading, the tabs, the rows and the buttons and lists the best results of
+    // typeText from table.dat.
     bool Open() override;
     bool Close() override;
+    // Closes the window once the word after "Publish" has been shown long enough.
+    void Tick(uint32_t now) override;
     void Notify(OGraph* sender, int code) override;
+
+    // Shows the list of another game type ("1", "2" or "3") from the table read in Open.
+    void ShowType(const std::string& type);
 
     // Opens the clear-scores window over this one; false when it could not be opened.
     bool OpenClearWindow();
@@ -39,8 +52,18 @@ class OWndScores : public OWindow {
     std::string typeText;
     // The records read in Open; kept as they were for the life of the window.
     TScoresTable table;
+    std::array<OButton*, 3> typeTabs{};
+    std::array<OText*, RowCount> rankTexts{};
     std::array<OButton*, RowCount> nameRows{};
+    std::array<OButton*, RowCount> dateRows{};
     std::array<OButton*, RowCount> scoreRows{};
+    // Set by ClearRows: the file was emptied, so no tab lists anything any more.
+    bool cleared = false;
+    // The row of the latest recorded result in the list shown, -1 when it is not among them.
+    int highlightedRow = -1;
+    // The line above the buttons: what "Publish" did.
+    OText* messageText = nullptr;
+    OClip* heading = nullptr;
     // Opens a web address; the browser by default, replaceable so that tests can capture it.
     std::function<bool(std::string_view)> openAddress;
     // The clear-scores window last opened from here; not owned, test it with IsLiveWindow.
@@ -50,5 +73,12 @@ class OWndScores : public OWindow {
     ~OWndScores() override = default;
 
   private:
-    void Publish();
+    // Opens the results page; false when there is nothing to send or the browser did not start.
+    bool Publish();
+    // Refills the rows from the table for typeText and marks the chosen tab and the heading.
+    void FillRows();
+    // When "Publish" asked to close: the window then closes at closeAt (a frame clock time) or,
+    // before the first tick, PublishedMessageMs after it.
+    bool closePending = false;
+    uint32_t closeAt = 0;
 };

@@ -192,7 +192,7 @@ TEST_F(DataFiles, SkinsHoldFiveDistinctColoursWithBrighterHighlights) {
 TEST_F(DataFiles, PicturesFitTheLayoutsThatPlaceThem) {
     // Client sizes: outer size less a 3-pixel frame on each side; the intro has no frame.
     const int gameW = 704, gameH = 484, optionsW = 294, optionsH = 464, exitW = 294, exitH = 194;
-    const int resultH = 294, scoresW = 394, scoresH = 464;
+    const int resultW = 394, resultH = 294, scoresW = 524, scoresH = 514;
     const int button = Height("CLP/def_btn0.clp");
     const int buttonW = Width("CLP/def_btn0.clp");
     const int bar = Height("CLP/bar.clp");
@@ -214,7 +214,7 @@ TEST_F(DataFiles, PicturesFitTheLayoutsThatPlaceThem) {
     } checks[] = {
         {"two command buttons side by side in the panel", 495 + 2 * buttonW <= gameW},
         {"two rows of command buttons above the bottom", 370 + 2 * button + 5 <= gameH},
-        {"three buttons in the scores window", 3 * buttonW + 20 <= scoresW},
+        {"three buttons or tabs in the scores window", 3 * buttonW + 20 <= scoresW},
         {"window buttons right of undo", 500 + Width("CLP/undo.clp") + 4 <= helpX},
         {"window buttons above the first label", Height("CLP/close.clp") <= 48},
         {"five digit boxes from x = 500", 500 + 5 * Width("CLP/bl_sq.clp") + 16 <= gameW},
@@ -237,16 +237,18 @@ TEST_F(DataFiles, PicturesFitTheLayoutsThatPlaceThem) {
         {"quit picture between question and buttons",
          45 + Height("CLP/cube.clp") <= exitH - button - 10},
         {"quit picture inside the window", 90 + Width("CLP/cube.clp") <= exitW},
-        {"name box inside the result window", Width("CLP/edit.clp") <= scoresW},
+        {"name box inside the result window", Width("CLP/edit.clp") <= resultW},
         {"name box above the result buttons",
          177 + Height("CLP/edit.clp") <= resultH - button - 10},
-        {"default edit box inside the result window", Width("CLP/def_edit.clp") <= scoresW},
-        {"scores title above the first row", Height("CLP/top.clp") <= 70},
+        {"default edit box inside the result window", Width("CLP/def_edit.clp") <= resultW},
+        {"scores title above the tabs", Height("CLP/top.clp") <= 70},
+        {"scores tabs above the first row", 70 + button <= 120},
         {"scores title inside the window", Width("CLP/top.clp") <= scoresW},
-        {"score rows inside the window",
-         15 + Width("CLP/boxlg.clp") + Width("CLP/boxsm.clp") <= scoresW},
-        {"ten score rows above the buttons",
-         70 + 9 * rowStep + rowStep + 2 <= scoresH - button - 10},
+        {"score rows (rank, name, date, score) inside the window",
+         36 + Width("CLP/boxlg.clp") + 2 * Width("CLP/boxsm.clp") <= scoresW},
+        {"a date inside its box", Width("CLP/boxsm.clp") >= 96},
+        {"ten score rows above the message line and the buttons",
+         120 + 9 * rowStep + rowStep + 2 <= scoresH - button - 10 - 22},
         {"logo halves inside the intro",
          std::max(Width("CLP/KelLogo1.clp"), Width("CLP/KelLogo2.clp")) <= 400},
         {"middle logo inside the intro", Width("CLP/KelLogo3.clp") <= 400},

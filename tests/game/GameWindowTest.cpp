@@ -684,7 +684,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
         {"options", &OMorvaneWindow::optionsButton,
          [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }, 300, 470},
         {"scores", &OMorvaneWindow::scoresButton,
-         [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }, 400, 470},
+         [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }, 530, 520},
     };
     for (const Case& c : cases) {
         game->lastChild = nullptr;

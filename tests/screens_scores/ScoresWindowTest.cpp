@@ -13,6 +13,7 @@
 #include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
+#include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
 
@@ -143,8 +144,8 @@ class ScoresWindowTest : public ::testing::Test {
 
     // Opens a scores window over the game window the way the game does, capturing the address.
     OWndScores* OpenScores(const std::string& type) {
-        nextWindowWidth = 400;
-        nextWindowHeight = 470;
+        nextWindowWidth = OWndScores::OuterWidth;
+        nextWindowHeight = OWndScores::OuterHeight;
         auto* scores = new OWndScores(game);
         windows.push_back(scores);
         EXPECT_EQ(scores->createFailed, 0);
@@ -158,10 +159,12 @@ class ScoresWindowTest : public ::testing::Test {
         return scores;
     }
 
-    // A left click in the middle of a control, through the window's input routing.
+    // A left click in the middle of a control, through the window's input routing. The first move
+    // lets a control that holds the pointer see it leave, the second reaches the target.
     static void Click(OWindow* w, OGraph* control) {
         const int cx = control->winX + control->width / 2;
         const int cy = control->winY + control->height / 2;
+        w->MouseMove(cx, cy);
         w->MouseMove(cx, cy);
         w->KeyDown(ButtonLeft, cx, cy);
         w->KeyUp(ButtonLeft, cx, cy);
@@ -170,6 +173,18 @@ class ScoresWindowTest : public ::testing::Test {
     // Whether the window's posted close request has been handled.
     static bool ClosedAfterPumping(OWindow* w) {
         return PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 2000);
+    }
+
+    // After "Publish": the message line says what happened, and the window closes by itself only
+    // once the message has been shown for PublishedMessageMs.
+    static void ClosesAfterSaying(OWndScores* w, const std::string& message) {
+        EXPECT_EQ(w->messageText->chars, message);
+        w->FrameStep(5000);
+        w->FrameStep(5000 + OWndScores::PublishedMessageMs - 1);
+        PlatformLoop::PumpFor(20);
+        EXPECT_FALSE(w->closing.load()) << "closed before the message could be read";
+        w->FrameStep(5000 + OWndScores::PublishedMessageMs);
+        EXPECT_TRUE(ClosedAfterPumping(w));
     }
 
     // The captions of the rows as (name, score) pairs, empty rows included.
@@ -206,15 +221,33 @@ TEST_F(ScoresWindowTest, ButtonsAndRowsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(std::string(w->clearButton->GetCaption()), "Clear");
     EXPECT_EQ(w->focusControl, w->closeButton);
 
+    // The tabs side by side under the heading, the shown type's caption yellow.
+    const int tabsX = (W - 3 * ButtonWidth - 2 * 10) / 2;
+    const char* tabNames[3] = {"Collector", "Remover", "Turn Play"};
+    for (int t = 0; t < 3; ++t) {
+        EXPECT_EQ(w->typeTabs[t]->winX, tabsX + t * (ButtonWidth + 10)) << "tab " << t;
+        EXPECT_EQ(w->typeTabs[t]->winY, 70) << "tab " << t;
+        EXPECT_EQ(std::string(w->typeTabs[t]->GetCaption()), tabNames[t]);
+        EXPECT_TRUE(w->typeTabs[t]->focusable);
+        EXPECT_EQ(w->typeTabs[t]->caption->style.colour, t == 0 ? 0x00FFFFu : 0xFFFFFFu);
+    }
+
+    // Rank, name, date and score columns centred as one block; the boxes touch.
+    const int left = (W - (36 + NameWidth + 2 * ScoreWidth)) / 2;
     for (int i = 0; i < OWndScores::RowCount; ++i) {
-        // Rows overlap by two pixels; the score box touches the name box.
-        EXPECT_EQ(w->nameRows[i]->winX, 15) << "row " << i;
-        EXPECT_EQ(w->nameRows[i]->winY, 70 + i * (RowHeight - 2)) << "row " << i;
-        EXPECT_EQ(w->scoreRows[i]->winX, 15 + NameWidth) << "row " << i;
+        // Rows overlap by two pixels.
+        EXPECT_EQ(w->nameRows[i]->winX, left + 36) << "row " << i;
+        EXPECT_EQ(w->nameRows[i]->winY, 120 + i * (RowHeight - 2)) << "row " << i;
+        EXPECT_EQ(w->dateRows[i]->winX, left + 36 + NameWidth) << "row " << i;
+        EXPECT_EQ(w->scoreRows[i]->winX, left + 36 + NameWidth + ScoreWidth) << "row " << i;
         EXPECT_EQ(w->scoreRows[i]->winY, w->nameRows[i]->winY) << "row " << i;
+        EXPECT_EQ(w->dateRows[i]->winY, w->nameRows[i]->winY) << "row " << i;
+        EXPECT_LE(w->rankTexts[i]->winX + w->rankTexts[i]->width, w->nameRows[i]->winX);
         EXPECT_FALSE(w->nameRows[i]->focusable);
+        EXPECT_FALSE(w->dateRows[i]->focusable);
         EXPECT_FALSE(w->scoreRows[i]->focusable);
     }
+    EXPECT_LE(w->nameRows[9]->winY + RowHeight, w->closeButton->winY);
     EXPECT_EQ(w->fps, 12);
 }
 
@@ -249,7 +282,7 @@ TEST_F(ScoresWindowTest, WithoutTheHeadingClipTheTitleIsWrittenAboveTheBar) {
     std::string heading;
     bool bar = false;
     for (OGraph* g : w->graphs) {
-        if (auto* text = dynamic_cast<OText*>(g); text != nullptr && text->winY < 70) {
+        if (auto* text = dynamic_cast<OText*>(g); text != nullptr && text->winY < 50) {
             heading += text->chars;
             EXPECT_EQ(text->style.height, 28);
             EXPECT_EQ(text->style.colour, 0x0000FFu);
@@ -261,8 +294,9 @@ TEST_F(ScoresWindowTest, WithoutTheHeadingClipTheTitleIsWrittenAboveTheBar) {
         }
     }
     EXPECT_NE(heading.find("Top"), std::string::npos) << heading;
-    EXPECT_NE(heading.find("(Turn"), std::string::npos) << heading;
     EXPECT_TRUE(bar);
+    // The tab shows which game the list is of.
+    EXPECT_EQ(w->typeTabs[2]->caption->style.colour, 0x00FFFFu);
 
     // Without the bar as well, the heading alone remains.
     std::filesystem::remove("CLP/bar.clp");
@@ -271,12 +305,13 @@ TEST_F(ScoresWindowTest, WithoutTheHeadingClipTheTitleIsWrittenAboveTheBar) {
     w = OpenScores("1");
     std::string title;
     for (OGraph* g : w->graphs) {
-        if (auto* text = dynamic_cast<OText*>(g)) title += text->chars;
+        if (auto* text = dynamic_cast<OText*>(g); text != nullptr && text->winY < 50)
+            title += text->chars;
         if (dynamic_cast<OClip*>(g) != nullptr) {
             EXPECT_NE(dynamic_cast<OButton*>(g), nullptr) << "only buttons are clips now";
         }
     }
-    EXPECT_NE(title.find("(Collector):"), std::string::npos) << title;
+    EXPECT_NE(title.find("Top"), std::string::npos) << title;
 }
 
 TEST_F(ScoresWindowTest, ListsTheTenBestOfTheShownTypeOnly) {
@@ -365,7 +400,7 @@ TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
     ASSERT_EQ(opened.size(), 1u);
     // The best of type 1 has an empty name.
     EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\t\tmvn\texe"));
-    EXPECT_TRUE(ClosedAfterPumping(w));
+    ClosesAfterSaying(w, "The results page was opened in your browser.");
 }
 
 // The best result carries a name of 100 000 bytes, from a table of an older build: the address
@@ -379,7 +414,7 @@ TEST_F(ScoresWindowTest, PublishingAHugeNameStillGivesAnAddressTheBrowserTakes) 
                              "2000\t1\t" + std::string(ResultsPayload::longestName, 'W') +
                              "\tmvn\texe"));
     EXPECT_TRUE(PlatformShell::IsWebAddress(opened[0]));
-    EXPECT_TRUE(ClosedAfterPumping(w));
+    ClosesAfterSaying(w, "The results page was opened in your browser.");
 }
 
 TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
@@ -387,7 +422,7 @@ TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
     OWndScores* w = OpenScores("3");
     Click(w, w->publishButton);
     EXPECT_TRUE(opened.empty());
-    EXPECT_TRUE(ClosedAfterPumping(w));
+    ClosesAfterSaying(w, "No result of this game to publish.");
 }
 
 TEST_F(ScoresWindowTest, CloseClosesWithoutSending) {
@@ -403,7 +438,8 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700) + Line("Cid", "3", 500));
     OWndScores* w = OpenScores("1");
     ASSERT_EQ(Rows(w)[0], std::make_pair(std::string("Ann"), std::string("900")));
-    ASSERT_EQ(w->PixelAt(15 + 2, w->nameRows[0]->winY + RowHeight / 2), BoxRgb);
+    ASSERT_EQ(w->PixelAt(w->nameRows[0]->winX + 2, w->nameRows[0]->winY + RowHeight / 2),
+              BoxRgb);
 
     Click(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
@@ -433,16 +469,22 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     w->FrameStep(3000);
     for (int i = 0; i < OWndScores::RowCount; ++i) {
         const int y = w->nameRows[i]->winY + RowHeight / 2;
-        EXPECT_EQ(w->PixelAt(15 + 2, y), BoxRgb) << "name box of row " << i;
-        EXPECT_EQ(w->PixelAt(15 + NameWidth + ScoreWidth - 3, y), BoxRgb)
+        EXPECT_EQ(w->PixelAt(w->nameRows[i]->winX + 2, y), BoxRgb) << "name box of row " << i;
+        EXPECT_EQ(w->PixelAt(w->scoreRows[i]->winX + ScoreWidth - 3, y), BoxRgb)
             << "score box of row " << i;
+    }
+
+    // No tab lists the cleared records.
+    for (int t : {2, 1, 0}) {
+        Click(w, w->typeTabs[t]);
+        EXPECT_EQ(Rows(w), Listed({})) << "tab " << t;
     }
 
     // The window keeps the table it loaded: Publish still sends the best result it showed.
     Click(w, w->publishButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ResultsPayload::Address("900\t1\tAnn\tmvn\texe"));
-    EXPECT_TRUE(ClosedAfterPumping(w));
+    ClosesAfterSaying(w, "The results page was opened in your browser.");
     w->Destroy();
 
     for (const char* type : {"1", "2", "3"}) {
@@ -565,6 +607,110 @@ TEST_F(ScoresWindowTest, ClearQuestionKeys) {
         EXPECT_TRUE(ClosedAfterPumping(question));
         EXPECT_EQ(RecordsOnDisk(), c.cleared ? 0u : 2u);
     }
+}
+
+// Pixels of a colour (0x00RRGGBB) inside a drawable's rectangle.
+int PixelsOf(OWindow* w, const OGraph* g, uint32_t rgb) {
+    int count = 0;
+    for (int y = g->winY; y < g->winY + g->height; ++y)
+        for (int x = g->winX; x < g->winX + g->width; ++x)
+            count += w->PixelAt(x, y) == rgb;
+    return count;
+}
+
+TEST_F(ScoresWindowTest, TabsSwitchTheListWithoutReopening) {
+    WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700) + Line("Cid", "3", 500) +
+                   Line("Dee", "2", 800));
+    OWndScores* w = OpenScores("1");
+    struct Case {
+        int tab;
+        const char* type;
+        std::vector<std::pair<std::string, std::string>> rows;
+        int headingFrame;
+    };
+    const Case cases[] = {
+        {1, "2", {{"Dee", "800"}, {"Bob", "700"}}, 0},
+        {2, "3", {{"Cid", "500"}}, 2},
+        {0, "1", {{"Ann", "900"}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Click(w, w->typeTabs[c.tab]);
+        EXPECT_EQ(w->typeText, c.type);
+        EXPECT_EQ(Rows(w), Listed(c.rows));
+        EXPECT_FALSE(w->closing.load());
+        // On the screen the shown tab has the yellow caption, the others white ones.
+        w->FrameStep(2000 + 1000 * c.tab);
+        EXPECT_EQ(w->heading->shownFrame, c.headingFrame);
+        for (int t = 0; t < 3; ++t) {
+            EXPECT_EQ(PixelsOf(w, w->typeTabs[t]->caption, 0xFFFF00u) > 0, t == c.tab) << t;
+            EXPECT_EQ(PixelsOf(w, w->typeTabs[t]->caption, 0xFFFFFFu) > 0, t != c.tab) << t;
+        }
+    }
+    // Publish sends the best of the tab shown.
+    Click(w, w->typeTabs[1]);
+    Click(w, w->publishButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ResultsPayload::Address("800\t2\tDee\tmvn\texe"));
+}
+
+TEST_F(ScoresWindowTest, RankAndDateColumns) {
+    WriteTableText("2026-3-7\tAnn\t1\t900\n2025-12-24\tBob\t1\t100\n");
+    OWndScores* w = OpenScores("1");
+    EXPECT_EQ(w->rankTexts[0]->chars, "1");
+    EXPECT_EQ(w->rankTexts[1]->chars, "2");
+    EXPECT_EQ(w->rankTexts[2]->chars, "") << "no rank without a result";
+    EXPECT_EQ(std::string(w->dateRows[0]->GetCaption()), "2026-3-7");
+    EXPECT_EQ(std::string(w->dateRows[1]->GetCaption()), "2025-12-24");
+    EXPECT_EQ(std::string(w->dateRows[2]->GetCaption()), "");
+    // The date stands inside its box.
+    const OText* date = w->dateRows[1]->caption;
+    EXPECT_GE(date->winX, w->dateRows[1]->winX);
+    EXPECT_LE(date->winX + date->width, w->dateRows[1]->winX + ScoreWidth);
+}
+
+TEST_F(ScoresWindowTest, LatestRecordedResultIsHighlighted) {
+    WriteTableText(Line("Ann", "1", 900) + Line("Ida", "1", 400) + Line("Ida", "1", 400) +
+                   Line("Bob", "2", 400));
+    struct Case {
+        const char* what;
+        bool recorded;
+        int32_t score;
+        TScoresTableRec record;
+        const char* type;
+        int row;
+    };
+    const Case cases[] = {
+        {"nothing recorded in this run", false, 0, {}, "1", -1},
+        {"the latest of two equal results", true, 400, {"2026-12-15", "Ida", "1"}, "1", 1},
+        {"shown on its own tab only", true, 400, {"2026-12-15", "Ida", "1"}, "2", -1},
+        {"a result no longer listed", true, 401, {"2026-12-15", "Ida", "1"}, "1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LastRecordedResult = {c.recorded, c.score, c.record};
+        OWndScores* w = OpenScores(c.type);
+        EXPECT_EQ(w->highlightedRow, c.row);
+        w->FrameStep(2000);
+        for (int i = 0; i < 3; ++i) {
+            // The highlighted row's name is drawn red, every other row's in dark blue.
+            EXPECT_EQ(PixelsOf(w, w->nameRows[i]->caption, 0xFF0000u) > 0, i == c.row) << i;
+        }
+        w->Shutdown();
+        w->Destroy();
+    }
+    LastRecordedResult = {};
+}
+
+TEST_F(ScoresWindowTest, PublishSaysWhenTheBrowserCouldNotBeOpened) {
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("1");
+    w->openAddress = [](std::string_view) { return false; };
+    Click(w, w->publishButton);
+    // Until it closes only "Close" acts.
+    Click(w, w->typeTabs[1]);
+    EXPECT_EQ(w->typeText, "1");
+    ClosesAfterSaying(w, "The results page could not be opened.");
 }
 
 } // namespace
