@@ -818,10 +818,10 @@ bool OWindow::SaveBufferBmp(const char* path, bool wholeBuffer) const {
     PutLittleEndian(file, 34, static_cast<uint32_t>(rowBytes * h), 4);
     PutLittleEndian(file, 38, 2835, 4);
     PutLittleEndian(file, 42, 2835, 4);
-    for (int row = 0; row < h; ++row) {
-        // The file is bottom-up too: its row r is picture line h - 1 - r.
-        std::memcpy(file.data() + 54 + static_cast<size_t>(row) * rowBytes, buffer.Row(h - 1 - row),
-                    static_cast<size_t>(w) * 3);
+    // The file's pixels are a bottom-up picture of their own.
+    const PixelView image{file.data() + 54, w, h, rowBytes};
+    for (int line = 0; line < h; ++line) {
+        std::memcpy(image.Row(line), buffer.Row(line), static_cast<size_t>(w) * 3);
     }
     FILE* out = std::fopen(path, "wb");
     if (out == nullptr) return false;
