@@ -58,11 +58,12 @@ function(morvane_library name)
 endfunction()
 
 # morvane_test(NAME LABELS... SOURCES... LIBS...) adds one GoogleTest executable run by CTest.
-# Tests run headless on SDL's dummy drivers and in a scratch working directory of their own.
+# Tests run headless on SDL's dummy drivers; every suite links the shared helpers of tests/support.
 function(morvane_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} morvane_test_support GTest::gtest GTest::gmock
+    GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   if("tsan" IN_LIST ARG_LABELS)
     add_dependencies(tsan_tests ${name})

@@ -1,5 +1,4 @@
-// Helpers of the board tests: boards drawn as text, the board invariants, legal blocks, and the
-// seed of the randomised tests.
+// Helpers of the board tests: boards drawn as text, the board invariants and legal blocks.
 #pragma once
 
 #include "Cubes.h"
@@ -7,9 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <iostream>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -100,18 +96,4 @@ inline std::vector<std::vector<std::int32_t>> LegalBlocks(const Board& board, in
         if (size >= minBlock && size <= maxBlock) blocks.push_back(scratch.cells);
     }
     return blocks;
-}
-
-// The seed of a randomised test: MORVANE_SEED when set, else a fresh one. Printed, so that a
-// failure can be replayed with MORVANE_SEED=<seed>.
-inline std::uint32_t TestSeed() {
-    std::uint32_t seed;
-    if (const char* text = std::getenv("MORVANE_SEED")) {
-        seed = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
-    } else {
-        seed = std::random_device{}();
-    }
-    std::cout << "[ seed     ] MORVANE_SEED=" << seed << "\n";
-    ::testing::Test::RecordProperty("seed", std::to_string(seed));
-    return seed;
 }

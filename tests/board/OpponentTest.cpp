@@ -4,10 +4,12 @@
 #include "Cubes.h"
 #include "Opponent.h"
 #include "Rules.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 
 namespace {
@@ -177,7 +179,7 @@ Board RandomPosition(std::mt19937& random) {
 }
 
 TEST(ChooseMove, AgreesWithTheWholeTreeOnRandomPositions) {
-    const std::uint32_t seed = TestSeed();
+    const auto seed = static_cast<std::uint32_t>(TestSeed());
     std::mt19937 random(seed);
     for (int trial = 0; trial < 400; ++trial) {
         Node root;
@@ -203,7 +205,7 @@ TEST(ChooseMove, AgreesWithTheWholeTreeOnRandomPositions) {
 }
 
 TEST(ChooseMove, AgreesWithTheWholeTreeThroughWholeTurnPlayGames) {
-    const std::uint32_t seed = TestSeed();
+    const auto seed = static_cast<std::uint32_t>(TestSeed());
     std::mt19937 random(seed);
     for (int game = 0; game < 10; ++game) {
         GameState state;

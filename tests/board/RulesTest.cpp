@@ -3,11 +3,13 @@
 #include "BoardTestSupport.h"
 #include "Cubes.h"
 #include "Rules.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -425,7 +427,7 @@ class RandomGame {
 };
 
 TEST(RandomGames, EveryPositionKeepsTheInvariants) {
-    const std::uint32_t seed = TestSeed();
+    const auto seed = static_cast<std::uint32_t>(TestSeed());
     std::mt19937 seeds(seed);
     for (const int gameType : {gameCollector, gameRemover, gameTurnPlay}) {
         for (int game = 0; game < 40; ++game) {

@@ -4,7 +4,8 @@
 #include "DurableFile.h"
 #include "TScoresTable.h"
 
-#include "TempFolder.h"
+#include "FileBytes.h"
+#include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ class DurableFileTest : public testing::Test {
     }
     void TearDown() override { SetWriteStepHookForTesting({}); }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::string file = folder.File("table.dat");
     std::string oldBytes;
     TScoresTable table;

@@ -3,7 +3,8 @@
 #include "DurableFile.h"
 #include "TScoresTable.h"
 
-#include "TempFolder.h"
+#include "FileBytes.h"
+#include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -56,7 +57,7 @@ class KeptCopyTest : public testing::Test {
         return bytes;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::string file = folder.File("table.dat");
     std::string healthy;
 };

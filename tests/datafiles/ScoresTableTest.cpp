@@ -2,7 +2,8 @@
 // Save, the ten best of one game type, and damaged files.
 #include "TScoresTable.h"
 
-#include "TempFolder.h"
+#include "FileBytes.h"
+#include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class ScoresTableTest : public testing::Test {
         return text;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::string file = folder.File("table.dat");
 };
 

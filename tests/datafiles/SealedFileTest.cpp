@@ -3,7 +3,8 @@
 #include "TScoresTable.h"
 
 #include "Crc32.h"
-#include "TempFolder.h"
+#include "FileBytes.h"
+#include "ScratchFolder.h"
 #include "TestSeed.h"
 
 #include <gmock/gmock.h>
@@ -36,7 +37,7 @@ class SealedFileTest : public testing::Test {
         return ReadBytes(file);
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     TScoresTable table;
 };
 

@@ -3,7 +3,8 @@
 #include "Settings.h"
 
 #include "TScoresTable.h"
-#include "TempFolder.h"
+#include "FileBytes.h"
+#include "ScratchFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -41,7 +42,7 @@ class SettingsTest : public testing::Test {
   protected:
     void TearDown() override { Set({1, 0, true}); }
 
-    TempFolder folder;
+    ScratchFolder folder;
     std::string file = folder.File("state.dat");
 };
 
