@@ -2,8 +2,8 @@
 // the test starts itself: publishing through the game's encoder, the pages and the JSON, refusals,
 // concurrent identical publishes, the rate limit and a stop that finishes a request in flight.
 #include "ResultsPayload.h"
+#include "ScratchFolder.h"
 #include "ServerProcess.h"
-#include "TempFolder.h"
 
 #include <httplib.h>
 
@@ -71,7 +71,7 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
         return std::stoll(reply->body.substr(at + 8));
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     int stores = 0;
     std::string db;
     std::unique_ptr<ServerProcess> server;

@@ -3,7 +3,7 @@
 #include "ResultService.h"
 #include "ResultsPayload.h"
 #include "ResultStore.h"
-#include "TempFolder.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +44,7 @@ class ServiceTest : public ::testing::Test {
         return total;
     }
 
-    TempFolder folder;
+    ScratchFolder folder;
     ResultService::Settings settings{0, 60000};
     std::unique_ptr<ResultStore> store;
     std::unique_ptr<ResultService> service;
