@@ -1,14 +1,18 @@
 // The start-up sequence: builds the intro, runs the message loop and, after every pass, moves on
 // from the intro to the game window and from the game window to its end. Touches the engine, the
-// intro and game windows and the platform's loop and message box.
+// intro and game windows, the settings and the platform's loop, signals and message box.
 #include "WindowSequence.h"
 
 #include "Game.h"
 #include "OWindow.h"
+#include "PlatformFolders.h"
 #include "PlatformLoop.h"
 #include "PlatformShell.h"
+#include "PlatformSignals.h"
+#include "Settings.h"
 #include "Wndintro.h"
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -59,6 +63,13 @@ int OpenGameWindow(OMorvaneWindow*& game) {
 } // namespace
 
 int RunWindowSequence() {
+    // A desktop that logs out or a terminal that closes ends the game as "Yes" in the quit question
+    // would, without asking: the settings are saved and the game window ends with 0. The request
+    // is noted on the UI thread and acted on after the pass that brought it.
+    static std::atomic<bool> endRequested{false};
+    endRequested = false;
+    PlatformSignals::HandleEndRequests([] { endRequested = true; });
+
     OWndIntro* intro = BuildWindow<OWndIntro>(400, 400, 3);
     if (intro == nullptr) return ExitLoadFailed;
     if (intro->createFailed != 0) {
@@ -70,6 +81,12 @@ int RunWindowSequence() {
         ShowClipError();
         return ExitLoadFailed;
     }
+    // A window destroyed from the desktop shuts itself down at once and may be freed by its frame
+    // thread at any moment after, so the sequence learns of it on the UI thread, while the window
+    // is still whole, and never touches it again. The intro then counts as finished.
+    bool introGone = false;
+    bool gameGone = false;
+    intro->onSystemDestroy = [&introGone] { introGone = true; };
 
     int stage = StageIntro;
     OMorvaneWindow* game = nullptr;
@@ -77,18 +94,33 @@ int RunWindowSequence() {
         int exitCode = 0;
         if (!PlatformLoop::PumpOnce(-1, &exitCode)) return exitCode;
 
-        // A window closed through the desktop is gone without finishing; it counts as finished
-        // rather than being read after it was freed.
-        if (stage == StageIntro && (!OWindow::IsLiveWindow(intro) || intro->finished)) {
-            if (OWindow::IsLiveWindow(intro)) intro->Shutdown();
+        if (endRequested.exchange(false) && stage != StageEnded) {
+            SaveState(PlatformFolders::SettingsFileForWriting());
+            if (stage == StageIntro && !introGone) intro->Shutdown();
+            if (game != nullptr && !gameGone) game->Shutdown();
+            intro = nullptr;
+            // Without a game window nothing else would end the loop.
+            if (game == nullptr) return 0;
+            game = nullptr;
+            stage = StageEnded;
+            continue;
+        }
+        if (stage == StageIntro && (introGone || intro->finished)) {
+            if (!introGone) intro->Shutdown();
             intro = nullptr;
             stage = StageGame;
         }
         if (stage == StageGame && game == nullptr) {
             const int failure = OpenGameWindow(game);
             if (failure != 0) return failure;
+            if (game != nullptr) game->onSystemDestroy = [&gameGone] { gameGone = true; };
         }
-        if (stage == StageGame && OWindow::IsLiveWindow(game) && game->finished) {
+        // The game window's own end (its Destroy) ends the loop with 0.
+        if (stage == StageGame && gameGone) {
+            game = nullptr;
+            stage = StageEnded;
+        }
+        if (stage == StageGame && game->finished) {
             game->Shutdown();
             game = nullptr;
             stage = StageEnded;

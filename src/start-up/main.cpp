@@ -6,12 +6,16 @@
 #include "PlatformInstance.h"
 #include "PlatformScale.h"
 #include "PlatformShell.h"
+#include "PlatformSignals.h"
 #include "WindowSequence.h"
 
 #include <cstdio>
 #include <cstdlib>
 
 int main(int argc, char** argv) {
+    // The end requests of a desktop or a terminal are taken by one thread from the start, before
+    // any other thread exists; the window sequence decides what they do.
+    PlatformSignals::HandleEndRequests({});
     // --help, --version and a line that is not understood answer at once, also without a display.
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.AnswersAlone()) return AnswerCommandLine(line, stdout, stderr);
