@@ -15,6 +15,8 @@ constexpr const char* style =
     "table{border-collapse:collapse;width:100%;background:#fff}"
     "th,td{padding:.3em .6em;border-bottom:1px solid #ddd;text-align:left}"
     "td.score,th.score,td.rank,th.rank{text-align:right}"
+    "th.rank{width:4em}th.score{width:6em}th.date{width:7em}td.date{white-space:nowrap}"
+    "td.name{overflow-wrap:anywhere}"
     "tr.new td{background:#ffd84d;font-weight:bold}"
     "nav a{margin-right:1em}p.rank{font-size:1.4em}";
 
@@ -32,12 +34,12 @@ constexpr const char* foot = "</body></html>\n";
 
 void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::int64_t highlight) {
     page += "<table><thead><tr><th class=\"rank\">Rank</th><th>Name</th>"
-            "<th class=\"score\">Score</th><th>Date</th></tr></thead><tbody>\n";
+            "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
     for (const StoredResult& row : rows) {
         page += row.id == highlight ? "<tr class=\"new\" id=\"new\">" : "<tr>";
         page += "<td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"name\">";
         page += TextEscape::Html(row.name);
-        page += "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td>";
+        page += "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date\">";
         page += ResultPages::Day(row.arrivedMs);
         page += "</td></tr>\n";
     }
@@ -101,7 +103,8 @@ std::string ResultPages::Games(const std::vector<Board>& boards) {
         if (board.page > 0) page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">Previous</a>";
         if ((board.page + 1) * boardRows < board.total)
             page += "<a rel=\"next\" href=\"" + link(board.page + 1) + "\">Next</a>";
-        page += "<span>" + std::to_string(board.total) + " results</span></nav></section>\n";
+        page += "<span>" + std::to_string(board.total) + (board.total == 1 ? " result" : " results") +
+                "</span></nav></section>\n";
     }
     page += foot;
     return page;
