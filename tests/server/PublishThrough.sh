@@ -149,7 +149,11 @@ scores="$(wait_window "Dialog window" 5)" || {
 }
 
 step "Publish"
-click_at "$scores" 199 436
+# "Publish" sits in the middle of the window's bottom row of buttons.
+geometry="$(xdo getwindowgeometry "$scores" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+read -r width height <<<"$geometry"
+[ -n "${height:-}" ] || fail "cannot read the scores window's size"
+click_at "$scores" $((width / 2)) $((height - 33))
 for _ in $(seq 1 100); do
   [ -f "$scratch/page" ] && break
   sleep 0.1
