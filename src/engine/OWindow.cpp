@@ -696,6 +696,11 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
         default:
             break;
         }
+        // Input that changed the picture is drawn and presented now, under the lock as a frame
+        // does, rather than at the next frame tick.
+        if (IsInputMessage(message) && OWindow::IsLiveWindow(w) && !w->closing &&
+            !w->changes.empty())
+            w->Render();
     }
     return PlatformWindow::DefaultProc(window, message, a, b) != 0 ? 1 : answer;
 }

@@ -285,7 +285,8 @@ int OMorvaneWindow::UpdateStatus() {
 void OMorvaneWindow::ShowCell(int cell, bool highlighted) {
     OClip* sprite = cellSprites[cell];
     if (sprite == nullptr) return;
-    sprite->Stop(sprite->tag * framesPerColour + (highlighted ? 1 : 0));
+    // Shown at once, so the highlight follows the pointer within the input's own frame.
+    sprite->ShowFrame(sprite->tag * framesPerColour + (highlighted ? 1 : 0));
 }
 
 void OMorvaneWindow::MouseMove(int x, int y) {
@@ -342,6 +343,8 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
         // The block under the pointer at the press, even when no move reported it.
         HoverBoard(x, y);
         TakeOutHovered();
+        // The fade's first step is drawn with the click itself; the frames carry on from there.
+        if (fadePhase) FadeStep();
     } else if (code == KeyF2) {
         if (Redo(state)) {
             RestoreBoard(state.live);
@@ -400,7 +403,7 @@ void OMorvaneWindow::FadeStep() {
         OClip* sprite = cellSprites[cell];
         if (sprite == nullptr) continue;
         const int32_t frame = sprite->tag * framesPerColour + 1;
-        sprite->Stop(frame);
+        sprite->ShowFrame(frame);
         if (frame < static_cast<int32_t>(sprite->children.size()) &&
             IsLive(sprite->children[frame]))
             sprite->children[frame]->SetAlpha(fadeLevel);

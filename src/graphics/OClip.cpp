@@ -237,6 +237,16 @@ void OClip::Stop(int32_t frame) {
     if (frame >= 0 && frame < frameCount) nextFrame = frame;
 }
 
+void OClip::ShowFrame(int32_t frame) {
+    Stop(frame);
+    // Before the clip's first frame step (not yet in a window) the step shows the frame itself.
+    if (shownFrame < 0 || shownFrame == nextFrame || window == nullptr) return;
+    if (shownFrame < frameCount)
+        if (OGraph* shown = ChildAt(shownFrame)) shown->SetVisible(false);
+    if (OGraph* next = ChildAt(nextFrame)) next->SetVisible(true);
+    shownFrame = nextFrame;
+}
+
 void OClip::Play(int32_t frame) {
     stopped = false;
     if (frame >= 0 && frame < frameCount) nextFrame = frame;

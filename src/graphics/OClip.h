@@ -44,6 +44,9 @@ class OClip : public OGraph {
     void AddChild(OGraph* g);
     // Halts the animation; a frame inside the list becomes the next one shown.
     void Stop(int32_t frame);
+    // Halts the animation on a frame and shows it at once instead of at the next frame step, so
+    // that a change the player caused is drawn without waiting for the clip's clock.
+    void ShowFrame(int32_t frame);
     // Resumes the animation; a frame inside the list becomes the next one shown.
     void Play(int32_t frame);
     // The frame-step bookkeeping after frame index was shown, then that frame's commands. Returns

@@ -330,9 +330,12 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     const std::vector<int> block = {Cell(13, 0), Cell(14, 0), Cell(14, 1)};
     EXPECT_EQ(game->state.live.cells, block);
 
-    // Four fade frames at rising transparency, then the block goes and the fall starts at once.
+    // The click draws the first fade level itself, three frames raise the transparency, then the
+    // block goes and the fall starts at once.
+    bool first = true;
     for (int32_t level : {10, 30, 70, 150}) {
-        Frame();
+        if (!first) Frame();
+        first = false;
         ASSERT_TRUE(game->fadePhase);
         for (int cell : block) {
             OClip* sprite = game->cellSprites[cell];
@@ -372,17 +375,18 @@ TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
     struct Step {
         bool fade, fall, close;
     };
-    // Four fade frames; the fifth ends the fade and falls row 13; then row 14; then the fall ends
-    // and column 2 slides left at once; the next frame finds nothing to move and ends the move.
+    // The click drew the first fade level; three fade frames; the fourth ends the fade and falls
+    // row 13; then row 14; then the fall ends and column 2 slides left at once; the next frame
+    // finds nothing to move and ends the move.
     const Step steps[] = {{true, false, false}, {true, false, false}, {true, false, false},
-                          {true, false, false}, {false, true, false}, {false, true, false},
-                          {false, false, true}, {false, false, false}};
+                          {false, true, false}, {false, true, false}, {false, false, true},
+                          {false, false, false}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         Frame();
         EXPECT_EQ(game->fadePhase, steps[i].fade) << "frame " << i + 1;
         EXPECT_EQ(game->fallPhase, steps[i].fall) << "frame " << i + 1;
         EXPECT_EQ(game->closePhase, steps[i].close) << "frame " << i + 1;
-        if (i == 6) {
+        if (i == 5) {
             EXPECT_TRUE(game->slid);
             EXPECT_EQ(game->cellSprites[Cell(14, 1)]->x, 32);
             EXPECT_EQ(game->cellSprites[Cell(14, 2)], nullptr);
@@ -544,6 +548,26 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     const Board before = game->state.live.board;
     game->Notify(game->undoButton, NotifyClick);
     EXPECT_EQ(game->state.live.board, before);
+}
+
+// A pointer move and a press through the window procedure show on the back buffer at once, with
+// no frame in between: the block lights as the pointer reaches it and starts to fade on the press.
+TEST_F(GameWindowTest, HoverAndClickShowOnTheScreenWithoutWaitingForAFrame) {
+    OpenGame();
+    UseBoard({"11", "23"});
+    Frame();
+    Frame();
+    const uint32_t normal = 0x100000, lit = 0x100000 + 0x081008;
+    const int x = 16, y = 13 * 32 + 16;
+    ASSERT_EQ(game->PixelAt(x, y), normal);
+    OWindow::WindowProc(game->systemWindow, PlatformMouseMove, x, y);
+    EXPECT_EQ(game->PixelAt(x, y), lit);
+    EXPECT_EQ(game->PixelAt(32 + 16, y), lit);
+    OWindow::WindowProc(game->systemWindow, PlatformLButtonDown, x, y);
+    const uint32_t fading = game->PixelAt(x, y);
+    EXPECT_NE(fading, lit);
+    EXPECT_NE(fading, game->PixelAt(5, 5)) << "the first fade level still shows the square";
+    OWindow::WindowProc(game->systemWindow, PlatformLButtonUp, x, y);
 }
 
 // The pointer arrives on a block while the squares move and the computer plays, and rests there:
