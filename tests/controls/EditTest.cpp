@@ -5,6 +5,7 @@
 #include "OBitmap.h"
 #include "OEdit.h"
 #include "OText.h"
+#include "TestSeed.h"
 
 #include <cstdlib>
 #include <iostream>
@@ -370,12 +371,7 @@ TEST_F(EditTest, EditReleasedBeforeAttachingTakesItsCaretAlong) {
 // Random keys, characters and clicks against a plain model of the text and the caret. The seed is
 // printed; MORVANE_TEST_SEED replays it.
 TEST_F(EditTest, RandomEditingAgreesWithAModel) {
-    std::uint64_t seed = std::random_device{}();
-    if (const char* fixed = std::getenv("MORVANE_TEST_SEED"); fixed != nullptr && *fixed != 0) {
-        seed = std::strtoull(fixed, nullptr, 10);
-    }
-    std::cout << "RandomEditingAgreesWithAModel: MORVANE_TEST_SEED=" << seed << "\n";
-    std::mt19937_64 random(seed);
+    std::mt19937_64 random(TestSeed());
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); };
 
     auto* edit = FocusedEdit();

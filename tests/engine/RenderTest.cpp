@@ -1,5 +1,6 @@
 // The back buffer, the change merge of Render, erasing and the drawable registry of a window.
 #include "EngineTestSupport.h"
+#include "TestSeed.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -276,10 +277,7 @@ std::vector<OGraphNotify> ReferenceMerge(std::vector<OGraphNotify> changes) {
 }
 
 TEST_F(RenderTest, RandomReportsMergeLikeTheScan) {
-    const char* given = std::getenv("MORVANE_TEST_SEED");
-    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
-                                           : static_cast<unsigned>(std::random_device{}());
-    std::printf("RandomReportsMergeLikeTheScan seed %u (MORVANE_TEST_SEED replays it)\n", seed);
+    const auto seed = static_cast<unsigned>(TestSeed());
     std::mt19937 random(seed);
     const uint32_t marker = 0x123456;
     // Six disjoint areas, so each erase can be seen on its own.

@@ -6,6 +6,7 @@
 #include "OButton.h"
 #include "PlatformLoop.h"
 #include "Settings.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -97,14 +98,6 @@ std::vector<std::vector<int>> Blocks(const Board& board) {
         blocks.push_back(block);
     }
     return blocks;
-}
-
-uint64_t BaseSeed() {
-    const char* given = std::getenv("MORVANE_TEST_SEED");
-    const uint64_t seed = given != nullptr && *given != '\0' ? std::strtoull(given, nullptr, 10)
-                                                             : std::random_device{}();
-    std::cout << "BoardPixelsTest: MORVANE_TEST_SEED=" << seed << std::endl;
-    return seed;
 }
 
 int GamesPerType() {
@@ -367,7 +360,7 @@ class BoardPixelsTest : public ::testing::Test {
 };
 
 TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
-    const uint64_t base = BaseSeed();
+    const uint64_t base = TestSeed();
     const int games = GamesPerType();
     for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
         gameType = type;

@@ -9,6 +9,7 @@
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
+#include "TestSeed.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndoptions.h"
@@ -730,13 +731,9 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
 
 // Whole games of every type with random legal clicks: after every move the sprites stand where
 // the model holds the squares, the panel shows the model's counts, and every game ends in
-// "Game Over!". MORVANE_GAME_SEED replays a failure.
+// "Game Over!". The seed is printed; MORVANE_TEST_SEED replays a failure.
 TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
-    const char* fromEnvironment = std::getenv("MORVANE_GAME_SEED");
-    const uint32_t seed = fromEnvironment != nullptr
-                              ? static_cast<uint32_t>(std::strtoul(fromEnvironment, nullptr, 10))
-                              : std::random_device{}();
-    std::cout << "MORVANE_GAME_SEED=" << seed << std::endl;
+    const auto seed = static_cast<uint32_t>(TestSeed());
     std::mt19937 pick(seed);
     soundOn = false;
     OpenGame();

@@ -1,6 +1,7 @@
 // Tests of the pixel blitter: the mix formulas, the colour key rules, clipping and row order, and
 // the fast paths against the plain reference on random blocks.
 #include "Blit.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -235,9 +236,7 @@ TEST(Blend, SixteenAndFifteenBitAllChannelValues) {
 
 // Random blocks in every format: the fast paths must give the reference's bytes exactly.
 TEST(Blend, FastPathsMatchReferenceOnRandomBlocks) {
-    unsigned seed = std::random_device{}();
-    if (const char* given = std::getenv("MORVANE_TEST_SEED")) seed = unsigned(std::stoul(given));
-    std::printf("Blend random blocks: MORVANE_TEST_SEED=%u\n", seed);
+    const auto seed = static_cast<unsigned>(TestSeed());
     std::mt19937 random(seed);
     auto pick = [&](int32_t low, int32_t high) {
         return std::uniform_int_distribution<int32_t>(low, high)(random);

@@ -1,6 +1,7 @@
 // Tests of the data-file reader: regular files only, never waiting on a FIFO or a device, never
 // more than the limit; and the sides read from a BMP header.
 #include "PlatformFile.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -14,13 +15,9 @@ namespace {
 
 class PlatformFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/morvane-file-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string folder;
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
+    ScratchFolder scratch{"file"};
+    const std::string folder = scratch.path.string();
 };
 
 TEST_F(PlatformFileTest, ReadsRegularFilesWholeAndNothingElse) {

@@ -3,6 +3,7 @@
 // the inputs read from the environment, and the data folder in front of the game's file names.
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,8 @@ namespace fs = std::filesystem;
 
 class FoldersTest : public testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "morvane-folders-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        root = pattern;
-    }
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
     void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(root, ignored);
         PlatformFolders::Use({.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
     }
 
@@ -43,7 +38,8 @@ class FoldersTest : public testing::Test {
         return stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
     }
 
-    fs::path root;
+    ScratchFolder scratch{"folders"};
+    const fs::path root = scratch.path;
 };
 
 TEST_F(FoldersTest, DataComesFromTheOptionThenAPortableFolderThenTheInstalledTree) {

@@ -1,5 +1,6 @@
 // Tests of the single-instance lock: two descriptors, other processes, inheritance, odd paths.
 #include "PlatformInstance.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -22,13 +23,9 @@ namespace {
 // A fresh folder per test, removed afterwards.
 class PlatformInstanceTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/morvane-instance-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string folder;
+    void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
+    ScratchFolder scratch{"instance"};
+    const std::string folder = scratch.path.string();
 };
 
 // Runs a program with arguments and returns its exit code.

@@ -1,6 +1,7 @@
 // Tests of the shell services: address checks, opening an address through a stand-in xdg-open,
 // the message box without a display, and the display check.
 #include "PlatformShell.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -75,9 +76,7 @@ TEST(PlatformShellAddress, OnlyPlainHttpAndHttpsAddressesPass) {
 class PlatformShellOpenTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        char pattern[] = "/tmp/morvane-shell-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder = pattern;
+        ASSERT_FALSE(scratch.path.empty());
         record = folder + "/arguments";
         std::ofstream script(folder + "/xdg-open");
         script << "#!/bin/sh\n: > '" << record << ".part'\n"
@@ -88,7 +87,6 @@ class PlatformShellOpenTest : public ::testing::Test {
         const char* path = std::getenv("PATH");
         environment.Set("PATH", (folder + ":" + (path ? path : "/usr/bin:/bin")).c_str());
     }
-    void TearDown() override { std::filesystem::remove_all(folder); }
 
     // The recorded arguments, once the stand-in has run (it is started in the background).
     std::optional<std::string> Recorded(std::chrono::milliseconds patience) {
@@ -106,7 +104,8 @@ class PlatformShellOpenTest : public ::testing::Test {
     }
 
     Environment environment;
-    std::string folder;
+    ScratchFolder scratch{"shell"};
+    const std::string folder = scratch.path.string();
     std::string record;
 };
 

@@ -1,6 +1,7 @@
 // Tests of PlatformText with the real Liberation fonts: font resolution, cell metrics, measuring,
 // and drawing into small bottom-up BGR buffers with clipping, stride padding and both backgrounds.
 #include "PlatformText.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -354,10 +355,7 @@ TEST(PlatformTextDraw, EmptyTextAndMalformedSurfacesDrawNothing) {
 // Random surfaces, strides, positions, clips, styles and texts: drawing never writes outside the
 // clip, the surface or a row's pixels. Replay a failure with MORVANE_TEST_SEED=<seed>.
 TEST(PlatformTextDraw, RandomDrawingsStayInsideClipAndSurface) {
-    const char* given = std::getenv("MORVANE_TEST_SEED");
-    const unsigned seed =
-        given ? static_cast<unsigned>(std::strtoul(given, nullptr, 10)) : std::random_device{}();
-    std::cout << "MORVANE_TEST_SEED=" << seed << std::endl;
+    const auto seed = static_cast<unsigned>(TestSeed());
     std::mt19937 random(seed);
     auto between = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(random);

@@ -2,6 +2,7 @@
 // against hand-worked values and against a decoder written from the format.
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,7 @@ TEST(ResultsPayload, HandWorkedEncodings) {
 }
 
 TEST(ResultsPayload, RandomPayloadsDecodeBackWithTheirCheckBytes) {
-    const char* given = std::getenv("MORVANE_TEST_SEED");
-    const unsigned seed = given != nullptr ? static_cast<unsigned>(std::strtoul(given, nullptr, 10))
-                                           : std::random_device{}();
-    std::cout << "seed " << seed << " (replay with MORVANE_TEST_SEED=" << seed << ")\n";
+    const auto seed = static_cast<unsigned>(TestSeed());
     std::mt19937 random(seed);
     for (int round = 0; round < 200; ++round) {
         const auto mask = static_cast<std::uint8_t>(random());
