@@ -55,6 +55,9 @@ HttpFront::HttpFront(ResultService& resultService, int threads, std::FILE* logFi
     server->set_write_timeout(5, 0);
     server->set_keep_alive_timeout(5);
     server->set_keep_alive_max_count(1000);
+    // Answers go out at once: with Nagle's algorithm a keep-alive client that acknowledges late
+    // would wait some 40 ms for every reply.
+    server->set_tcp_nodelay(true);
 
     server->Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
         ResultService::Request asked;

@@ -119,6 +119,7 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
 bool SqliteStore::Add(int gameType, std::int64_t score, const std::string& name,
                       std::int64_t arrivedMs, std::int64_t windowMs, AddOutcome& outcome) {
     auto c = pool.Borrow();
+    std::unique_lock<std::mutex> writing(writer);
     if (!c->Run(c->begin)) return false;
     bool ok = false;
     std::int64_t id = 0;
@@ -151,6 +152,7 @@ bool SqliteStore::Add(int gameType, std::int64_t score, const std::string& name,
         c->Run(c->rollback);
         return false;
     }
+    writing.unlock();
     // The rank is read after the commit: the write lock is held no longer than the insertion.
     const Statement rank(c->rank);
     sqlite3_bind_int(*rank, 1, gameType);

@@ -5,6 +5,7 @@
 #include "ConnectionPool.h"
 #include "ResultStore.h"
 
+#include <mutex>
 #include <string>
 
 class SqliteStore : public ResultStore {
@@ -27,4 +28,7 @@ class SqliteStore : public ResultStore {
     SqliteStore() = default;
 
     ConnectionPool<Connection> pool;
+    // Writers of this process queue here rather than in SQLite's busy handler, which sleeps in
+    // growing steps and so stretches the slowest additions under load.
+    std::mutex writer;
 };
