@@ -5,6 +5,7 @@
 #include "ClipWriter.h"
 #include "OControl.h"
 #include "OWindow.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -100,10 +101,7 @@ class ControlsTest : public ::testing::Test {
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {PressedRgb}));
         ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
-        nextWindowColour = 0xffc0c0;
-        nextWindowStyle = 7;
-        nextWindowWidth = 480;
-        nextWindowHeight = 360;
+        WindowDefaults{.width = 480, .height = 360}.Apply();
         window = new RecordingWindow();
         ASSERT_EQ(window->createFailed, 0);
         window->Open();

@@ -7,6 +7,7 @@
 #include "OEdit.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "WindowDefaults.h"
 
 #include <string>
 
@@ -25,10 +26,7 @@ TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
     ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
     OWindow::SetFrameThreads(true);
-    nextWindowColour = 0xffc0c0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 480;
-    nextWindowHeight = 360;
+    WindowDefaults{.width = 480, .height = 360}.Apply();
     auto* window = new RecordingWindow();
     ASSERT_EQ(window->createFailed, 0);
     OButton* button = nullptr;

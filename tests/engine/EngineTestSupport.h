@@ -7,6 +7,7 @@
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -107,11 +108,7 @@ class EngineTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        nextWindowColour = 0xffc0c0;
-        nextWindowStyle = 7;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
-        nextWindowPlacement = 15;
+        WindowDefaults{}.Apply();
     }
     void TearDown() override {
         // Windows still open are ended the way a frame thread would end them.

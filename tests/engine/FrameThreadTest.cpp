@@ -24,11 +24,7 @@ class FrameThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(true);
-        nextWindowColour = 0xffc0c0;
-        nextWindowStyle = 7;
-        nextWindowWidth = 300;
-        nextWindowHeight = 200;
-        nextWindowPlacement = 15;
+        WindowDefaults{.width = 300, .height = 200}.Apply();
     }
     // Waits, dispatching the loop, until the window has freed itself.
     bool AwaitFreed(int count) {

@@ -7,6 +7,7 @@
 #include "PlatformLoop.h"
 #include "Settings.h"
 #include "TestSeed.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -131,11 +132,7 @@ class BoardPixelsTest : public ::testing::Test {
         gameType = gameCollector;
         skin = 0;
         soundOn = false;
-        nextWindowColour = windowColour;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{.colour = windowColour}.Apply();
         game = new OMorvaneWindow(nullptr);
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [](const std::string&) {};

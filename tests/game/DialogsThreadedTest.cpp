@@ -10,6 +10,7 @@
 #include "PlatformWindow.h"
 #include "Settings.h"
 #include "TScoresTable.h"
+#include "WindowDefaults.h"
 #include "Wndoptions.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
@@ -59,10 +60,7 @@ class DialogsThreadedTest : public ::testing::Test {
         skin = 1;
         soundOn = false;
         OWindow::SetFrameThreads(true);
-        nextWindowColour = 0x3c2814;
-        nextWindowStyle = 7;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{.colour = 0x3c2814}.Apply();
         game = new OMorvaneWindow(nullptr);
         ASSERT_EQ(game->createFailed, 0);
         ASSERT_TRUE(game->Open());

@@ -5,6 +5,7 @@
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,7 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     gameType = gameCollector;
     soundOn = false;
     OWindow::SetFrameThreads(true);
-    nextWindowColour = 0x3c2814;
-    nextWindowStyle = 7;
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
+    WindowDefaults{.colour = 0x3c2814}.Apply();
     auto* game = new OMorvaneWindow(nullptr);
     ASSERT_EQ(game->createFailed, 0);
     ASSERT_TRUE(game->Open());

@@ -10,6 +10,7 @@
 #include "PlatformWindow.h"
 #include "Settings.h"
 #include "TestSeed.h"
+#include "WindowDefaults.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndoptions.h"
@@ -79,11 +80,7 @@ class GameWindowTest : public ::testing::Test {
         gameType = gameCollector;
         skin = 0;
         soundOn = true;
-        nextWindowColour = 0x3c2814;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{.colour = 0x3c2814}.Apply();
     }
 
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "OClip.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,7 @@ class BoardWindow : public OWindow {
 TEST(ClipThreads, BoardAnimatesWhileTheUiThreadChangesIt) {
     ASSERT_TRUE(PlatformLoop::Start());
     OWindow::SetFrameThreads(true);
-    nextWindowColour = 0xFFC0C0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 500;
-    nextWindowHeight = 500;
-    nextWindowPlacement = 0;
+    WindowDefaults{.width = 500, .height = 500, .placement = 0}.Apply();
     const int freed = windowsFreed;
     auto* window = new BoardWindow(nullptr);
     ASSERT_EQ(window->createFailed, 0);

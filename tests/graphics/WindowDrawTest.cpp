@@ -6,6 +6,7 @@
 #include "OGroup.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,7 @@ class WindowDraw : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        nextWindowColour = 0xFFC0C0; // 0x00BBGGRR
-        nextWindowStyle = 7;
-        nextWindowWidth = 320;
-        nextWindowHeight = 240;
-        nextWindowPlacement = 0;
+        WindowDefaults{.width = 320, .height = 240, .placement = 0}.Apply();
         window = new OWindow(nullptr);
         ASSERT_EQ(window->createFailed, 0);
         ASSERT_TRUE(window->Open());

@@ -12,6 +12,7 @@
 #include "PlatformSound.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -106,11 +107,7 @@ class DialogTest : public ::testing::Test {
         for (int i = 0; i < 3; ++i)
             WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
 
-        nextWindowColour = 0x3c2814;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{.colour = 0x3c2814}.Apply();
     }
 
     void TearDown() override {

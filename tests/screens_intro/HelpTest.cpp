@@ -8,6 +8,7 @@
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "WindowDefaults.h"
 #include "Wndhelp.h"
 
 #include <string>
@@ -30,11 +31,7 @@ class HelpTest : public ScratchFolderTest {
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", 120, 44, 0x2040a0));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", 120, 44, 0x20a040));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", 120, 44, 0xa02040));
-        nextWindowColour = 0xffc0c0;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{}.Apply();
         parent = new ParentWindow();
         ASSERT_EQ(parent->createFailed, 0);
         parent->Open();

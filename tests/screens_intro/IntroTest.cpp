@@ -5,6 +5,7 @@
 #include "OClip.h"
 #include "OGraph.h"
 #include "PlatformLoop.h"
+#include "WindowDefaults.h"
 #include "Wndintro.h"
 
 #include <string>
@@ -51,11 +52,7 @@ class IntroTest : public ScratchFolderTest {
 
     // Builds and opens the intro as the start-up sequence does.
     bool OpenIntro() {
-        nextWindowColour = 0xffc0c0;
-        nextWindowWidth = IntroSize;
-        nextWindowHeight = IntroSize;
-        nextWindowStyle = 3;
-        nextWindowPlacement = 15;
+        WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Apply();
         intro = new WatchedIntro();
         if (intro->createFailed != 0) return false;
         return intro->Open();

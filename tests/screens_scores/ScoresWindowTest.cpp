@@ -13,6 +13,7 @@
 #include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
+#include "WindowDefaults.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
@@ -117,11 +118,7 @@ class ScoresWindowTest : public ::testing::Test {
                   {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}}, 10);
         WriteClip("CLP/bar.clp", {{300, 6}});
 
-        nextWindowColour = 0x3c2814;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{.colour = 0x3c2814}.Apply();
         game = new OWindow(nullptr);
         windows.push_back(game);
         ASSERT_EQ(game->createFailed, 0);
