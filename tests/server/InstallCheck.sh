@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The service's install component: `cmake --install --component server` into a scratch prefix puts
+# the program in bin/ and a systemd unit in lib/systemd/system/ that starts that very program on
+# the loopback port; the unit stops it with SIGTERM.
+# Usage: InstallCheck.sh <cmake> <build folder>
+set -uo pipefail
+cmake="$1"
+build="$2"
+prefix="$(mktemp -d "${TMPDIR:-/tmp}/morvane-server-install.XXXXXX")"
+trap 'rm -rf "$prefix"' EXIT
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+"$cmake" --install "$build" --component server --prefix "$prefix" >/dev/null || fail "the install failed"
+[ -x "$prefix/bin/morvane-results" ] || fail "no program in bin/"
+unit="$prefix/lib/systemd/system/morvane-results.service"
+[ -f "$unit" ] || fail "no systemd unit"
+grep -qx "ExecStart=$prefix/bin/morvane-results --listen 127.0.0.1:8642 --db sqlite:/var/lib/morvane-results/results.db" "$unit" ||
+  fail "the unit starts something else: $(grep ExecStart "$unit")"
+grep -qx "KillSignal=SIGTERM" "$unit" || fail "the unit does not stop the service with SIGTERM"
+grep -qx "StateDirectory=morvane-results" "$unit" || fail "the unit gives the service no state folder"
+# Only the service: nothing of the game comes with this component.
+others="$(find "$prefix" -type f ! -path "$unit" ! -path "$prefix/bin/morvane-results")"
+[ -z "$others" ] || fail "the component installs more: $others"
+"$prefix/bin/morvane-results" --bogus 2>/dev/null
+[ $? -eq 2 ] || fail "the installed program does not answer a bad option with its usage"
+echo "passed"
