@@ -4,6 +4,7 @@
 #include "Game.h"
 
 #include "DurableFile.h"
+#include "OBitmap.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
@@ -15,10 +16,12 @@
 #include "Settings.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
+#include "Wndnewgame.h"
 #include "Wndoptions.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -160,7 +163,52 @@ bool OMorvaneWindow::Open() {
     fps = 12;
 
     NewGame();
+    BuildCursorRing();
     return OWindow::Open();
+}
+
+void OMorvaneWindow::BuildCursorRing() {
+    cursorRing = new OBitmap();
+    cursorRing->CreateBlank(cellSize, cellSize);
+    const int stride = ((24 * cellSize + 31) & ~31) / 8;
+    for (int y = 0; y < cellSize; ++y) {
+        uint8_t* row = cursorRing->pixels + static_cast<size_t>(y) * stride;
+        for (int x = 0; x < cellSize; ++x) {
+            // Distance from the cell's border: black, then white, then black again, so that the
+            // ring stands out on light and dark squares alike; the middle stays clear.
+            const int edge = std::min(std::min(x, y), std::min(cellSize - 1 - x, cellSize - 1 - y));
+            const uint8_t value = edge < 2 ? 1 : (edge < 5 ? 255 : (edge < 6 ? 1 : 0));
+            row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = value;
+        }
+    }
+    // Black (0) is the clear middle; the ring's dark lines are 0x010101.
+    cursorRing->colourKey = 0;
+    cursorRing->SetVisible(false);
+    AddGraph(cursorRing);
+}
+
+void OMorvaneWindow::ShowCursorRing(bool shown) {
+    if (!IsLive(cursorRing)) return;
+    if (shown) cursorRing->MoveTo(cursorColumn * cellSize, cursorRow * cellSize, 0);
+    cursorRing->SetVisible(shown);
+}
+
+void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
+    std::lock_guard guard(lock);
+    OWindow::GraphChanged(graph, mode, rect);
+    if (graph == cursorRing || !IsLive(cursorRing) || !cursorRing->visible) return;
+    if (changes.empty() || changes.back().graph != graph) return;
+    const tagRECT& changed = changes.back().rect;
+    const int32_t left = cursorRing->winX, top = cursorRing->winY;
+    if (changed.right <= left || changed.left >= left + cursorRing->width ||
+        changed.bottom <= top || changed.top >= top + cursorRing->height)
+        return;
+    // A frame draws its reports in the order of each drawable's first one: the ring's reports go
+    // after this one, and the ring is drawn again, over what changed under it.
+    std::stable_partition(changes.begin(), changes.end(), [this](const OGraphNotify& change) {
+        return change.graph != cursorRing;
+    });
+    cursorRing->Invalidate(cursorRing, InvalidateDraw, nullptr);
 }
 
 bool OMorvaneWindow::Close() {
@@ -181,6 +229,8 @@ void OMorvaneWindow::ApplyGameTypeTexts() {
     if (gameTypeButton != nullptr) gameTypeButton->SetCaption(GameTypeName(gameType));
     if (firstLabel != nullptr) firstLabel->SetText(FirstScoreLabel(gameType));
     if (secondLabel != nullptr) secondLabel->SetText(SecondScoreLabel(gameType));
+    // Turn Play has no undo, so its button is not offered there.
+    if (IsLive(undoButton)) undoButton->SetVisible(gameType != gameTurnPlay);
 }
 
 OClip* OMorvaneWindow::MakeSprite(int cell, int32_t tag) {
@@ -253,7 +303,9 @@ void OMorvaneWindow::NewGame() {
     if (!RebuildBoardSprites()) RefreshSprites();
     hoverColumn = hoverRow = -1;
     resultPending = false;
+    gameOver = false;
     UpdateStatus();
+    if (keyboardLit) LightUnderInput();
 }
 
 int OMorvaneWindow::UpdateStatus() {
@@ -293,7 +345,154 @@ void OMorvaneWindow::MouseMove(int x, int y) {
     std::lock_guard guard(lock);
     OWindow::MouseMove(x, y);
     if (resultPending) OpenResultWindow();
+    const bool moved = x != lastPointerX || y != lastPointerY;
+    lastPointerX = x;
+    lastPointerY = y;
+    if (keyboardLit) {
+        // The keyboard moved last: a pointer that only reports where it rests changes nothing.
+        if (!moved) return;
+        keyboardLit = false;
+        ShowCursorRing(false);
+        hoverColumn = hoverRow = -1;
+    }
     HoverBoard(x, y);
+}
+
+void OMorvaneWindow::LightUnderInput() {
+    if (!keyboardLit) {
+        HoverUnderPointer();
+        return;
+    }
+    hoverColumn = hoverRow = -1;
+    HoverBoard(cursorColumn * cellSize + cellSize / 2, cursorRow * cellSize + cellSize / 2);
+}
+
+void OMorvaneWindow::MoveCursor(int columns, int rows) {
+    std::lock_guard guard(lock);
+    // The first key shows the cursor where it stood, or under the pointer's lit block.
+    if (keyboardLit) {
+        cursorColumn = std::clamp(cursorColumn + columns, 0, boardColumns - 1);
+        cursorRow = std::clamp(cursorRow + rows, 0, boardRows - 1);
+    } else if (hoverColumn >= 0 && hoverRow >= 0) {
+        cursorColumn = hoverColumn;
+        cursorRow = hoverRow;
+    }
+    keyboardLit = true;
+    ShowCursorRing(true);
+    // During an animation or the computer's turn the cursor moves; the light follows afterwards.
+    if (!Animating() && state.playerTurn) LightUnderInput();
+}
+
+void OMorvaneWindow::FinishComputerBlink() {
+    std::lock_guard guard(lock);
+    if (!blinkPhase || state.playerTurn) return;
+    blinkPhase = false;
+    blinkTicks = blinkToggles = 0;
+    TakeOutHovered();
+    if (fadePhase) FadeStep();
+}
+
+bool OMorvaneWindow::GameInProgress() const {
+    return !state.history.empty() && !gameOver && !resultPending;
+}
+
+void OMorvaneWindow::AskForNewGame(bool nextType) {
+    std::lock_guard guard(lock);
+    const auto start = [this, nextType] {
+        if (nextType) {
+            gameType = gameType >= gameTurnPlay ? gameCollector : gameType + 1;
+            ApplyGameTypeTexts();
+        }
+        NewGame();
+    };
+    if (!GameInProgress()) {
+        start();
+        return;
+    }
+    OpenChild<OWndNewGame>(300, 200, [this, start](OWndNewGame& question) {
+        // "Yes" runs under the question's lock; the game starts under this window's own lock once
+        // that one is released.
+        question.onYes = [this, start] { PostTask(start); };
+    });
+}
+
+void OMorvaneWindow::UndoMove() {
+    if (gameType == gameTurnPlay || !Undo(state)) return;
+    RestoreBoard(state.live);
+    UpdateStatus();
+    LightUnderInput();
+}
+
+void OMorvaneWindow::RedoMove() {
+    if (!Redo(state)) return;
+    RestoreBoard(state.live);
+    UpdateStatus();
+    LightUnderInput();
+}
+
+bool OMorvaneWindow::ShortcutKey(int code) {
+    const int modifiers = KeyModifiers();
+    const bool control = (modifiers & ModifierControl) != 0;
+    const bool shift = (modifiers & ModifierShift) != 0;
+    const bool plain = (modifiers & (ModifierControl | ModifierAlt)) == 0;
+    const bool once = (modifiers & KeyRepeat) == 0;
+    switch (code) {
+    case KeyArrowLeft:
+    case KeyArrowRight:
+    case KeyArrowUp:
+    case KeyArrowDown:
+        if (!plain) return false;
+        MoveCursor(code == KeyArrowLeft ? -1 : (code == KeyArrowRight ? 1 : 0),
+                   code == KeyArrowUp ? -1 : (code == KeyArrowDown ? 1 : 0));
+        return true;
+    case KeySpace:
+    case KeyEnter:
+        if (!plain || !once) return false;
+        if (!keyboardLit) {
+            // The first press shows the cursor; the next one takes the block out.
+            MoveCursor(0, 0);
+        } else {
+            LightUnderInput();
+            TakeOutHovered();
+            // As with a click, the fade's first step is drawn with the key itself.
+            if (fadePhase) FadeStep();
+        }
+        return true;
+    case 'Z':
+        if (!control) return false;
+        if (shift)
+            RedoMove();
+        else
+            UndoMove();
+        return true;
+    case 'Y':
+        if (!control) return false;
+        RedoMove();
+        return true;
+    case KeyF2:
+        RedoMove();
+        return true;
+    }
+    if (!plain || !once) return false;
+    switch (code) {
+    case 'N':
+        AskForNewGame(false);
+        return true;
+    case KeyF1:
+        OpenHelpWindow();
+        return true;
+    case 'O':
+        OpenOptionsWindow();
+        return true;
+    case 'S':
+        OpenScoresWindow();
+        return true;
+    case KeyEscape:
+        OpenExitWindow();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void OMorvaneWindow::HoverUnderPointer() {
@@ -337,20 +536,35 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
 void OMorvaneWindow::KeyDown(int code, int x, int y) {
     std::lock_guard guard(lock);
     if (resultPending) OpenResultWindow();
-    // During an animation or the computer's turn nothing reaches the board or the panel.
-    if (Animating() || !state.playerTurn) return;
+    // A click or key while the computer's block blinks takes it out at once.
+    if (blinkPhase && !state.playerTurn) {
+        FinishComputerBlink();
+        return;
+    }
+    // During an animation or the computer's turn nothing reaches the board or the panel; the
+    // cursor still moves, so that keys typed ahead land where the player meant.
+    if (Animating() || !state.playerTurn) {
+        const bool arrow = code == KeyArrowLeft || code == KeyArrowRight || code == KeyArrowUp ||
+                           code == KeyArrowDown;
+        if (arrow && (KeyModifiers() & (ModifierControl | ModifierAlt)) == 0)
+            MoveCursor(code == KeyArrowLeft ? -1 : (code == KeyArrowRight ? 1 : 0),
+                       code == KeyArrowUp ? -1 : (code == KeyArrowDown ? 1 : 0));
+        return;
+    }
     if (code == ButtonLeft) {
+        // A press on the board is the mouse moving last.
+        if (keyboardLit && x >= 0 && y >= 0 && x < boardPixels && y < boardPixels) {
+            keyboardLit = false;
+            ShowCursorRing(false);
+            hoverColumn = hoverRow = -1;
+        }
         // The block under the pointer at the press, even when no move reported it.
-        HoverBoard(x, y);
+        if (!keyboardLit) HoverBoard(x, y);
         TakeOutHovered();
         // The fade's first step is drawn with the click itself; the frames carry on from there.
         if (fadePhase) FadeStep();
-    } else if (code == KeyF2) {
-        if (Redo(state)) {
-            RestoreBoard(state.live);
-            UpdateStatus();
-            HoverUnderPointer();
-        }
+    } else if (ShortcutKey(code)) {
+        return;
     }
     OWindow::KeyDown(code, x, y);
 }
@@ -486,9 +700,9 @@ void OMorvaneWindow::AfterMove() {
     UpdateStatus();
     switch (outcome.next) {
     case NextMove::Player:
-        // Light the block under a pointer that rested, or arrived, while the squares moved, in
-        // every game type: also when the turn comes back from the computer.
-        HoverUnderPointer();
+        // Light the block under a pointer that rested, or arrived, while the squares moved (or
+        // under the cursor), in every game type: also when the turn comes back from the computer.
+        LightUnderInput();
         break;
     case NextMove::Computer:
         ChooseComputerBlock(state);
@@ -500,6 +714,7 @@ void OMorvaneWindow::AfterMove() {
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
         statusLine->SetText("Game Over!");
         resultPending = true;
+        gameOver = true;
         break;
     }
 }
@@ -589,11 +804,7 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     if (code != NotifyClick) return;
 
     if (sender == undoButton) {
-        if (Undo(state)) {
-            RestoreBoard(state.live);
-            UpdateStatus();
-            HoverUnderPointer();
-        }
+        UndoMove();
     } else if (sender == helpButton) {
         OpenHelpWindow();
     } else if (sender == downButton) {
@@ -601,11 +812,9 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     } else if (sender == closeButton) {
         OpenExitWindow();
     } else if (sender == gameTypeButton) {
-        gameType = gameType >= gameTurnPlay ? gameCollector : gameType + 1;
-        ApplyGameTypeTexts();
-        NewGame();
+        AskForNewGame(true);
     } else if (sender == newButton) {
-        NewGame();
+        AskForNewGame(false);
     } else if (sender == optionsButton) {
         OpenOptionsWindow();
     } else if (sender == scoresButton) {

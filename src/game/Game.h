@@ -1,5 +1,6 @@
 // OMorvaneWindow, the game window: the board of skin sprites, the side panel, the play flow with
-// its blink, fade, fall and close phases, undo and redo, and the dialogs it opens. Holds the board
+// its blink, fade, fall and close phases, undo and redo, the keyboard's board cursor and shortcuts,
+// and the dialogs it opens. Holds the board
 // library's GameState and calls its rule steps; touches the engine, graphics, controls and screens.
 #pragma once
 
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+class OBitmap;
 class OButton;
 class OClip;
 class OText;
@@ -30,6 +32,8 @@ class OMorvaneWindow : public OWindow {
     void MouseMove(int x, int y) override;
     void KeyDown(int code, int x, int y) override;
     void Notify(OGraph* sender, int code) override;
+    // Keeps the board cursor's ring drawn above whatever changes under it.
+    void GraphChanged(OGraph* graph, int mode, const tagRECT* rect) override;
     // A close from the desktop asks the quit question, as the panel's close button does; once the
     // game is finished the close goes through.
     void QueryClose(bool& allow) override;
@@ -52,6 +56,15 @@ class OMorvaneWindow : public OWindow {
     void OpenExitWindow();
     void OpenOptionsWindow();
     void OpenScoresWindow();
+    // "New" and the game-type button: a game in progress is given up only after "Yes" to the
+    // question "Start a new game?"; nextType also moves on to the next game type.
+    void AskForNewGame(bool nextType);
+    // A move made and the game not over: what a new game would throw away.
+    bool GameInProgress() const;
+    // The computer's blinking block is taken out at once.
+    void FinishComputerBlink();
+    // Moves the board cursor by whole cells, staying on the board, and shows it.
+    void MoveCursor(int columns, int rows);
     // The game-type button's caption and the two score labels for gameType.
     void ApplyGameTypeTexts();
     // True while any phase animates.
@@ -86,6 +99,19 @@ class OMorvaneWindow : public OWindow {
     int hoverColumn = -1;
     int hoverRow = -1;
     bool resultPending = false;
+    // Set when the game ends, until the next game starts.
+    bool gameOver = false;
+
+    // The keyboard's board cursor: its cell, and whether the keyboard moved last, in which case the
+    // cursor's ring shows and the block under it is lit (else the block under the pointer).
+    int cursorColumn = 7;
+    int cursorRow = 7;
+    bool keyboardLit = false;
+    OBitmap* cursorRing = nullptr;
+    // The last pointer position seen, so that a move to the same place does not count as the
+    // mouse moving.
+    int lastPointerX = -1000000;
+    int lastPointerY = -1000000;
 
     // The animation phases; at most one is on.
     bool blinkPhase = false;
@@ -116,6 +142,17 @@ class OMorvaneWindow : public OWindow {
     void HoverBoard(int x, int y);
     // Runs the hover at the pointer's current position, as if it had just moved there.
     void HoverUnderPointer();
+    // Lights the block under the cursor or under the pointer, whichever moved last.
+    void LightUnderInput();
+    // The game window's keys; true when the key was taken.
+    bool ShortcutKey(int code);
+    // Shows or hides the cursor's ring at the cursor's cell.
+    void ShowCursorRing(bool shown);
+    // Builds the ring: a black and a white line around a clear middle, seen on every skin.
+    void BuildCursorRing();
+    // The undo button's and Ctrl+Z's step back, and F2's, Ctrl+Y's and Ctrl+Shift+Z's forward.
+    void UndoMove();
+    void RedoMove();
     void BlinkStep();
     void FadeStep();
     void FallStep();

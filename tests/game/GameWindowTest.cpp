@@ -13,6 +13,7 @@
 #include "WindowDefaults.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
+#include "Wndnewgame.h"
 #include "Wndoptions.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
@@ -132,6 +133,47 @@ class GameWindowTest : public ::testing::Test {
     void Frame() {
         now += 84;
         game->FrameStep(now);
+    }
+
+    // A key pressed and released through the window procedure, with its modifier bits.
+    void PressKey(int code, int flags = 0) {
+        OWindow::WindowProc(game->systemWindow, PlatformKeyDown, code, flags);
+        OWindow::WindowProc(game->systemWindow, PlatformKeyUp, code, flags & ~KeyRepeat);
+    }
+
+    // Walks the keyboard's cursor to a cell with the arrow keys (the first key shows it).
+    void CursorTo(int row, int column) {
+        if (!game->keyboardLit) PressKey(KeyArrowLeft, 0);
+        while (game->cursorColumn < column)
+            PressKey(KeyArrowRight);
+        while (game->cursorColumn > column)
+            PressKey(KeyArrowLeft);
+        while (game->cursorRow < row)
+            PressKey(KeyArrowDown);
+        while (game->cursorRow > row)
+            PressKey(KeyArrowUp);
+    }
+
+    // Answers the new-game question if the game window opened one; true when it did.
+    bool AnswerNewGame(bool yes) {
+        if (!OWindow::IsLiveWindow(game->lastChild)) return false;
+        auto* question = dynamic_cast<OWndNewGame*>(game->lastChild);
+        if (question == nullptr) return false;
+        OWindow::WindowProc(question->systemWindow, PlatformKeyDown, yes ? 'Y' : 'N', 0);
+        PlatformLoop::PumpUntil([question] { return question->closing.load(); }, 2000);
+        question->Destroy();
+        // The game window starts the new game from its own queue.
+        PlatformLoop::PumpFor(20);
+        game->lastChild = nullptr;
+        return true;
+    }
+
+    // The lit cells of the board, in cell order.
+    std::vector<int> LitCells() {
+        std::vector<int> lit;
+        for (int cell = 0; cell < boardCells; ++cell)
+            if (game->cellSprites[cell] != nullptr && Highlighted(cell)) lit.push_back(cell);
+        return lit;
     }
 
     // Frames until no phase is on; returns how many it took.
@@ -514,10 +556,6 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
     EXPECT_EQ(game->state.live.cells, chosen);
 
-    // The player is ignored while the computer moves.
-    Click(14, 0);
-    EXPECT_EQ(game->state.history.size(), 1u);
-
     sounds.clear();
     for (int tick = 1; tick <= 16; ++tick) {
         Frame();
@@ -663,6 +701,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
         Click(14, 0);
         Settle();
         game->Notify(game->gameTypeButton, NotifyClick);
+        AnswerNewGame(true);
         EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()), name);
         EXPECT_EQ(game->state.gameType, gameType);
         EXPECT_TRUE(game->state.history.empty());
@@ -771,6 +810,286 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
         EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
         // Start the next game without opening the result window.
         game->resultPending = false;
+    }
+}
+
+// The keyboard's cursor lights the block under it and shows its points exactly as the pointer
+// does, and its ring stands on the board above the squares.
+TEST_F(GameWindowTest, CursorLightsTheBlockUnderItAsThePointerDoes) {
+    OpenGame();
+    UseBoard({"1123", "1145"});
+    struct Case {
+        int row, column;
+    };
+    for (const Case c : {Case{14, 0}, Case{13, 1}, Case{13, 2}, Case{14, 3}, Case{3, 3}}) {
+        SCOPED_TRACE(::testing::Message() << "cell " << c.row << ", " << c.column);
+        // What the pointer lights there.
+        game->MouseMove(600, 300);
+        Hover(c.row, c.column);
+        const std::vector<int> byPointer = LitCells();
+        const std::string pointsByPointer = Captions(game->secondDigits);
+        game->MouseMove(600, 300);
+        ASSERT_TRUE(LitCells().empty());
+
+        CursorTo(c.row, c.column);
+        EXPECT_TRUE(game->keyboardLit);
+        EXPECT_EQ(LitCells(), byPointer);
+        EXPECT_EQ(Captions(game->secondDigits), pointsByPointer);
+        ASSERT_TRUE(game->cursorRing->visible);
+        EXPECT_EQ(game->cursorRing->winX, c.column * 32);
+        EXPECT_EQ(game->cursorRing->winY, c.row * 32);
+        // Drawn above the squares, also once their frames have changed: black, white, black
+        // lines from the cell's border in, the middle showing the square.
+        for (int frames = 0; frames < 3; ++frames) {
+            Frame();
+            const int x = c.column * 32, y = c.row * 32 + 16;
+            EXPECT_EQ(game->PixelAt(x, y), 0x010101u);
+            EXPECT_EQ(game->PixelAt(x + 3, y), 0xffffffu);
+            EXPECT_EQ(game->PixelAt(x + 5, y), 0x010101u);
+            EXPECT_EQ(game->PixelAt(x + 31, y), 0x010101u);
+            EXPECT_EQ(game->PixelAt(c.column * 32 + 16, c.row * 32 + 1), 0x010101u);
+            EXPECT_EQ(game->PixelAt(c.column * 32 + 16, c.row * 32 + 3), 0xffffffu);
+        }
+    }
+    // The cursor stays on the board.
+    CursorTo(0, 0);
+    PressKey(KeyArrowLeft);
+    PressKey(KeyArrowUp);
+    EXPECT_EQ(game->cursorColumn, 0);
+    EXPECT_EQ(game->cursorRow, 0);
+    CursorTo(14, 14);
+    PressKey(KeyArrowRight);
+    PressKey(KeyArrowDown);
+    EXPECT_EQ(game->cursorColumn, 14);
+    EXPECT_EQ(game->cursorRow, 14);
+}
+
+TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
+    for (int key : {KeySpace, KeyEnter}) {
+        SCOPED_TRACE(key);
+        OpenGame();
+        UseBoard({"1122", "1133"});
+        // With the cursor not yet shown the first press shows it and takes nothing.
+        PressKey(key);
+        EXPECT_TRUE(game->keyboardLit);
+        EXPECT_FALSE(game->Animating());
+        CursorTo(14, 0);
+        PressKey(key, ModifierControl);
+        PressKey(key, KeyRepeat);
+        EXPECT_FALSE(game->Animating()) << "a held or modified key takes nothing";
+        PressKey(key);
+        EXPECT_TRUE(game->fadePhase);
+        EXPECT_EQ(game->state.history.size(), 1u);
+        Settle();
+        EXPECT_EQ(game->state.playerScore, BlockPoints(4, gameCollector));
+        // After the move the block now under the cursor is lit, not the one under the pointer.
+        EXPECT_EQ(LitCells(), (std::vector<int>{Cell(14, 0), Cell(14, 1)}));
+        game->Shutdown();
+        game->Destroy();
+        game = nullptr;
+    }
+}
+
+// Whichever of mouse and keyboard moved last decides what is lit; a pointer that only reports the
+// place where it rests does not take the light back.
+TEST_F(GameWindowTest, MouseAndKeyboardLightWhatMovedLast) {
+    OpenGame();
+    UseBoard({"1122", "1133"});
+    Hover(14, 3);
+    EXPECT_EQ(LitCells(), (std::vector<int>{Cell(14, 2), Cell(14, 3)}));
+    Hover(13, 2);
+    EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 2), Cell(13, 3)}));
+    // The first arrow shows the cursor on the pointer's cell.
+    PressKey(KeyArrowLeft);
+    EXPECT_EQ(game->cursorColumn, 2);
+    EXPECT_EQ(game->cursorRow, 13);
+    PressKey(KeyArrowLeft);
+    EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)}));
+    Hover(13, 2); // the same place as before: the pointer did not move
+    EXPECT_TRUE(game->keyboardLit);
+    EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)}));
+    game->MouseMove(2 * 32 + 20, 13 * 32 + 20); // a real move
+    EXPECT_FALSE(game->keyboardLit);
+    EXPECT_FALSE(game->cursorRing->visible);
+    EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 2), Cell(13, 3)}));
+    // A click on the board acts where the pointer is, even right after the keyboard moved.
+    CursorTo(14, 3);
+    game->KeyDown(ButtonLeft, 2 * 32 + 20, 13 * 32 + 20);
+    EXPECT_FALSE(game->keyboardLit);
+    EXPECT_EQ(game->state.live.board[Cell(13, 2)], 0) << "the pointer's block went";
+}
+
+TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
+    struct Case {
+        const char* what;
+        int key, flags;
+        bool (*opens)(OWindow*); // null: no window
+    };
+    const Case windows[] = {
+        {"F1 the rules", KeyF1, 0, [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }},
+        {"O options", 'O', 0, [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }},
+        {"S scores", 'S', 0, [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }},
+        {"Esc the quit question", KeyEscape, 0,
+         [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }},
+        {"Ctrl+O nothing", 'O', ModifierControl, nullptr},
+        {"Alt+S nothing", 'S', ModifierAlt, nullptr},
+        {"a held F1 nothing", KeyF1, KeyRepeat, nullptr},
+        {"Q nothing", 'Q', 0, nullptr},
+    };
+    OpenGame();
+    for (const Case& c : windows) {
+        SCOPED_TRACE(c.what);
+        game->lastChild = nullptr;
+        PressKey(c.key, c.flags);
+        if (c.opens == nullptr) {
+            EXPECT_EQ(game->lastChild, nullptr);
+            continue;
+        }
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
+        EXPECT_TRUE(c.opens(game->lastChild));
+        game->lastChild->Shutdown();
+        game->lastChild->Destroy();
+        game->lastChild = nullptr;
+    }
+
+    // Undo and redo: Ctrl+Z back, Ctrl+Y, Ctrl+Shift+Z and F2 forward; Z and Y alone nothing.
+    // Two moves, one undone: redo reaches the position between them (the last one stored).
+    UseBoard({"1122", "1133"});
+    const Board initial = game->state.live.board;
+    Click(14, 0);
+    Settle();
+    const Board after = game->state.live.board;
+    Click(14, 0);
+    Settle();
+    PressKey('Z', ModifierControl);
+    ASSERT_EQ(game->state.live.board, after);
+    struct Step {
+        int key, flags;
+        bool undone; // the board as before the first move afterwards, else as after it
+    };
+    const Step steps[] = {{'Z', 0, false},
+                          {'Z', ModifierControl, true},
+                          {'Y', 0, true},
+                          {'Y', ModifierControl, false},
+                          {'Z', ModifierControl, true},
+                          {'Z', ModifierControl | ModifierShift, false},
+                          {'Z', ModifierControl, true},
+                          {KeyF2, 0, false}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::Message() << step.key << " with " << step.flags);
+        PressKey(step.key, step.flags);
+        EXPECT_EQ(game->state.live.board, step.undone ? initial : after);
+        EXPECT_EQ(game->state.playerScore, step.undone ? 0 : BlockPoints(4, gameCollector));
+        ExpectSpritesMatchBoard();
+    }
+
+    // N with no move made starts a new game at once.
+    game->NewGame();
+    const Board fresh = game->state.live.board;
+    PressKey('N');
+    EXPECT_EQ(game->lastChild, nullptr);
+    EXPECT_NE(game->state.live.board, fresh);
+}
+
+// "New", N and the game-type button ask first while a game is in progress; "No" changes nothing.
+TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
+    struct Case {
+        const char* what;
+        bool typeButton, yes;
+    };
+    const Case cases[] = {
+        {"New, No", false, false},
+        {"New, Yes", false, true},
+        {"game type, No", true, false},
+        {"game type, Yes", true, true},
+    };
+    OpenGame();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UseBoard({"1122", "1133"});
+        Click(14, 0);
+        Settle();
+        ASSERT_TRUE(game->GameInProgress());
+        const Board board = game->state.live.board;
+        const int type = gameType;
+        game->Notify(c.typeButton ? game->gameTypeButton : game->newButton, NotifyClick);
+        ASSERT_TRUE(AnswerNewGame(c.yes)) << "the question was asked";
+        EXPECT_EQ(game->state.live.board == board, !c.yes);
+        EXPECT_EQ(game->state.history.empty(), c.yes);
+        EXPECT_EQ(gameType, c.typeButton && c.yes ? type % 3 + 1 : type);
+        EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()),
+                  gameType == gameCollector ? "Collector"
+                                            : (gameType == gameRemover ? "Remover" : "Turn Play"));
+        gameType = gameCollector;
+        game->ApplyGameTypeTexts();
+        game->NewGame();
+    }
+    // N asks the same question; at game over nothing is in progress and nobody asks.
+    UseBoard({"1122", "1133"});
+    Click(14, 0);
+    Settle();
+    PressKey('N');
+    EXPECT_TRUE(AnswerNewGame(false));
+    UseBoard({"11"});
+    game->state.history.push_back(game->state.live);
+    Click(14, 0);
+    Settle();
+    ASSERT_TRUE(game->resultPending);
+    EXPECT_FALSE(game->GameInProgress());
+}
+
+TEST_F(GameWindowTest, TurnPlayShowsNoUndoButton) {
+    struct Case {
+        int type;
+        bool shown;
+    };
+    for (const Case c : {Case{gameCollector, true}, Case{gameRemover, true},
+                         Case{gameTurnPlay, false}}) {
+        gameType = c.type;
+        OpenGame();
+        EXPECT_EQ(game->undoButton->visible, c.shown) << c.type;
+        EXPECT_EQ(game->undoButton->HitTest(1, 1), c.shown && game->undoButton->width > 1);
+        game->Shutdown();
+        game->Destroy();
+        game = nullptr;
+    }
+}
+
+// A click or any key while the computer's block blinks takes it out at once; the blink's pacing
+// without input is the other test's.
+TEST_F(GameWindowTest, InputDuringTheComputersBlinkFinishesItsMoveAtOnce) {
+    struct Case {
+        const char* what;
+        bool click;
+        int key;
+    };
+    for (const Case& c : {Case{"a click", true, 0}, Case{"Space", false, KeySpace},
+                          Case{"an arrow", false, KeyArrowDown}}) {
+        SCOPED_TRACE(c.what);
+        gameType = gameTurnPlay;
+        OpenGame();
+        UseBoard({"12", "12"});
+        Click(14, 0);
+        while (!game->blinkPhase && game->Animating())
+            Frame();
+        ASSERT_TRUE(game->blinkPhase);
+        Frame();
+        Frame();
+        if (c.click)
+            Click(3, 3);
+        else
+            PressKey(c.key);
+        EXPECT_FALSE(game->blinkPhase);
+        EXPECT_TRUE(game->fadePhase);
+        EXPECT_EQ(game->state.computerScore, 2) << "the computer's block is taken";
+        EXPECT_EQ(game->state.history.size(), 2u);
+        EXPECT_EQ(game->state.playerScore, 2) << "and the player's input took nothing";
+        Settle();
+        EXPECT_TRUE(game->resultPending);
+        game->resultPending = false;
+        game->Shutdown();
+        game->Destroy();
+        game = nullptr;
     }
 }
 
