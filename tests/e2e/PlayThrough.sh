@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Plays the built game end to end on a private Xvfb display: start-up refusals, the intro skipped
 # with a click, a second copy turned away, a few board clicks, the rules window closed with Enter,
-# the quit question's "Yes", and a game window that opens without its skins.
+# the quit question's "Yes", a game window that opens without its skins, and one whose state.dat,
+# table.dat, icon and a sound are FIFOs or a link to /dev/zero.
 # Usage: PlayThrough.sh <morvane binary> <data folder> [Xvfb] [xdotool]
 set -uo pipefail
 
@@ -152,7 +153,7 @@ skip_intro() {
 }
 
 # Ends the game through the quit question and checks that it ended with 0 after saving state.dat
-# in folder $1.
+# in folder $1 (unless $2 is "unsaved": a state.dat that is no file is never replaced).
 quit_game() {
   local quit code
   step "quitting through the quit question"
@@ -169,7 +170,7 @@ quit_game() {
   code=$?
   game_pid=""
   [ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0"
-  [ -s "$1/state.dat" ] || fail "quitting did not write state.dat"
+  [ "${2:-}" = unsaved ] || [ -s "$1/state.dat" ] || fail "quitting did not write state.dat"
 }
 
 step "the game starts on display $DISPLAY"
@@ -218,4 +219,18 @@ rm -rf "$scratch/noskins/SKINS"
 start_game "$scratch/noskins"
 skip_intro
 quit_game "$scratch/noskins"
+
+step "files that are no files are passed over: FIFOs, a link to /dev/zero"
+# A FIFO makes a plain open wait for a writer for ever, /dev/zero fills the memory: the game must
+# open its windows as if the files were missing, and replace none of them.
+cp -r "$data" "$scratch/odd" || fail "cannot copy the data folder"
+rm -f "$scratch/odd/icon.bmp" "$scratch/odd/WAV/over.wav"
+mkfifo "$scratch/odd/icon.bmp" "$scratch/odd/state.dat" "$scratch/odd/WAV/over.wav" ||
+  fail "cannot make FIFOs"
+ln -s /dev/zero "$scratch/odd/table.dat" || fail "cannot link table.dat"
+start_game "$scratch/odd"
+skip_intro
+quit_game "$scratch/odd" unsaved
+[ -p "$scratch/odd/state.dat" ] || fail "state.dat was replaced"
+[ "$(readlink "$scratch/odd/table.dat")" = /dev/zero ] || fail "table.dat was replaced"
 step "passed"
