@@ -5,7 +5,9 @@
 #include "Game.h"
 #include "OButton.h"
 #include "PlatformLoop.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "TestSeed.h"
 #include "WindowDefaults.h"
 
@@ -114,18 +116,10 @@ class BoardPixelsTest : public ::testing::Test {
             GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        savedGameType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-pixels-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         for (const char* part : {"CLP", "SKINS", "WAV"})
             std::filesystem::create_directory_symlink(std::filesystem::path(data) / part,
-                                                      folder / part);
-        std::filesystem::current_path(folder);
+                                                      folder.path / part);
+        folder.Enter();
         for (int s = 0; s < 7; ++s)
             ReadSkin(s, std::filesystem::path(data) / "SKINS" / (std::to_string(s) + ".clp"));
 
@@ -151,12 +145,6 @@ class BoardPixelsTest : public ::testing::Test {
         }
         PlatformLoop::PumpFor(0);
         OWindow::SetFrameThreads(true);
-        gameType = savedGameType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        if (!previousFolder.empty()) std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void ReadSkin(int s, const std::filesystem::path& path) {
@@ -351,9 +339,8 @@ class BoardPixelsTest : public ::testing::Test {
     std::array<SkinPicture, 7> skins;
     uint32_t now = 1000;
     int pointerX = -100, pointerY = -100;
-    std::filesystem::path folder, previousFolder;
-    int32_t savedGameType = 1, savedSkin = 0;
-    bool savedSound = true;
+    SettingsGuard settings;
+    ScratchFolder folder{"pixels"};
 };
 
 TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {

@@ -8,7 +8,9 @@
 #include "OButton.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "TScoresTable.h"
 #include "WindowDefaults.h"
 #include "Wndoptions.h"
@@ -40,22 +42,13 @@ class DialogsThreadedTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
-        previous = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-dialogs-threaded-" + std::to_string(getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        std::filesystem::current_path(folder);
+        folder.Enter();
         WriteFixtureClips();
         // The options window's check boxes (empty and ticked frames) and its sound button.
         for (const char* look : {"CLP/ccheck1.clp", "CLP/ccheck2.clp"})
             WriteClip(look, 2, 24, 24, 0x606060);
         for (const char* look : {"CLP/btlg1.clp", "CLP/btlg2.clp", "CLP/btlg3.clp"})
             WriteClip(look, 1, 120, 30, 0x606060);
-        savedType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
         gameType = gameCollector;
         skin = 1;
         soundOn = false;
@@ -72,12 +65,6 @@ class DialogsThreadedTest : public ::testing::Test {
         if (game != nullptr) game->Shutdown();
         EXPECT_TRUE(PlatformLoop::PumpUntil([] { return OWindow::LiveWindowCount() == 0; }, 5000));
         OWindow::SetFrameThreads(false);
-        gameType = savedType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        std::filesystem::current_path(previous);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Opens a dialog the way the panel's buttons do, under the game window's lock.
@@ -116,12 +103,9 @@ class DialogsThreadedTest : public ::testing::Test {
         return game->PixelAt(16, 16);
     }
 
+    SettingsGuard settings;
+    ScratchFolder folder{"dialogs-threaded"};
     OMorvaneWindow* game = nullptr;
-    std::filesystem::path previous;
-    std::filesystem::path folder;
-    int32_t savedType = 1;
-    int32_t savedSkin = 0;
-    bool savedSound = true;
 };
 
 TEST_F(DialogsThreadedTest, OptionsOkRebuildsTheBoardWithTheChosenSkin) {

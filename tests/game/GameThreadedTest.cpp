@@ -4,7 +4,9 @@
 #include "GameTestSupport.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
@@ -18,16 +20,11 @@ namespace {
 
 TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     ASSERT_TRUE(PlatformLoop::Start());
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("morvane-game-threaded-" + std::to_string(getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
+    ScratchFolder folder("game-threaded");
+    folder.Enter();
     WriteFixtureClips();
 
-    const int32_t savedType = gameType;
-    const bool savedSound = soundOn;
+    const SettingsGuard settings;
     gameType = gameCollector;
     soundOn = false;
     OWindow::SetFrameThreads(true);
@@ -69,11 +66,6 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     game->Shutdown();
     EXPECT_TRUE(PlatformLoop::PumpUntil([] { return OWindow::LiveWindowCount() == 0; }, 5000));
     OWindow::SetFrameThreads(false);
-    gameType = savedType;
-    soundOn = savedSound;
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -8,7 +8,9 @@
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "TestSeed.h"
 #include "WindowDefaults.h"
 #include "Wndexit.h"
@@ -65,17 +67,7 @@ class GameWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        savedGameType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-game-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "CLP");
-        std::filesystem::create_directories(folder / "SKINS");
-        std::filesystem::current_path(folder);
+        folder.Enter();
         WriteFixtureClips();
 
         gameType = gameCollector;
@@ -95,12 +87,6 @@ class GameWindowTest : public ::testing::Test {
         }
         PlatformLoop::PumpFor(0);
         OWindow::SetFrameThreads(true);
-        gameType = savedGameType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     void OpenGame() {
@@ -218,9 +204,8 @@ class GameWindowTest : public ::testing::Test {
     std::vector<std::string> sounds;
     std::vector<std::string> addresses;
     uint32_t now = 1000;
-    std::filesystem::path folder, previousFolder;
-    int32_t savedGameType = 1, savedSkin = 0;
-    bool savedSound = true;
+    SettingsGuard settings;
+    ScratchFolder folder{"game"};
 };
 
 TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {

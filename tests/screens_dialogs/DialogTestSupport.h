@@ -2,6 +2,7 @@
 // plain opened window standing in for the game window, and helpers to click and read drawables.
 #pragma once
 
+#include "Clicks.h"
 #include "ClipWriter.h"
 #include "OClip.h"
 #include "OControl.h"
@@ -11,7 +12,11 @@
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
+#include "SolidClip.h"
+#include "WaveFile.h"
 #include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
@@ -46,44 +51,7 @@ class UserFilesAt {
 // A clip of solid frames of the given sizes; stopAtEach puts a stop command after every frame.
 inline void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,
                       bool stopAtEach = false) {
-    ClipWriter clip(10);
-    int32_t pixel = 0x305070;
-    for (const auto& [w, h] : frameSizes) {
-        const int image = clip.AddImage(ClipWriter::Image::Filled(w, h, pixel += 0x101010, 1));
-        if (stopAtEach)
-            clip.AddFrame(image, 0, 0, {ClipWriter::CommandStop});
-        else
-            clip.AddFrame(image);
-    }
-    ASSERT_TRUE(clip.WriteFile(path));
-}
-
-// A mono 16-bit WAV file of the given length in silence, long enough to still be playing when a
-// test asks.
-inline void WriteSilentWave(const std::string& path, int seconds) {
-    const uint32_t rate = 22050, dataBytes = rate * 2 * static_cast<uint32_t>(seconds);
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    const auto put32 = [&](uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.put(static_cast<char>(v >> (8 * i)));
-    };
-    const auto put16 = [&](uint16_t v) {
-        out.put(static_cast<char>(v));
-        out.put(static_cast<char>(v >> 8));
-    };
-    out << "RIFF";
-    put32(36 + dataBytes);
-    out << "WAVEfmt ";
-    put32(16);
-    put16(1); // PCM
-    put16(1); // mono
-    put32(rate);
-    put32(rate * 2);
-    put16(2);
-    put16(16);
-    out << "data";
-    put32(dataBytes);
-    out << std::string(dataBytes, '\0');
+    ASSERT_TRUE(WriteSizedClip(path, frameSizes, 0x406080, 0x101010, 10, stopAtEach));
 }
 
 class DialogTest : public ::testing::Test {
@@ -91,19 +59,11 @@ class DialogTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        savedGameType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
         // Hover sounds are not under test; keep the dummy audio device quiet.
         soundOn = false;
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-dialogs-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "CLP");
-        std::filesystem::create_directories(folder / "SKINS");
-        std::filesystem::current_path(folder);
+        folder.Enter();
+        std::filesystem::create_directories("CLP");
+        std::filesystem::create_directories("SKINS");
         for (int i = 0; i < 3; ++i)
             WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
 
@@ -121,12 +81,6 @@ class DialogTest : public ::testing::Test {
         }
         PlatformLoop::PumpFor(0);
         OWindow::SetFrameThreads(true);
-        gameType = savedGameType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // A plain opened window in the game window's place.
@@ -152,16 +106,6 @@ class DialogTest : public ::testing::Test {
         return dialog;
     }
 
-    // A left click in the middle of a control, through the window's input routing. The first move
-    // lets a control that holds the pointer see it leave, the second reaches the target.
-    static void Click(OWindow* w, OGraph* control) {
-        const int cx = control->winX + control->width / 2;
-        const int cy = control->winY + control->height / 2;
-        w->MouseMove(cx, cy);
-        w->MouseMove(cx, cy);
-        w->KeyDown(ButtonLeft, cx, cy);
-        w->KeyUp(ButtonLeft, cx, cy);
-    }
 
     // A key pressed and released through the window procedure, with the window layer's modifier
     // and repeat bits (ModifierShift ... KeyRepeat).
@@ -230,12 +174,9 @@ class DialogTest : public ::testing::Test {
         return clips;
     }
 
+    SettingsGuard settings;
+    ScratchFolder folder{"dialogs"};
     std::vector<OWindow*> windows;
-    std::filesystem::path previousFolder;
-    std::filesystem::path folder;
-    int32_t savedGameType = 1;
-    int32_t savedSkin = 0;
-    bool savedSound = true;
 };
 
 } // namespace dialogs_test

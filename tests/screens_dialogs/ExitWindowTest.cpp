@@ -55,7 +55,7 @@ TEST_F(ExitWindowTest, MissingPictureLeavesTheQuestionAlone) {
 TEST_F(ExitWindowTest, NoClosesTheQuestionAndLeavesTheGameRunning) {
     OWindow* game = OpenStandIn();
     OWndExit* w = OpenExit(game);
-    Click(w, w->noButton);
+    ClickControl(w, w->noButton);
     EXPECT_TRUE(ClosedAfterPumping(w));
     w->Destroy();
     EXPECT_FALSE(game->finished.load());
@@ -101,7 +101,7 @@ TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
     gameType = 2;
     skin = 5;
     OWndExit* w = OpenExit(game);
-    Click(w, w->yesButton);
+    ClickControl(w, w->yesButton);
     EXPECT_EQ(StateOnDisk(), "2\t5\t0\t");
     EXPECT_TRUE(game->finished.load());
     EXPECT_TRUE(ClosedAfterPumping(w));
@@ -122,7 +122,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     gameType = 3;
     skin = 2;
     OWndExit* w = OpenExit(game);
-    Click(w, w->yesButton);
+    ClickControl(w, w->yesButton);
     EXPECT_TRUE(ClosedAfterPumping(w));
     std::string text;
     ASSERT_TRUE(TScoresTable().ReadSealedFile(file, text));

@@ -151,7 +151,7 @@ TEST_F(OptionsWindowTest, SoundButtonTogglesTheSettingAndItsCaptionAtOnce) {
         soundOn = c.before;
         OWndOptions* w = OpenOptions(game);
         for (int k = 0; k < c.clicks; ++k)
-            Click(w, w->soundButton);
+            ClickControl(w, w->soundButton);
         EXPECT_EQ(soundOn, c.after) << c.before << " clicked " << c.clicks;
         EXPECT_EQ(std::string(w->soundButton->GetCaption()), c.caption)
             << c.before << " clicked " << c.clicks;
@@ -169,7 +169,7 @@ TEST_F(OptionsWindowTest, ExactlyOneCheckBoxIsTickedWhateverIsClicked) {
     uint32_t now = 1100;
     EXPECT_EQ(Ticked(w, now), std::vector<int>{2});
     for (int choice : {5, 5, 0, 6, 2}) {
-        Click(w, w->skinBoxes[choice]);
+        ClickControl(w, w->skinBoxes[choice]);
         now += 100;
         EXPECT_EQ(Ticked(w, now), std::vector<int>{choice}) << "after choosing " << choice;
         EXPECT_EQ(skin, choice);
@@ -185,13 +185,13 @@ TEST_F(OptionsWindowTest, CancelRestoresSoundAndSkin) {
     soundOn = false;
     OWindow* game = OpenStandIn();
     OWndOptions* w = OpenOptions(game);
-    Click(w, w->skinBoxes[3]);
-    Click(w, w->soundButton);
+    ClickControl(w, w->skinBoxes[3]);
+    ClickControl(w, w->soundButton);
     EXPECT_EQ(skin, 3);
     EXPECT_TRUE(soundOn);
     soundOn = false; // no hover sound on the way to "Cancel"
-    Click(w, w->soundButton);
-    Click(w, w->cancelButton);
+    ClickControl(w, w->soundButton);
+    ClickControl(w, w->cancelButton);
     EXPECT_EQ(skin, 1);
     EXPECT_FALSE(soundOn);
     EXPECT_TRUE(ClosedAfterPumping(w));
@@ -203,11 +203,11 @@ TEST_F(OptionsWindowTest, OkKeepsTheChosenSettings) {
     skin = 0;
     soundOn = false;
     OWndOptions* w = OpenOptions(OpenStandIn());
-    Click(w, w->skinBoxes[4]);
-    Click(w, w->soundButton);
+    ClickControl(w, w->skinBoxes[4]);
+    ClickControl(w, w->soundButton);
     soundOn = false;
-    Click(w, w->soundButton);
-    Click(w, w->okButton);
+    ClickControl(w, w->soundButton);
+    ClickControl(w, w->okButton);
     EXPECT_EQ(skin, 4);
     EXPECT_TRUE(soundOn);
     soundOn = false;
@@ -260,8 +260,8 @@ TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt
     ASSERT_EQ(game->skinClip->width, SquareBase + 1);
 
     OWndOptions* cancelled = OpenOptions(game);
-    Click(cancelled, cancelled->skinBoxes[3]);
-    Click(cancelled, cancelled->cancelButton);
+    ClickControl(cancelled, cancelled->skinBoxes[3]);
+    ClickControl(cancelled, cancelled->cancelButton);
     EXPECT_TRUE(ClosedAfterPumping(cancelled));
     cancelled->Destroy();
     EXPECT_EQ(skin, 1);
@@ -274,9 +274,9 @@ TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt
     ASSERT_NE(confirmed, nullptr);
     windows.push_back(confirmed);
     confirmed->FrameStep(1000);
-    Click(confirmed, confirmed->skinBoxes[3]);
+    ClickControl(confirmed, confirmed->skinBoxes[3]);
     EXPECT_EQ(game->skinClip->width, SquareBase + 1) << "nothing changes before Ok";
-    Click(confirmed, confirmed->okButton);
+    ClickControl(confirmed, confirmed->okButton);
     EXPECT_EQ(skin, 3);
     // The board is rebuilt on the UI thread once the options window's lock is released.
     EXPECT_TRUE(ClosedAfterPumping(confirmed));
@@ -295,8 +295,8 @@ TEST_F(OptionsWindowTest, EnterIsOkAndEscIsCancel) {
         skin = 1;
         soundOn = false;
         OWndOptions* w = OpenOptions(OpenStandIn());
-        Click(w, w->skinBoxes[4]);
-        Click(w, w->soundButton);
+        ClickControl(w, w->skinBoxes[4]);
+        ClickControl(w, w->soundButton);
         PressKey(w, c.key);
         EXPECT_EQ(skin, c.skin);
         EXPECT_EQ(soundOn, c.sound);

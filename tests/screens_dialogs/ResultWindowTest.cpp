@@ -63,7 +63,7 @@ class ResultWindowTest : public DialogTest {
 
     // Replaces the name through the keyboard: click the field, go to the end, erase, type.
     static void TypeName(OWndResult* w, const std::string& name) {
-        Click(w, w->nameEdit);
+        ClickControl(w, w->nameEdit);
         w->KeyDown(KeyEnd, 0, 0);
         w->KeyUp(KeyEnd, 0, 0);
         const size_t old = ShownName(w).size();
@@ -76,13 +76,13 @@ class ResultWindowTest : public DialogTest {
     }
 
     void Confirm(OWndResult* w) {
-        Click(w, w->okButton);
+        ClickControl(w, w->okButton);
         EXPECT_TRUE(ClosedAfterPumping(w));
         w->Destroy();
     }
 
     void Cancel(OWndResult* w) {
-        Click(w, w->cancelButton);
+        ClickControl(w, w->cancelButton);
         EXPECT_TRUE(ClosedAfterPumping(w));
         w->Destroy();
     }
@@ -284,7 +284,7 @@ TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {
 
 TEST_F(ResultWindowTest, NotificationsOtherThanAButtonClickDoNotConfirm) {
     OWndResult* w = OpenResult(100, 1);
-    Click(w, w->nameEdit);
+    ClickControl(w, w->nameEdit);
     for (int code : {NotifyMouseLeave, NotifyFocusIn, NotifyPress, NotifyRelease, NotifyEnterUp})
         w->Notify(w->okButton, code);
     w->Notify(w->nameEdit, NotifyClick);
