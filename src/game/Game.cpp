@@ -757,7 +757,7 @@ void OMorvaneWindow::OpenResultWindow() {
 }
 
 void OMorvaneWindow::OpenHelpWindow() {
-    OpenChild<OWndHelp>(690, 450, [](OWndHelp&) {});
+    OpenChild<OWndHelp>(OWndHelp::OuterWidth, OWndHelp::OuterHeight, [](OWndHelp&) {});
 }
 
 void OMorvaneWindow::OpenExitWindow() {

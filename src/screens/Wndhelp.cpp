@@ -24,7 +24,6 @@ struct RulesParagraph {
     const char* text;
 };
 
-
 constexpr RulesParagraph RulesPage[] = {
     {0, LongTextCentre, 36, 0, ColourRed, "Game rules:"},
     {5, LongTextLeft, 18, 500, 0,
@@ -49,6 +48,16 @@ constexpr RulesParagraph RulesPage[] = {
      "be larger than previous. To make the play fair, on the first move only the 2-square blocks "
      "can be cleared, on second - 2 and 3-square, and so on. For every block you get the points "
      "added to your score. As the match end, the winner is awarded all the opponent's points."},
+    {3, LongTextLeft, 18, 800, ColourDarkBlue, "Keys"},
+    {0, LongTextLeft, 18, 500, 0,
+     "Arrow keys move the board cursor, Space or Enter takes out the block under it. N starts a "
+     "new "
+     "game, Ctrl+Z takes back a move, Ctrl+Y or Ctrl+Shift+Z (or F2) does it again. F1 shows these "
+     "rules, O the options, S the scores, Esc asks to quit. A key or click while the computer's "
+     "block blinks takes it out at once."},
+    {0, LongTextLeft, 18, 500, 0,
+     "In every window Enter presses the default button, Esc cancels, Tab moves between the "
+     "buttons, and Y or N answer a question."},
 };
 
 } // namespace

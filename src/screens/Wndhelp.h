@@ -1,5 +1,6 @@
 // OWndHelp, the rules window opened from the game window's help button: a page of text about the
-// three game types and a "Play" button that closes it. Touches OWindow, OButton and OLongText.
+// three game types and the keys, and a "Play" button that closes it. Touches OWindow, OButton and
+// OLongText.
 #pragma once
 
 #include "OWindow.h"
@@ -8,6 +9,10 @@ class OButton;
 
 class OWndHelp : public OWindow {
   public:
+    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    static constexpr int OuterWidth = 690;
+    static constexpr int OuterHeight = 560;
+
     explicit OWndHelp(OWindow* parentWindow);
 
     bool Open() override;

@@ -36,8 +36,8 @@ class HelpTest : public ScratchFolderTest {
         ASSERT_EQ(parent->createFailed, 0);
         parent->Open();
         // As the game window opens it.
-        nextWindowWidth = 690;
-        nextWindowHeight = 450;
+        nextWindowWidth = OWndHelp::OuterWidth;
+        nextWindowHeight = OWndHelp::OuterHeight;
         help = new OWndHelp(parent);
         ASSERT_EQ(help->createFailed, 0);
         ASSERT_TRUE(help->Open());
@@ -128,6 +128,18 @@ TEST_F(HelpTest, ThePageFlowsBetweenTheMarginsWithItsHeadingsStyled) {
     ASSERT_EQ(numbers.size(), 3u);
     for (OText* number : numbers)
         EXPECT_EQ(number->x, 20);
+    // The keys have a heading of their own after the game types, and their text names them.
+    const std::vector<OText*> keys = Find({"Keys"});
+    ASSERT_EQ(keys.size(), 1u);
+    EXPECT_EQ(keys[0]->style.weight, 800);
+    EXPECT_EQ(keys[0]->x, 20);
+    EXPECT_GT(keys[0]->y, numbers[2]->y);
+    std::string page;
+    for (OText* word : words)
+        page += word->chars;
+    for (const char* named : {"Arrow", "Space", "Enter", "N", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z",
+                              "F2", "F1", "O", "S", "Esc", "Tab", "Y"})
+        EXPECT_NE(page.find(named), std::string::npos) << named;
     // Body text is plain black in weight 500.
     const std::vector<OText*> body = Find({"simple"});
     ASSERT_EQ(body.size(), 1u);
