@@ -66,20 +66,21 @@ void OLongText::AddText(const char* text) {
         window->AddGraph(word);
         word->MoveTo(x, y, 0);
 
-        if (x + word->width > right || atEnd) {
-            int32_t free = 0;
-            if (atEnd) {
-                line.push_back(word);
-                free = right - (x + word->width);
-            } else {
-                free = right - x;
-            }
-            AlignLine(line, free);
+        // The last word wraps like every other one, so no line runs past the right margin; only
+        // a word wider than the whole line sticks out, alone on its line.
+        if (x + word->width > right && !(atEnd && line.empty())) {
+            AlignLine(line, right - x);
             line.clear();
             x = left;
             y += word->height;
-            if (atEnd) return;
             word->MoveTo(x, y, 0);
+        }
+        if (atEnd) {
+            line.push_back(word);
+            AlignLine(line, right - (x + word->width));
+            x = left;
+            y += word->height;
+            return;
         }
 
         x += word->width;

@@ -68,6 +68,22 @@ void OText::SetText(const char* text) {
     if (wasVisible) SetVisible(true);
 }
 
+bool OText::SetTextWithin(const char* text, int32_t maxWidth) {
+    SetText(text);
+    if (window == nullptr || measuredWidth <= maxWidth) return false;
+    std::string kept = chars;
+    const char ellipsis[] = "\x85";
+    while (!kept.empty()) {
+        kept.pop_back();
+        // Trailing spaces before the ellipsis would only widen it.
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+        if (window->TextWidth((kept + ellipsis).c_str(), style) <= maxWidth) break;
+    }
+    SetText((kept + ellipsis).c_str());
+    return true;
+}
+
 void OText::Measure() {
     if (window == nullptr) {
         measuredWidth = width;

@@ -38,6 +38,9 @@ constexpr int skinFrames = framesPerColour * colourCount;
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
 constexpr int digitCount = 5;
+constexpr int32_t statusHeight = 19;
+constexpr int32_t statusMinHeight = 12;
+constexpr int32_t statusPanelMargin = 6;
 
 constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
     return red | (green << 8) | (blue << 16);
@@ -137,7 +140,7 @@ bool OMorvaneWindow::Open() {
     squaresLabel = MakeLabel(this, "Squares left:", 18, 495, barBottom + 3, orange);
     colourCountButtons = MakeRow(this, squaresLabel->y + squaresLabel->height + 2, 16, 0, "", true);
 
-    statusLine = MakeLabel(this, "", 19, 495, squaresLabel->y + 60, orange, 800);
+    statusLine = MakeLabel(this, "", statusHeight, 495, squaresLabel->y + 60, orange, 800);
     PlaceBar(this, statusLine->y + statusLine->height + 20);
     gameLabel = MakeLabel(this, "Current Game:", 24, 500, statusLine->y + statusLine->height + 40);
 
@@ -330,8 +333,20 @@ int OMorvaneWindow::UpdateStatus() {
     } else {
         std::snprintf(text, sizeof text, "Game over");
     }
-    if (statusLine != nullptr) statusLine->SetText(text);
+    ShowStatus(text);
     return moves;
+}
+
+void OMorvaneWindow::ShowStatus(const char* text) {
+    if (statusLine == nullptr) return;
+    // The line keeps its height, 19, when the text fits the panel a few pixels short of the
+    // window's edge; a longer one (many blocks, wide bounds) is set smaller until it fits.
+    const int32_t room = clientWidth - statusPanelMargin - statusLine->x;
+    for (int32_t height = statusHeight; height >= statusMinHeight; --height) {
+        statusLine->style.height = height;
+        statusLine->SetText(text);
+        if (statusLine->width <= room) return;
+    }
 }
 
 void OMorvaneWindow::ShowCell(int cell, bool highlighted) {
@@ -712,7 +727,7 @@ void OMorvaneWindow::AfterMove() {
     case NextMove::GameOver:
         ShowNumber(0, state.playerScore);
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
-        statusLine->SetText("Game Over!");
+        ShowStatus("Game Over!");
         resultPending = true;
         gameOver = true;
         break;

@@ -49,6 +49,8 @@ class OMorvaneWindow : public OWindow {
     void TakeOutHovered();
     void AfterMove();
     int UpdateStatus();
+    // Writes the status line, in a smaller height when the text would not fit the panel.
+    void ShowStatus(const char* text);
     void RestoreBoard(const Node& stored);
     void OpenResultWindow();
     // The dialogs of the panel's buttons, each modal over this window.

@@ -39,7 +39,7 @@ constexpr RulesParagraph RulesPage[] = {
      "as big a bunch as possible, and then take it out."},
     {3, LongTextLeft, 18, 800, ColourDarkBlue, "2. Remover"},
     {0, LongTextLeft, 18, 500, 0,
-     "Here the goal is just remove as many squares in as few moves as possible. You get one point "
+     "Here the goal is just remove as many squares in as few moves as possible. You get 100 points "
      "for every square you've managed to clear, plus a big bonus for number of moves you have made "
      "if you clear the whole board."},
     {3, LongTextLeft, 18, 800, ColourDarkBlue, "3. Turn Play"},

@@ -18,6 +18,8 @@
 #include "Wndresult.h"
 #include "Wndscoresclear.h"
 
+#include <algorithm>
+
 namespace {
 
 // Pixels between a row caption and the side of its box it is aligned to.
@@ -57,10 +59,19 @@ int32_t HeadingFrame(const std::string& typeText) {
 }
 
 // Sets a row's caption and keeps it a few pixels off the box's border: the alignment flags place it
-// against the edge, where the first or last glyph would touch the frame line.
+// against the edge, where the first or last glyph would touch the frame line. A caption wider than
+// the box inside those margins is cut at a whole character with an ellipsis.
 void SetRowCaption(OButton* box, const char* text, int32_t inset) {
-    box->SetCaption(text);
     OText* caption = box->caption;
+    if (!IsLive(caption)) return;
+    const int32_t margin = std::max(inset < 0 ? -inset : inset, RowInset);
+    // A box whose look did not load has no width to fit into: its caption shows whole.
+    if (box->width > 2 * margin)
+        caption->SetTextWithin(text, box->width - 2 * margin);
+    else
+        caption->SetText(text);
+    const std::string fitted = caption->GetText();
+    box->SetCaption(fitted.c_str());
     if (!IsLive(caption) || caption->width == 0) return;
     caption->MoveTo(caption->x + inset, caption->y, caption->z);
 }

@@ -290,8 +290,58 @@ TEST_F(TextTest, WordWiderThanTheLineLeavesAnEmptyLineAbove) {
     EXPECT_GT(words[0]->width, 30) << "sticking out to the right";
     EXPECT_EQ(words[1]->winY, 2 * line) << "alone on its line";
     EXPECT_EQ(words[1]->winX, 0);
-    EXPECT_EQ(words[2]->winY, 2 * line) << "the last word stays even when it does not fit";
-    EXPECT_EQ(writer.y, 3 * line);
+    EXPECT_EQ(words[2]->winY, 3 * line) << "the last word wraps like every other one";
+    EXPECT_EQ(words[2]->winX, 0);
+    EXPECT_EQ(writer.y, 4 * line);
+}
+
+// The last word of a paragraph that does not fit its line starts the next one, so no line runs past
+// the right margin, whichever way the lines are aligned.
+TEST_F(TextTest, TheLastWordWrapsAndNoLineCrossesTheMargin) {
+    for (int align : {LongTextLeft, LongTextCentre, 2}) {
+        SCOPED_TRACE("align " + std::to_string(align));
+        for (OText* word : Words())
+            window->RemoveGraph(word);
+        OLongText writer(window);
+        writer.align = align;
+        const int right = 20 + window->TextWidth("alpha beta ", writer.style) + 3;
+        writer.SetMargins(20, right);
+        writer.AddText("alpha beta gamma");
+        const std::vector<OText*> words = Words();
+        ASSERT_EQ(words.size(), 3u);
+        const int line = words[0]->height;
+        EXPECT_EQ(words[2]->winY, line) << "gamma starts the second line";
+        for (OText* word : words)
+            EXPECT_LE(word->winX + word->width, right) << word->GetText();
+        EXPECT_EQ(writer.y, 2 * line);
+    }
+}
+
+// A text cut to a width loses whole characters from its end and ends in an ellipsis (Windows-1252
+// byte 0x85); one that fits stays as it is.
+TEST_F(TextTest, SetTextWithinCutsAtAWholeCharacterWithAnEllipsis) {
+    auto* text = new OText();
+    window->AddGraph(text);
+    const std::string name = "Wilhelmina Worthington";
+    const int full = window->TextWidth(name.c_str(), text->style);
+    EXPECT_FALSE(text->SetTextWithin(name.c_str(), full));
+    EXPECT_EQ(std::string(text->GetText()), name);
+    for (int room : {full - 1, full / 2, window->TextWidth("W\x85", text->style)}) {
+        SCOPED_TRACE("room " + std::to_string(room));
+        EXPECT_TRUE(text->SetTextWithin(name.c_str(), room));
+        const std::string shown = text->GetText();
+        ASSERT_GE(shown.size(), 2u);
+        EXPECT_EQ(shown.back(), '\x85');
+        const std::string kept = shown.substr(0, shown.size() - 1);
+        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "a prefix of whole characters";
+        EXPECT_NE(kept.back(), ' ');
+        EXPECT_LE(text->width, room);
+        // One more character would not have fitted.
+        const std::string longer = name.substr(0, kept.size() + 1) + "\x85";
+        if (name[kept.size()] != ' ') {
+            EXPECT_GT(window->TextWidth(longer.c_str(), text->style), room);
+        }
+    }
 }
 
 TEST_F(TextTest, WhiteSpaceRunsAndLineFeedsAreOrdinaryBreaks) {

@@ -351,6 +351,24 @@ TEST_F(ScoresWindowTest, ListsTheTenBestOfTheShownTypeOnly) {
     }
 }
 
+// A name wider than its box is cut at a whole character and ends in an ellipsis, inside the box's
+// margins; a name that fits is shown whole. The table keeps the name as it was entered.
+TEST_F(ScoresWindowTest, ANameWiderThanItsBoxIsCutAtAWholeCharacterWithAnEllipsis) {
+    const std::string wide = "Maximiliana Wolfensteinberg-Quatermain";
+    WriteTableText(Line(wide, "1", 900) + Line("Ann", "1", 800));
+    OWndScores* w = OpenScores("1");
+    const std::string shown = w->nameRows[0]->GetCaption();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '\x85');
+    EXPECT_EQ(wide.compare(0, shown.size() - 1, shown, 0, shown.size() - 1), 0);
+    OText* caption = w->nameRows[0]->caption;
+    EXPECT_LE(caption->winX + caption->width, w->nameRows[0]->winX + NameWidth - 4);
+    EXPECT_GE(caption->winX, w->nameRows[0]->winX + 4);
+    EXPECT_EQ(std::string(w->nameRows[1]->GetCaption()), "Ann");
+    w->Shutdown();
+    w->Destroy();
+}
+
 TEST_F(ScoresWindowTest, EqualScoresAreListedLastPlacedFirst) {
     WriteTableText(Line("A", "1", 100) + Line("B", "1", 100) + Line("top", "1", 300));
     OWndScores* w = OpenScores("1");
