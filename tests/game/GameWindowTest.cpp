@@ -724,7 +724,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
     };
     const Case cases[] = {
         {"help", &OMorvaneWindow::helpButton,
-         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 560},
+         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 580},
         {"close", &OMorvaneWindow::closeButton,
          [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }, 300, 200},
         {"options", &OMorvaneWindow::optionsButton,
