@@ -163,8 +163,16 @@ void OWindow::ApplyPlacement() {
             return low;
         }
     };
-    const int px = axis(placement & 3, reference.left, reference.right, clientWidth);
-    const int py = axis((placement >> 2) & 3, reference.top, reference.bottom, clientHeight);
+    int px = axis(placement & 3, reference.left, reference.right, clientWidth);
+    int py = axis((placement >> 2) & 3, reference.top, reference.bottom, clientHeight);
+    // The whole window stays inside the part of the screen the desktop leaves to windows, so that
+    // its buttons can be reached; one larger than that area keeps its top-left corner in it.
+    PlatformScreenRect usable;
+    PlatformWindow::UsableArea(usable);
+    if (usable.right > usable.left && usable.bottom > usable.top) {
+        px = std::max(usable.left, std::min(px, usable.right - width));
+        py = std::max(usable.top, std::min(py, usable.bottom - height));
+    }
     PlatformWindow::Move(systemWindow, px, py);
 }
 

@@ -6,6 +6,11 @@
 
 #include <SDL.h>
 
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xlib.h>
+#define MORVANE_HAS_X11 1
+#endif
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -45,7 +50,27 @@ void Wake() {
     if (type == 0) return;
     SDL_Event event{};
     event.type = type;
+    // SDL wakes a waiting loop by sending an event to one of its windows; under the lock no
+    // window is destroyed meanwhile, so the event never goes to a window that is already gone.
+    std::lock_guard guard(PlatformLoop::WakeLock());
     SDL_PushEvent(&event);
+}
+
+#ifdef MORVANE_HAS_X11
+// A failed X request (most often one that names a window destroyed a moment before) is of no
+// consequence to the game; Xlib's own handler would end the process with code 1.
+int IgnoreXError(Display*, XErrorEvent*) {
+    return 0;
+}
+#endif
+
+// Replaces Xlib's fatal error handler when the video driver is X11. SDL's own temporary handlers
+// restore this one when they are done.
+void KeepXErrorsHarmless() {
+#ifdef MORVANE_HAS_X11
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0) XSetErrorHandler(&IgnoreXError);
+#endif
 }
 
 void DrainTasks() {
@@ -90,6 +115,7 @@ bool PlatformLoop::Start() {
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    KeepXErrorsHarmless();
     const uint32_t type = SDL_RegisterEvents(1);
     if (type == static_cast<uint32_t>(-1)) return false;
     State().uiThread = std::this_thread::get_id();
@@ -156,6 +182,11 @@ void PlatformLoop::PostQuit(int exitCode) {
         State().quitCode = exitCode;
     }
     Wake();
+}
+
+std::mutex& PlatformLoop::WakeLock() {
+    static std::mutex* lock = new std::mutex;
+    return *lock;
 }
 
 void PlatformLoop::RunOnUi(std::function<void()> task) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <mutex>
 
 class PlatformLoop {
   public:
@@ -31,6 +32,10 @@ class PlatformLoop {
     static void RunOnUi(std::function<void()> task);
     // Queues task for the loop even when called on the UI thread (a posted message).
     static void PostToUi(std::function<void()> task);
+    // Held while the loop is woken from another thread and while a system window is destroyed:
+    // SDL delivers a wake-up to one of the windows, which must not be going at the same moment.
+    static std::mutex& WakeLock();
+
     // As RunOnUi, but waits until the task has run; gives up after timeoutMs (negative: never).
     // Returns whether the task ran in time. The task still runs later when the wait gave up.
     static bool RunOnUiAndWait(std::function<void()> task, int timeoutMs = -1);

@@ -39,7 +39,15 @@ struct Record {
     int y = 0;
     int outerWidth = 0;
     int outerHeight = 0;
+    // The place the program last asked for, in screen pixels, and how many more times it is put
+    // back there when a window manager moves the window elsewhere as it maps it.
+    int wantX = 0;
+    int wantY = 0;
+    int placeChecks = 0;
 };
+
+// A window manager gets this many corrections before the program gives in to it.
+constexpr int PlaceChecks = 3;
 
 struct Drag {
     uint32_t window = 0;
@@ -298,6 +306,8 @@ void DestroyNow(uint32_t window) {
         std::lock_guard guard(Table().mutex);
         Table().records.erase(window);
     }
+    // No wake-up from another thread is on its way to this window while it goes.
+    std::lock_guard guard(PlatformLoop::WakeLock());
     SDL_DestroyWindow(sdl);
 }
 
@@ -314,6 +324,32 @@ void UpdateCachedGeometry(uint32_t window) {
     found->second.y = y;
     found->second.outerWidth = w;
     found->second.outerHeight = h;
+}
+
+// A window manager may place a window by its own rules when it maps it (openbox centres it or
+// puts it under the pointer); the program's place wins, a few times at most, so that a dialog
+// stands where it belongs over its parent whatever the manager does.
+void KeepWantedPlace(uint32_t window) {
+    SDL_Window* sdl = nullptr;
+    int x = 0, y = 0;
+    {
+        std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found == Table().records.end()) return;
+        Record& record = found->second;
+        if (record.placeChecks <= 0) return;
+        if (record.x == record.wantX && record.y == record.wantY) {
+            record.placeChecks = 0;
+            return;
+        }
+        --record.placeChecks;
+        sdl = record.sdl;
+        x = record.wantX;
+        y = record.wantY;
+        record.x = x;
+        record.y = y;
+    }
+    if (sdl != nullptr) SDL_SetWindowPosition(sdl, x, y);
 }
 
 void ToClient(uint32_t window, int screenX, int screenY, int& x, int& y) {
@@ -401,7 +437,9 @@ void HandleWindowEvent(const SDL_WindowEvent& event) {
         Deliver(window, PlatformPaint, 0, 0);
         break;
     case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SHOWN:
         UpdateCachedGeometry(window);
+        KeepWantedPlace(window);
         break;
     case SDL_WINDOWEVENT_SIZE_CHANGED: {
         UpdateCachedGeometry(window);
@@ -516,6 +554,18 @@ void PlatformWindow::ScreenSize(int& width, int& height) {
     }
 }
 
+void PlatformWindow::UsableArea(PlatformScreenRect& rect) {
+    rect = {};
+    if (!PlatformLoop::Started()) return;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0) return;
+    const int scale = PlatformScale::Current();
+    rect.left = FloorDiv(bounds.x, scale);
+    rect.top = FloorDiv(bounds.y, scale);
+    rect.right = rect.left + bounds.w / scale;
+    rect.bottom = rect.top + bounds.h / scale;
+}
+
 bool PlatformWindow::WindowRect(uint32_t window, PlatformScreenRect& rect) {
     Record record;
     if (!Lookup(window, record)) return false;
@@ -568,6 +618,9 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
         y *= found->second.scale;
         found->second.x = x;
         found->second.y = y;
+        found->second.wantX = x;
+        found->second.wantY = y;
+        found->second.placeChecks = PlaceChecks;
     }
     PlatformLoop::RunOnUi([window, x, y] {
         if (SDL_Window* sdl = SdlWindow(window)) SDL_SetWindowPosition(sdl, x, y);

@@ -64,6 +64,9 @@ class PlatformWindow {
     static void* UserData(uint32_t window);
 
     static void ScreenSize(int& width, int& height);
+    // The part of the first display that the desktop leaves to windows (without its panels and
+    // docks); the whole screen when the desktop does not say. Empty when there is no display.
+    static void UsableArea(PlatformScreenRect& rect);
     static bool WindowRect(uint32_t window, PlatformScreenRect& rect);
     static bool ClientSize(uint32_t window, int& width, int& height);
     // Screen position of the client area's top-left corner.

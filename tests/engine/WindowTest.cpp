@@ -116,6 +116,49 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
     }
 }
 
+TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
+    PlatformScreenRect usable;
+    PlatformWindow::UsableArea(usable);
+    ASSERT_GT(usable.right - usable.left, 400);
+    ASSERT_GT(usable.bottom - usable.top, 300);
+    struct Case {
+        const char* where;
+        int parentX, parentY; // the parent's top-left corner, relative to the usable area's
+        int childW, childH;   // the child's outer size
+        int x, y;             // the child's expected corner, relative to the usable area's
+    };
+    const int W = usable.right - usable.left, H = usable.bottom - usable.top;
+    // The parent is 710 x 490; centring the 300 x 200 client area of a 306 x 206 child over it
+    // puts the child's corner at (+205, +145).
+    const Case cases[] = {
+        {"inside", 100, 100, 306, 206, 305, 245},
+        {"parent past the right and bottom", W - 300, H - 200, 306, 206, W - 306, H - 206},
+        {"parent past the left and top", -600, -450, 306, 206, 0, 0},
+        {"child larger than the area", 0, 0, W + 40, H + 30, 0, 0},
+    };
+    OWindow* parent = Make();
+    for (const Case& c : cases) {
+        parent->PlaceAt(usable.left + c.parentX, usable.top + c.parentY);
+        nextWindowWidth = c.childW;
+        nextWindowHeight = c.childH;
+        OWindow* child = Make(parent);
+        PlatformScreenRect rect;
+        ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
+        EXPECT_EQ(rect.left - usable.left, c.x) << c.where;
+        EXPECT_EQ(rect.top - usable.top, c.y) << c.where;
+        End(child);
+    }
+    // A window without a parent that is larger than the area starts at its top-left corner, so
+    // that its top edge and its left buttons can be reached.
+    nextWindowWidth = W + 70;
+    nextWindowHeight = H + 10;
+    OWindow* large = Make();
+    PlatformScreenRect rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(large->systemWindow, rect));
+    EXPECT_EQ(rect.left, usable.left);
+    EXPECT_EQ(rect.top, usable.top);
+}
+
 TEST_F(WindowTest, ModalChildBlocksParentUntilItCloses) {
     auto* parent = Make<CountingWindow>(nullptr);
     ASSERT_TRUE(parent->Open());

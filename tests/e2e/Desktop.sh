@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# The built game on private Xvfb displays as a desktop treats it: on a 640 x 480 screen without a
+# window manager every window starts inside the screen; under openbox the intro closed with Alt+F4
+# opens the game window, the game window closed with Alt+F4 asks the quit question (placed centred
+# over it) and its "Yes" ends with 0, the scores window opened and closed again and again with both
+# cores busy never ends the game, and SIGTERM and SIGHUP save state.dat and end with 0 without a
+# question, also while the quit question is open.
+# Usage: Desktop.sh <morvane binary> <data folder> <Xvfb> <xdotool> [openbox]
+set -uo pipefail
+
+game="$(realpath "$1")"
+data="$(realpath "$2")"
+xvfb="$3"
+xdotool="$4"
+openbox="${5:-}"
+
+suppressions="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
+if [ -z "${LSAN_OPTIONS:-}" ] && [ -f "$suppressions" ]; then
+  export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
+fi
+
+started=$SECONDS
+scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-desktop.XXXXXX")"
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+watchdog_pid=""
+load_pids=()
+
+stop() {
+  [ -n "$1" ] && kill -0 "$1" 2>/dev/null || return 0
+  kill "$1" 2>/dev/null
+  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
+  kill -9 "$1" 2>/dev/null
+}
+cleanup() {
+  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
+  for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
+  stop "$game_pid"
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+trap 'echo "FAIL: stopped (after $((SECONDS - started)) s; the limit is 50 s)" >&2; exit 130' INT TERM
+# The script ends itself before CTest's timeout, so that its cleanup runs.
+(
+  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
+  sleep 50 &
+  nap=$!
+  wait "$nap" && kill -TERM $$
+) </dev/null >/dev/null 2>&1 &
+watchdog_pid=$!
+
+fail() {
+  echo "FAIL: $*" >&2
+  exit 1
+}
+step() { echo "== $* ($((SECONDS - started)) s)"; }
+xdo() { timeout 5 "$xdotool" "$@"; }
+
+[ -x "$game" ] || fail "no game binary at $game"
+[ -d "$data/CLP" ] || fail "no data folder at $data"
+cp -r "$data" "$scratch/data" || fail "cannot copy the data folder"
+mkdir -m 700 "$scratch/run"
+export XDG_RUNTIME_DIR="$scratch/run"
+unset WAYLAND_DISPLAY
+
+# Starts Xvfb with a screen of $1 (for example 640x480x24) and sets DISPLAY.
+start_display() {
+  stop "$wm_pid"
+  stop "$xvfb_pid"
+  rm -f "$scratch/display"
+  exec 3>"$scratch/display"
+  "$xvfb" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  exec 3>&-
+  for _ in $(seq 1 100); do
+    [ -s "$scratch/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
+    sleep 0.1
+  done
+  [ -s "$scratch/display" ] || fail "Xvfb did not report a display"
+  export DISPLAY=":$(head -n1 "$scratch/display")"
+}
+
+# Waits up to $2 seconds for a visible window titled exactly $1 and prints its id.
+wait_window() {
+  local deadline=$((SECONDS + $2)) id
+  while [ $SECONDS -lt $deadline ]; do
+    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
+    if [ -n "$id" ]; then
+      echo "$id"
+      return 0
+    fi
+    kill -0 "$game_pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# Waits up to $2 seconds until no visible window is titled exactly $1.
+wait_gone() {
+  local deadline=$((SECONDS + $2))
+  while [ $SECONDS -lt $deadline ]; do
+    xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# The top-left corner of window $1 as "x y".
+corner() {
+  xdo getwindowgeometry "$1" | sed -n 's/^ *Position: \([-0-9]*\),\([-0-9]*\).*/\1 \2/p'
+}
+
+start_game() {
+  (cd "$scratch/data" && exec env -u SDL_VIDEODRIVER timeout 25 "$game") &
+  game_pid=$!
+}
+
+# Waits for the game to end and checks that it ended with 0 after writing state.dat.
+expect_saved_end() {
+  local code
+  wait "$game_pid"
+  code=$?
+  game_pid=""
+  [ "$code" -eq 0 ] || fail "$1: the game ended with code $code, expected 0"
+  [ -s "$scratch/data/state.dat" ] || fail "$1: state.dat was not written"
+}
+
+# Skips the intro with a click and prints the game window's id.
+skip_intro() {
+  local intro
+  intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+  xdo mousemove --window "$intro" 200 200 >/dev/null || fail "cannot reach the intro"
+  xdo click 1 >/dev/null
+  wait_window "MVN Morvane" 15 || fail "the game window did not appear after the intro"
+}
+
+# Clicks the left button at client point ($2, $3) of window $1 (the dialog frame is 3 pixels
+# wide); the pointer arrives in two moves, so that the control under it takes it first.
+click_at() {
+  xdo mousemove --window "$1" $(($2 + 5)) $(($3 + 5)) >/dev/null || fail "cannot move the pointer"
+  sleep 0.1
+  xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) >/dev/null || fail "cannot move the pointer"
+  sleep 0.15
+  xdo click 1 >/dev/null || fail "cannot click"
+}
+
+# What a desktop's Alt+F4 does: openbox closes the window that has the focus.
+close_from_desktop() {
+  xdo windowactivate --sync "$1" >/dev/null 2>&1 || xdo windowfocus --sync "$1" >/dev/null 2>&1
+  sleep 0.2
+  xdo key alt+F4 >/dev/null || fail "cannot press Alt+F4"
+}
+
+step "on a 640 x 480 screen every window starts inside it"
+start_display 640x480x24
+start_game
+intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+read -r ix iy <<<"$(corner "$intro")"
+[ "$ix" = 120 ] && [ "$iy" = 40 ] || fail "the intro stands at ($ix, $iy), expected (120, 40)"
+xdo mousemove --window "$intro" 200 200 >/dev/null
+xdo click 1 >/dev/null
+main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear"
+read -r gx gy <<<"$(corner "$main")"
+# 710 x 490 is larger than the screen: its top-left corner stays on it.
+[ "$gx" = 0 ] && [ "$gy" = 0 ] || fail "the game window stands at ($gx, $gy), expected (0, 0)"
+kill -TERM "$game_pid"
+expect_saved_end "SIGTERM"
+
+if [ -z "$openbox" ] || [ ! -x "$openbox" ]; then
+  echo "openbox is not installed: the window manager's part is skipped"
+  exit 0
+fi
+
+step "under openbox the intro closed with Alt+F4 opens the game window"
+start_display 1024x768x24
+"$openbox" --sm-disable >"$scratch/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$scratch/openbox.log")"
+rm -f "$scratch/data/state.dat"
+start_game
+intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+close_from_desktop "$intro"
+main="$(wait_window "MVN Morvane" 10)" || fail "the game window did not open after the intro closed"
+wait_gone "Main window" 5 || fail "the intro stayed open"
+
+step "the game window closed with Alt+F4 asks the quit question, centred over it"
+close_from_desktop "$main"
+quit="$(wait_window "Dialog window" 5)" || fail "Alt+F4 on the game window asked no question"
+kill -0 "$game_pid" 2>/dev/null || fail "the game ended without an answer"
+read -r gx gy <<<"$(corner "$main")"
+read -r qx qy <<<"$(corner "$quit")"
+# The question's 294 x 194 client area is centred over the 710 x 490 game window.
+[ "$qx" = $((gx + 208)) ] && [ "$qy" = $((gy + 148)) ] ||
+  fail "the question stands at ($qx, $qy) over a game window at ($gx, $gy)"
+# "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the question's client area.
+click_at "$quit" 87 164
+expect_saved_end "Yes"
+
+step "the scores window opened and closed 12 times with both cores busy"
+rm -f "$scratch/data/state.dat"
+start_game
+main="$(skip_intro)"
+sleep 0.5
+for _ in 1 2; do
+  (while :; do :; done) &
+  load_pids+=($!)
+done
+# Each round sends the windows their events while others are being destroyed: an event sent to a
+# window that is already gone used to end the game with an X error.
+for round in $(seq 1 12); do
+  # "Scores" (100 x 40) at (595, 370) in the game window's client area.
+  click_at "$main" 645 390
+  scores="$(wait_window "Dialog window" 5)" || fail "round $round: the scores window did not open"
+  if [ $((round % 2)) = 0 ]; then
+    close_from_desktop "$scores"
+  else
+    # Escape answers "Close".
+    xdo windowactivate --sync "$scores" >/dev/null 2>&1
+    xdo key Escape >/dev/null || fail "cannot press Escape"
+  fi
+  wait_gone "Dialog window" 5 || fail "round $round: the scores window stayed open"
+  kill -0 "$game_pid" 2>/dev/null || fail "round $round: the game ended"
+done
+for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
+load_pids=()
+kill -TERM "$game_pid"
+expect_saved_end "SIGTERM after the scores rounds"
+
+step "SIGHUP with the quit question open saves and ends with 0"
+rm -f "$scratch/data/state.dat"
+start_game
+main="$(skip_intro)"
+sleep 0.5
+close_from_desktop "$main"
+wait_window "Dialog window" 5 >/dev/null || fail "Alt+F4 on the game window asked no question"
+kill -HUP "$game_pid"
+expect_saved_end "SIGHUP"
+
+step "done in $((SECONDS - started)) s"
