@@ -2,12 +2,14 @@
 // the margins, and what its notifications do (and do not pass on to the game window).
 #include "IntroTestSupport.h"
 
+#include "Clicks.h"
 #include "OButton.h"
 #include "OControl.h"
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "WindowDefaults.h"
 #include "Wndhelp.h"
 
@@ -28,9 +30,9 @@ class HelpTest : public ScratchFolderTest {
   protected:
     void SetUp() override {
         ScratchFolderTest::SetUp();
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", 120, 44, 0x2040a0));
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", 120, 44, 0x20a040));
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", 120, 44, 0xa02040));
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {0x2040a0}, 120, 44));
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {0x20a040}, 120, 44));
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {0xa02040}, 120, 44));
         WindowDefaults{}.Apply();
         parent = new ParentWindow();
         ASSERT_EQ(parent->createFailed, 0);
@@ -165,12 +167,7 @@ TEST_F(HelpTest, AClickOnPlayFinishesAndOtherNoticesDoNothing) {
     EXPECT_FALSE(help->finished);
     EXPECT_TRUE(parent->codes.empty());
 
-    OButton* play = help->playButton;
-    const int cx = play->winX + play->width / 2;
-    const int cy = play->winY + play->height / 2;
-    help->MouseMove(cx, cy);
-    help->KeyDown(ButtonLeft, cx, cy);
-    help->KeyUp(ButtonLeft, cx, cy);
+    ClickControl(help, help->playButton);
     EXPECT_TRUE(help->finished);
     EXPECT_TRUE(parent->codes.empty());
 }
@@ -196,7 +193,7 @@ TEST_F(HelpTest, HoverSoundFollowsTheSoundSetting) {
         std::fclose(file);
     }
 
-    const bool savedSound = soundOn;
+    const SettingsGuard settings;
     soundOn = false;
     help->Notify(help->playButton, NotifyMouseEnter);
     EXPECT_FALSE(PlatformSound::IsPlaying()) << "no sound while sound is off";
@@ -204,7 +201,6 @@ TEST_F(HelpTest, HoverSoundFollowsTheSoundSetting) {
     help->Notify(help->playButton, NotifyMouseEnter);
     EXPECT_TRUE(PlatformSound::IsPlaying());
     PlatformSound::Stop();
-    soundOn = savedSound;
     EXPECT_FALSE(help->finished);
 }
 

@@ -45,9 +45,9 @@ class IntroTest : public ScratchFolderTest {
     }
 
     void WriteLogos(int32_t topWidth, int32_t bottomWidth, int32_t middleWidth = 120) {
-        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo1.clp", topWidth, 70, 0xc03020));
-        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo2.clp", bottomWidth, 60, 0x2030c0));
-        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo3.clp", middleWidth, 50, 0x20a040));
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo1.clp", {0xc03020}, topWidth, 70));
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo2.clp", {0x2030c0}, bottomWidth, 60));
+        ASSERT_TRUE(WriteSolidClip("CLP/KelLogo3.clp", {0x20a040}, middleWidth, 50));
     }
 
     // Builds and opens the intro as the start-up sequence does.

@@ -244,8 +244,8 @@ TEST_F(SequenceTest, AClickSkipsTheIntroAndTheGameWindowsEndEndsTheSequenceWithZ
 
 TEST_F(SequenceTest, AnIntroWithoutItsClipsEndsWithOneBeforeTheGameWindow) {
     // Only two of the three logos: the third one fails the intro.
-    ASSERT_TRUE(WriteSolidClip("CLP/KelLogo1.clp", 300, 110, 0x604080));
-    ASSERT_TRUE(WriteSolidClip("CLP/KelLogo2.clp", 300, 110, 0x604080));
+    ASSERT_TRUE(WriteSolidClip("CLP/KelLogo1.clp", {0x604080}, 300, 110));
+    ASSERT_TRUE(WriteSolidClip("CLP/KelLogo2.clp", {0x604080}, 300, 110));
     const size_t windowsBefore = OWindow::LiveWindowCount();
     EXPECT_EQ(RunWindowSequence(), ExitLoadFailed);
     // Only the failed intro was made; no game window followed it.

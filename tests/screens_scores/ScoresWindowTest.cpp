@@ -1,6 +1,7 @@
 // The scores window and the clear-scores question driven by hand: layout, the list read from
 // table.dat, "Publish" with a captured address, "Clear" then "Yes" or "No". Each test runs in a
 // scratch folder with clip fixtures of known sizes and a table.dat of its own.
+#include "Clicks.h"
 #include "ClipWriter.h"
 #include "OButton.h"
 #include "OClip.h"
@@ -11,8 +12,12 @@
 #include "PlatformShell.h"
 #include "PlatformWindow.h"
 #include "ResultsPayload.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
+#include "SolidClip.h"
 #include "TScoresTable.h"
+#include "WaveFile.h"
 #include "WindowDefaults.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
@@ -39,47 +44,11 @@ constexpr uint32_t BoxRgb = 0x406080;
 // The heading has one frame per game type, each of its own width.
 constexpr int HeadingWidths[3] = {200, 240, 280};
 
-ClipWriter::Image Solid(int w, int h, uint32_t rgb) {
-    std::vector<uint8_t> bgr;
-    for (int i = 0; i < w * h; ++i) {
-        bgr.push_back(uint8_t(rgb));
-        bgr.push_back(uint8_t(rgb >> 8));
-        bgr.push_back(uint8_t(rgb >> 16));
-    }
-    return ClipWriter::Image::Bgr24(w, h, std::move(bgr), 0x01000000);
-}
-
 // A still clip (frame rate 0, like the generated boxes) never redraws itself on a frame tick, so
 // what the tests see drawn comes from the window's own change reports.
 void WriteClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,
                float frameRate = 0) {
-    ClipWriter clip(frameRate);
-    uint32_t rgb = 0x305070;
-    for (const auto& [w, h] : frameSizes)
-        clip.AddFrame(clip.AddImage(Solid(w, h, rgb += 0x101010)));
-    ASSERT_TRUE(clip.WriteFile(path));
-}
-
-// Two seconds of 16-bit mono silence as a WAV file, long enough to still play when checked.
-void WriteSilentWave(const std::string& path) {
-    const uint32_t rate = 22050, samples = rate * 2, dataBytes = samples * 2;
-    std::ofstream out(path, std::ios::binary);
-    auto u32 = [&out](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&out](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-    out.write("RIFF", 4);
-    u32(36 + dataBytes);
-    out.write("WAVEfmt ", 8);
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(rate);
-    u32(rate * 2);
-    u16(2);
-    u16(16);
-    out.write("data", 4);
-    u32(dataBytes);
-    const std::vector<char> zeros(dataBytes, 0);
-    out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    ASSERT_TRUE(WriteSizedClip(path, frameSizes, 0x406080, 0x101010, frameRate));
 }
 
 // A table.dat whose plain text is exactly the given lines, in this order.
@@ -103,13 +72,8 @@ class ScoresWindowTest : public ::testing::Test {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
         soundOn = false;
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-scores-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "CLP");
-        std::filesystem::current_path(folder);
+        folder.Enter();
+        std::filesystem::create_directories("CLP");
         for (int i = 0; i < 3; ++i)
             WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
         WriteClip("CLP/boxlg.clp", {{NameWidth, RowHeight}});
@@ -134,9 +98,6 @@ class ScoresWindowTest : public ::testing::Test {
         }
         PlatformLoop::PumpFor(0);
         OWindow::SetFrameThreads(true);
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Opens a scores window over the game window the way the game does, capturing the address.
@@ -154,17 +115,6 @@ class ScoresWindowTest : public ::testing::Test {
         EXPECT_TRUE(scores->Open());
         scores->FrameStep(1000);
         return scores;
-    }
-
-    // A left click in the middle of a control, through the window's input routing. The first move
-    // lets a control that holds the pointer see it leave, the second reaches the target.
-    static void Click(OWindow* w, OGraph* control) {
-        const int cx = control->winX + control->width / 2;
-        const int cy = control->winY + control->height / 2;
-        w->MouseMove(cx, cy);
-        w->MouseMove(cx, cy);
-        w->KeyDown(ButtonLeft, cx, cy);
-        w->KeyUp(ButtonLeft, cx, cy);
     }
 
     // Whether the window's posted close request has been handled.
@@ -198,7 +148,8 @@ class ScoresWindowTest : public ::testing::Test {
         return rows;
     }
 
-    std::filesystem::path previousFolder, folder;
+    SettingsGuard settings;
+    ScratchFolder folder{"scores"};
     OWindow* game = nullptr;
     std::vector<OWindow*> windows;
     std::vector<std::string> opened;
@@ -411,7 +362,7 @@ TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
     WriteTableText(Line("Ann", "2", 900) + Line("Bob", "1", 1500) + Line("", "1", 2000) +
                    Line("Cid", "1", 1200));
     OWndScores* w = OpenScores("1");
-    Click(w, w->publishButton);
+    ClickControl(w, w->publishButton);
     ASSERT_EQ(opened.size(), 1u);
     // The best of type 1 has an empty name.
     EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\t\tmvn\texe"));
@@ -423,7 +374,7 @@ TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
 TEST_F(ScoresWindowTest, PublishingAHugeNameStillGivesAnAddressTheBrowserTakes) {
     WriteTableText(Line(std::string(100000, 'W'), "1", 2000));
     OWndScores* w = OpenScores("1");
-    Click(w, w->publishButton);
+    ClickControl(w, w->publishButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ResultsPayload::Address(
                              "2000\t1\t" + std::string(ResultsPayload::longestName, 'W') +
@@ -435,7 +386,7 @@ TEST_F(ScoresWindowTest, PublishingAHugeNameStillGivesAnAddressTheBrowserTakes) 
 TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
     WriteTableText(Line("Ann", "2", 900));
     OWndScores* w = OpenScores("3");
-    Click(w, w->publishButton);
+    ClickControl(w, w->publishButton);
     EXPECT_TRUE(opened.empty());
     ClosesAfterSaying(w, "No result of this game to publish.");
 }
@@ -443,7 +394,7 @@ TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
 TEST_F(ScoresWindowTest, CloseClosesWithoutSending) {
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
-    Click(w, w->closeButton);
+    ClickControl(w, w->closeButton);
     EXPECT_TRUE(ClosedAfterPumping(w));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(RecordsOnDisk(), 1u);
@@ -456,7 +407,7 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     ASSERT_EQ(w->PixelAt(w->nameRows[0]->winX + 2, w->nameRows[0]->winY + RowHeight / 2),
               BoxRgb);
 
-    Click(w, w->clearButton);
+    ClickControl(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
     ASSERT_NE(question, nullptr);
     windows.push_back(question);
@@ -472,7 +423,7 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     EXPECT_EQ(std::string(question->yesButton->GetCaption()), "Yes");
     EXPECT_EQ(std::string(question->noButton->GetCaption()), "No");
 
-    Click(question, question->yesButton);
+    ClickControl(question, question->yesButton);
     EXPECT_EQ(RecordsOnDisk(), 0u) << "every game type is cleared";
     EXPECT_TRUE(std::filesystem::exists("table.dat"));
     // The rows are emptied under the scores window's own lock once the question's is released.
@@ -491,12 +442,12 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
 
     // No tab lists the cleared records.
     for (int t : {2, 1, 0}) {
-        Click(w, w->typeTabs[t]);
+        ClickControl(w, w->typeTabs[t]);
         EXPECT_EQ(Rows(w), Listed({})) << "tab " << t;
     }
 
     // The window keeps the table it loaded: Publish still sends the best result it showed.
-    Click(w, w->publishButton);
+    ClickControl(w, w->publishButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ResultsPayload::Address("900\t1\tAnn\tmvn\texe"));
     ClosesAfterSaying(w, "The results page was opened in your browser.");
@@ -513,11 +464,11 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
 TEST_F(ScoresWindowTest, ClearThenNoChangesNothing) {
     WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
     OWndScores* w = OpenScores("1");
-    Click(w, w->clearButton);
+    ClickControl(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
     ASSERT_NE(question, nullptr);
     windows.push_back(question);
-    Click(question, question->noButton);
+    ClickControl(question, question->noButton);
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_EQ(RecordsOnDisk(), 2u);
     EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
@@ -529,11 +480,11 @@ TEST_F(ScoresWindowTest, AClearThatCannotReplaceTheFileKeepsTheRows) {
     // A directory in the file's place cannot be replaced by the new file.
     std::filesystem::remove("table.dat");
     std::filesystem::create_directories("table.dat/inside");
-    Click(w, w->clearButton);
+    ClickControl(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
     ASSERT_NE(question, nullptr);
     windows.push_back(question);
-    Click(question, question->yesButton);
+    ClickControl(question, question->yesButton);
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_TRUE(std::filesystem::is_directory("table.dat"));
     EXPECT_EQ(Rows(w), Listed({{"Ann", "900"}}));
@@ -541,10 +492,10 @@ TEST_F(ScoresWindowTest, AClearThatCannotReplaceTheFileKeepsTheRows) {
 
 TEST_F(ScoresWindowTest, PointingAtAButtonPlaysTheHoverSoundWhenSoundIsOn) {
     std::filesystem::create_directories("WAV");
-    WriteSilentWave("WAV/over.wav");
+    WriteSilentWave("WAV/over.wav", 2);
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
-    Click(w, w->clearButton);
+    ClickControl(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
     ASSERT_NE(question, nullptr);
     windows.push_back(question);
@@ -578,8 +529,8 @@ TEST_F(ScoresWindowTest, PointingAtAButtonPlaysTheHoverSoundWhenSoundIsOn) {
 TEST_F(ScoresWindowTest, RowsAndOtherNotificationsDoNothing) {
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
-    Click(w, w->nameRows[0]);
-    Click(w, w->scoreRows[0]);
+    ClickControl(w, w->nameRows[0]);
+    ClickControl(w, w->scoreRows[0]);
     w->Notify(w->publishButton, NotifyPress);
     w->Notify(nullptr, NotifyClick);
     EXPECT_TRUE(opened.empty());
@@ -614,7 +565,7 @@ TEST_F(ScoresWindowTest, ClearQuestionKeys) {
         SCOPED_TRACE(c.key);
         WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
         OWndScores* w = OpenScores("1");
-        Click(w, w->clearButton);
+        ClickControl(w, w->clearButton);
         OWndScoresClear* question = w->clearWindow;
         ASSERT_NE(question, nullptr);
         windows.push_back(question);
@@ -650,7 +601,7 @@ TEST_F(ScoresWindowTest, TabsSwitchTheListWithoutReopening) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
-        Click(w, w->typeTabs[c.tab]);
+        ClickControl(w, w->typeTabs[c.tab]);
         EXPECT_EQ(w->typeText, c.type);
         EXPECT_EQ(Rows(w), Listed(c.rows));
         EXPECT_FALSE(w->closing.load());
@@ -663,8 +614,8 @@ TEST_F(ScoresWindowTest, TabsSwitchTheListWithoutReopening) {
         }
     }
     // Publish sends the best of the tab shown.
-    Click(w, w->typeTabs[1]);
-    Click(w, w->publishButton);
+    ClickControl(w, w->typeTabs[1]);
+    ClickControl(w, w->publishButton);
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], ResultsPayload::Address("800\t2\tDee\tmvn\texe"));
 }
@@ -721,9 +672,9 @@ TEST_F(ScoresWindowTest, PublishSaysWhenTheBrowserCouldNotBeOpened) {
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
     w->openAddress = [](std::string_view) { return false; };
-    Click(w, w->publishButton);
+    ClickControl(w, w->publishButton);
     // Until it closes only "Close" acts.
-    Click(w, w->typeTabs[1]);
+    ClickControl(w, w->typeTabs[1]);
     EXPECT_EQ(w->typeText, "1");
     ClosesAfterSaying(w, "The results page could not be opened.");
 }
