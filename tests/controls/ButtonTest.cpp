@@ -140,7 +140,8 @@ TEST_F(ButtonTest, EveryChangeInsideRepaintsTheWholeButton) {
 }
 
 TEST_F(ButtonTest, EveryPointerMoveRestartsTheShownLook) {
-    ASSERT_TRUE(WriteSolidClip("CLP/hover4.clp", {HoverRgb, PressedRgb, NormalRgb, HoverRgb}));
+    ASSERT_TRUE(WriteSolidClip("CLP/hover4.clp", {HoverRgb, PressedRgb, NormalRgb, HoverRgb},
+                               LookWidth, LookHeight));
     for (bool restart : {true, false}) {
         auto* button = new OButton("", "DEFAULT", "CLP/hover4.clp", "DEFAULT", nullptr);
         button->restartOnShow = restart;

@@ -2,9 +2,10 @@
 // directory, a window that records the notifications reaching it, and small pixel helpers.
 #pragma once
 
-#include "ClipWriter.h"
 #include "OControl.h"
 #include "OWindow.h"
+#include "ScratchFolder.h"
+#include "SolidClip.h"
 #include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
@@ -26,27 +27,6 @@ constexpr uint32_t PressedRgb = 0xa02040;
 constexpr uint32_t BackgroundRgb = 0xc0c0ff; // the window colour word 0xffc0c0
 constexpr int32_t LookWidth = 120;
 constexpr int32_t LookHeight = 44;
-
-// A w x h picture of one colour (0x00RRGGBB), keyed on a value no pixel has.
-inline ClipWriter::Image SolidImage(int32_t w, int32_t h, uint32_t rgb) {
-    std::vector<uint8_t> bgr;
-    for (int32_t i = 0; i < w * h; ++i) {
-        bgr.push_back(uint8_t(rgb));
-        bgr.push_back(uint8_t(rgb >> 8));
-        bgr.push_back(uint8_t(rgb >> 16));
-    }
-    return ClipWriter::Image::Bgr24(w, h, std::move(bgr), 0x01000000);
-}
-
-// Writes a clip with one frame per colour, all w x h at (0, 0).
-inline bool WriteSolidClip(const std::string& path, const std::vector<uint32_t>& colours,
-                           int32_t w = LookWidth, int32_t h = LookHeight, float frameRate = 10) {
-    ClipWriter clip(frameRate);
-    for (uint32_t rgb : colours)
-        clip.AddFrame(clip.AddImage(SolidImage(w, h, rgb)));
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    return clip.WriteFile(path);
-}
 
 // One notification as it reached the window.
 struct Notice {
@@ -89,16 +69,10 @@ class ControlsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         OWindow::SetFrameThreads(false);
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-controls-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder / "CLP");
-        std::filesystem::current_path(folder);
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {NormalRgb}));
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {HoverRgb}));
-        ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {PressedRgb}));
+        folder.Enter();
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {NormalRgb}, LookWidth, LookHeight));
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {HoverRgb}, LookWidth, LookHeight));
+        ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {PressedRgb}, LookWidth, LookHeight));
         ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
         WindowDefaults{.width = 480, .height = 360}.Apply();
@@ -112,9 +86,6 @@ class ControlsTest : public ::testing::Test {
             window->Shutdown();
             window->Destroy();
         }
-        std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Adds a control at (x, y) and forgets what adding it reported.
@@ -138,7 +109,6 @@ class ControlsTest : public ::testing::Test {
         return false;
     }
 
+    ScratchFolder folder{"controls"};
     RecordingWindow* window = nullptr;
-    std::filesystem::path folder;
-    std::filesystem::path previousFolder;
 };

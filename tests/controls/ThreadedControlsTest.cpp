@@ -7,6 +7,7 @@
 #include "OEdit.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 #include "WindowDefaults.h"
 
 #include <string>
@@ -14,11 +15,8 @@
 namespace {
 
 TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
-    const std::filesystem::path previous = std::filesystem::current_path();
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("morvane-controls-threaded-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder / "CLP");
-    std::filesystem::current_path(folder);
+    ScratchFolder folder("controls-threaded");
+    folder.Enter();
     // Looks that animate at 25 frames per second, so the frame thread keeps repainting them.
     ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {NormalRgb, HoverRgb}, 120, 44, 25));
     ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {HoverRgb, PressedRgb}, 120, 44, 25));
@@ -75,9 +73,6 @@ TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
     window->Shutdown();
     EXPECT_TRUE(PlatformLoop::PumpUntil([] { return OWindow::LiveWindowCount() == 0; }, 5000));
     OWindow::SetFrameThreads(false);
-    std::filesystem::current_path(previous);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // inputs, and round trips through the independent ClipFileCheck reader.
 #include "ClipFileCheck.h"
 #include "ClipWriter.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -226,10 +227,8 @@ TEST(ClipWriter, RawRecordsAndOutOfRangeIndicesAreWrittenAsGiven) {
 }
 
 TEST(ClipWriter, WriteFileStoresTheBytesAndFailsCleanly) {
-    const auto folder = std::filesystem::temp_directory_path() /
-                        ("morvane_clipwriter_test_" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
+    const ScratchFolder scratch("clipwriter");
+    const std::filesystem::path folder = scratch.path;
     ClipWriter clip(12);
     clip.AddImage(ClipWriter::Image::Bgr24(1, 1, {1, 2, 3}, 0));
     clip.AddFrame(0);
@@ -244,5 +243,4 @@ TEST(ClipWriter, WriteFileStoresTheBytesAndFailsCleanly) {
     const std::string missing = (folder / "no such folder" / "two.clp").string();
     EXPECT_FALSE(clip.WriteFile(missing));
     EXPECT_FALSE(std::filesystem::exists(missing));
-    std::filesystem::remove_all(folder);
 }

@@ -2,6 +2,7 @@
 // the frame counts and sizes the screens rely on, the skins' colours, the sounds and the icon.
 // Reads the folder named by MORVANE_DATA_DIR; writes only below the system's temporary folder.
 #include "ClipFileCheck.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -332,9 +333,8 @@ TEST_F(DataFiles, IconIsA64PixelBmpWithAlpha) {
 #ifdef MORVANE_DATAGEN
 TEST_F(DataFiles, TheGeneratorWritesTheSameBytesEveryTime) {
     namespace fs = std::filesystem;
-    const fs::path again =
-        fs::temp_directory_path() / ("morvane_data_again_" + std::to_string(::getpid()));
-    fs::remove_all(again);
+    const ScratchFolder scratch("data-again");
+    const fs::path again = scratch.path / "data";
     const std::string command =
         std::string("\"") + MORVANE_DATAGEN + "\" --out \"" + again.string() + "\"";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -347,6 +347,5 @@ TEST_F(DataFiles, TheGeneratorWritesTheSameBytesEveryTime) {
         ++compared;
     }
     EXPECT_GT(compared, 0);
-    fs::remove_all(again);
 }
 #endif

@@ -1,6 +1,7 @@
 // The window itself: frame styles and client sizes, placement, modal children, closing rules,
 // the frame step, notifications and the window procedure's bookkeeping. No frame threads.
 #include "EngineTestSupport.h"
+#include "ScratchFolder.h"
 
 #include <atomic>
 #include <chrono>
@@ -264,7 +265,8 @@ TEST_F(WindowTest, SavedBufferIsAnUprightBmp) {
     auto* g = new SolidGraph(2, 1, 0xff0000);
     w->AddGraph(g);
     w->Render();
-    const std::string path = ::testing::TempDir() + "engine_window.bmp";
+    const ScratchFolder folder("engine-window");
+    const std::string path = folder.File("window.bmp");
     ASSERT_TRUE(w->SaveBufferBmp(path.c_str()));
     FILE* in = std::fopen(path.c_str(), "rb");
     ASSERT_NE(in, nullptr);
@@ -279,7 +281,6 @@ TEST_F(WindowTest, SavedBufferIsAnUprightBmp) {
     EXPECT_EQ(top[2], 0xff);
     EXPECT_EQ(top[0], 0x00);
     EXPECT_EQ(top[6], 0xff) << "lavender's blue byte after the two red pixels";
-    std::remove(path.c_str());
 }
 
 TEST_F(WindowTest, ChangesWhileBlockedAreDrawnAfterTheChildCloses) {

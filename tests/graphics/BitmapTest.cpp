@@ -1,8 +1,10 @@
 // Tests of OBitmap: image records, BMP files, blank images, the first-pixel key, clones sharing
 // pixels and the change reports of the visibility bracket.
+#include "FileBytes.h"
 #include "GraphicsTestSupport.h"
 #include "OBitmap.h"
 #include "OClip.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -226,19 +228,11 @@ std::vector<uint8_t> BmpFile(int32_t width, int32_t height, uint16_t bpp, uint32
 class OBitmapFile : public ::testing::Test {
   protected:
     std::string Write(const std::vector<uint8_t>& bytes) {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("morvane_bitmap_" + std::to_string(::getpid()) + ".bmp"))
-                                     .string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        paths.push_back(path);
+        const std::string path = folder.File("bitmap.bmp");
+        WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }
-    void TearDown() override {
-        for (const std::string& path : paths)
-            std::remove(path.c_str());
-    }
-    std::vector<std::string> paths;
+    ScratchFolder folder{"bitmap"};
 };
 
 TEST_F(OBitmapFile, LoadsTwentyFourBitRowsAndKeysOnFirstPixel) {
@@ -285,10 +279,8 @@ TEST_F(OBitmapFile, LoadsPaletteImagesAndRejectsWhatItCannotRead) {
 TEST_F(OBitmapFile, OnlyRegularFilesAreRead) {
     const std::string fifo = Write({}) + ".fifo";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    paths.push_back(fifo);
     const std::string zero = Write({}) + ".zero";
     std::filesystem::create_symlink("/dev/zero", zero);
-    paths.push_back(zero);
     for (const std::string& path : {fifo, zero, std::string("/dev/zero"),
                                     std::filesystem::temp_directory_path().string()}) {
         auto* bitmap = new OBitmap;

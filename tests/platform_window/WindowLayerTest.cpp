@@ -5,6 +5,7 @@
 #include "PlatformLoop.h"
 #include "PlatformScale.h"
 #include "PlatformWindow.h"
+#include "ScratchFolder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -290,11 +291,8 @@ TEST_F(WindowLayerTest, SendFromAnotherThreadRunsOnTheUiThread) {
 }
 
 TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
-    const auto previous = std::filesystem::current_path();
-    const auto folder = std::filesystem::path(::testing::TempDir()) / "platform_window_icon";
-    std::filesystem::create_directories(folder);
-    std::filesystem::current_path(folder);
-    std::filesystem::remove("icon.bmp");
+    ScratchFolder folder("window-icon");
+    folder.Enter();
     EXPECT_NE(Create(7), 0u) << "no icon file: the window is made without one";
 
     SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 24, SDL_PIXELFORMAT_BGR24);
@@ -331,8 +329,6 @@ TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
     std::filesystem::remove("icon.bmp");
     std::filesystem::create_symlink("/dev/zero", "icon.bmp");
     EXPECT_NE(Create(7), 0u);
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(WindowLayerTest, KeysCarryTheirModifiersAndRepeats) {
