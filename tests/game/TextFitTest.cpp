@@ -6,7 +6,10 @@
 #include "OGraph.h"
 #include "OText.h"
 #include "PlatformLoop.h"
+#include "ScratchFolder.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
+#include "WindowDefaults.h"
 
 #include <gtest/gtest.h>
 
@@ -31,26 +34,14 @@ class TextFitTest : public ::testing::Test {
             GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        savedGameType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
-        previousFolder = std::filesystem::current_path();
-        folder = std::filesystem::temp_directory_path() /
-                 ("morvane-textfit-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
         for (const char* part : {"CLP", "SKINS", "WAV"})
             std::filesystem::create_directory_symlink(std::filesystem::path(data) / part,
-                                                      folder / part);
-        std::filesystem::current_path(folder);
+                                                      folder.path / part);
+        folder.Enter();
         gameType = gameCollector;
         skin = 0;
         soundOn = false;
-        nextWindowColour = 0xffc0c0;
-        nextWindowStyle = 7;
-        nextWindowPlacement = 15;
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
+        WindowDefaults{}.Apply();
         game = new OMorvaneWindow(nullptr);
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [](const std::string&) {};
@@ -64,12 +55,6 @@ class TextFitTest : public ::testing::Test {
         }
         PlatformLoop::PumpFor(0);
         OWindow::SetFrameThreads(true);
-        gameType = savedGameType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        if (!previousFolder.empty()) std::filesystem::current_path(previousFolder);
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // The width the text's glyphs cover: the measured width without trailing spaces.
@@ -110,10 +95,9 @@ class TextFitTest : public ::testing::Test {
         EXPECT_GT(checked, 0) << which;
     }
 
+    SettingsGuard settings;
+    ScratchFolder folder{"textfit"};
     OMorvaneWindow* game = nullptr;
-    std::filesystem::path folder, previousFolder;
-    int32_t savedGameType = 1, savedSkin = 0;
-    bool savedSound = true;
 };
 
 TEST_F(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {

@@ -11,6 +11,7 @@
 #include "PlatformSignals.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
+#include "SettingsGuard.h"
 #include "TScoresTable.h"
 #include "WindowSequence.h"
 #include "Wndexit.h"
@@ -61,16 +62,6 @@ class SequenceTest : public ScratchFolderTest {
         ScratchFolderTest::SetUp();
         OWindow::SetFrameThreads(true);
         windowsBefore = OWindow::LiveWindowCount();
-        savedType = gameType;
-        savedSkin = skin;
-        savedSound = soundOn;
-    }
-
-    void TearDown() override {
-        gameType = savedType;
-        skin = savedSkin;
-        soundOn = savedSound;
-        ScratchFolderTest::TearDown();
     }
 
     // Copies the generated data files into the scratch folder; false when they are not built.
@@ -158,10 +149,8 @@ class SequenceTest : public ScratchFolderTest {
                                        5000);
     }
 
+    SettingsGuard settings;
     size_t windowsBefore = 0;
-    int32_t savedType = 1;
-    int32_t savedSkin = 0;
-    bool savedSound = true;
 };
 
 TEST_F(SequenceTest, AClickSkipsTheIntroAndTheGameWindowsEndEndsTheSequenceWithZero) {
