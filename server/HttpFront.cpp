@@ -31,6 +31,8 @@ void Fill(httplib::Response& response, const ResultService::Reply& reply) {
                         "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Cache-Control", "no-store");
+    // A refill of the bucket takes well under a second at any sensible rate.
+    if (reply.status == 429) response.set_header("Retry-After", "1");
 }
 
 // A value as one log line can hold it: control bytes become '?', so no request writes lines of

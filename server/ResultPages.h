@@ -20,8 +20,8 @@ class ResultPages {
 
     static constexpr std::int64_t boardRows = 20;
 
-    // The games page: the game, its three types and a paged board for each. pages[i] is the page
-    // of type i + 1, which the links keep while another type's page turns.
+    // The games page: the game, its three types and a paged board for each. Each board's links
+    // turn its own page and keep the other boards' pages.
     static std::string Games(const std::vector<Board>& boards);
 
     // The answer to a publish: the rank among total results of the type and the rows around it,

@@ -169,16 +169,44 @@ TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
     EXPECT_EQ(json->body.find("\"same\"", json->body.find("\"same\"") + 1), std::string::npos);
 }
 
+TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "one SQLite file belongs to one process";
+    ServerProcess second(MORVANE_RESULTS_PROGRAM, {"--db", db, "--rate-limit", "0"});
+    ASSERT_NE(second.port(), 0) << second.Log();
+    std::atomic<int> ok{0};
+    std::vector<std::thread> workers;
+    for (int t = 0; t < 8; ++t) {
+        const int port = t % 2 == 0 ? server->port() : second.port();
+        workers.emplace_back([port, t, &ok] {
+            httplib::Client client("127.0.0.1", port);
+            for (int i = 0; i < 10; ++i) {
+                const std::string path = i % 2 == 0 ? PublishPath(7000, "2", "twin")
+                                                    : PublishPath(300 * (i + 1), "2",
+                                                                  "p" + std::to_string(t) + "-" + std::to_string(i));
+                auto reply = client.Get(path.c_str());
+                if (reply && reply->status == 200) ++ok;
+            }
+        });
+    }
+    for (auto& worker : workers)
+        worker.join();
+    EXPECT_EQ(ok.load(), 80);
+    EXPECT_EQ(Total(2), 1 + 8 * 5);
+}
+
 TEST_P(HttpTest, AnAddressOverItsRateGets429) {
     ServerProcess limited(MORVANE_RESULTS_PROGRAM, {"--db", NewStore(), "--rate-limit", "1"});
     ASSERT_NE(limited.port(), 0) << limited.Log();
     httplib::Client client("127.0.0.1", limited.port());
     std::vector<int> statuses;
+    std::string retry;
     for (int i = 0; i < 4; ++i) {
         auto reply = client.Get(PublishPath(200 * (i + 1), "2", "r").c_str());
         statuses.push_back(reply ? reply->status : -1);
+        if (reply && reply->status == 429) retry = reply->get_header_value("Retry-After");
     }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 429, 429}));
+    EXPECT_EQ(retry, "1");
 }
 
 TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
