@@ -2,6 +2,7 @@
 // loads, the edit clip cuts into three looks, and the captions the screens use fit their buttons.
 #include "ControlsTestSupport.h"
 
+#include "GeneratedData.h"
 #include "OButton.h"
 #include "OEdit.h"
 #include "OText.h"
@@ -15,10 +16,8 @@ class GeneratedLooksTest : public ControlsTest {
   protected:
     void SetUp() override {
         ControlsTest::SetUp();
-        const char* data = std::getenv("MORVANE_DATA_DIR");
-        if (data == nullptr || !std::filesystem::exists(std::filesystem::path(data) / "CLP")) {
-            GTEST_SKIP() << "no generated data (MORVANE_DATA_DIR)";
-        }
+        const std::filesystem::path data = GeneratedDataFolder();
+        if (data.empty()) GTEST_SKIP() << "no generated data (MORVANE_DATA_DIR)";
         std::filesystem::current_path(data);
     }
 };

@@ -3,6 +3,7 @@
 // files' frames (read with the independent clip reader) and the model's board, cell by cell.
 #include "ClipFileCheck.h"
 #include "Game.h"
+#include "GeneratedData.h"
 #include "OButton.h"
 #include "PlatformLoop.h"
 #include "ScratchFolder.h"
@@ -111,17 +112,14 @@ int GamesPerType() {
 class BoardPixelsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* data = std::getenv("MORVANE_DATA_DIR");
-        if (data == nullptr || !std::filesystem::exists(std::filesystem::path(data) / "SKINS"))
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
+        const std::filesystem::path data = GeneratedDataFolder();
+        if (data.empty()) GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        for (const char* part : {"CLP", "SKINS", "WAV"})
-            std::filesystem::create_directory_symlink(std::filesystem::path(data) / part,
-                                                      folder.path / part);
+        ASSERT_TRUE(LinkGeneratedData(folder.path));
         folder.Enter();
         for (int s = 0; s < 7; ++s)
-            ReadSkin(s, std::filesystem::path(data) / "SKINS" / (std::to_string(s) + ".clp"));
+            ReadSkin(s, data / "SKINS" / (std::to_string(s) + ".clp"));
 
         gameType = gameCollector;
         skin = 0;

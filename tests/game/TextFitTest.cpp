@@ -2,6 +2,7 @@
 // pictures: each must lie inside its button or inside its window a few pixels off the frame, the
 // rules text inside its margins and above its button, and the widest status lines inside the panel.
 #include "Game.h"
+#include "GeneratedData.h"
 #include "OButton.h"
 #include "OGraph.h"
 #include "OText.h"
@@ -29,14 +30,11 @@ constexpr int edgeMargin = 3;
 class TextFitTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        const char* data = std::getenv("MORVANE_DATA_DIR");
-        if (data == nullptr || !std::filesystem::exists(std::filesystem::path(data) / "CLP"))
+        if (GeneratedDataFolder().empty())
             GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
-        for (const char* part : {"CLP", "SKINS", "WAV"})
-            std::filesystem::create_directory_symlink(std::filesystem::path(data) / part,
-                                                      folder.path / part);
+        ASSERT_TRUE(LinkGeneratedData(folder.path));
         folder.Enter();
         gameType = gameCollector;
         skin = 0;

@@ -1,5 +1,6 @@
 // Tests of bitmaps, clips and groups drawn into a real engine window on SDL's dummy driver, with
 // the frames driven by hand (no frame thread), and of the game's generated clip files.
+#include "GeneratedData.h"
 #include "GraphicsTestSupport.h"
 #include "OBitmap.h"
 #include "OClip.h"
@@ -237,14 +238,12 @@ TEST_F(WindowDraw, GroupPaintsChildrenInOrderInsideTheRectangle) {
 
 // The clip files the game ships: every one must read, and a skin holds ten frames.
 TEST(GeneratedClips, EveryFileReads) {
-    const char* dataDir = std::getenv("MORVANE_DATA_DIR");
-    if (dataDir == nullptr ||
-        !std::filesystem::is_directory(std::filesystem::path(dataDir) / "CLP"))
-        GTEST_SKIP() << "no generated data (build the morvane_data target)";
+    const std::filesystem::path dataDir = GeneratedDataFolder();
+    if (dataDir.empty()) GTEST_SKIP() << "no generated data (build the morvane_data target)";
     int files = 0;
     for (const char* folder : {"CLP", "SKINS"})
         for (const auto& entry :
-             std::filesystem::directory_iterator(std::filesystem::path(dataDir) / folder)) {
+             std::filesystem::directory_iterator(dataDir / folder)) {
             if (entry.path().extension() != ".clp") continue;
             ++files;
             std::ifstream file(entry.path(), std::ios::binary);

@@ -5,6 +5,7 @@
 #include "IntroTestSupport.h"
 
 #include "Game.h"
+#include "GeneratedData.h"
 #include "OButton.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
@@ -66,9 +67,8 @@ class SequenceTest : public ScratchFolderTest {
 
     // Copies the generated data files into the scratch folder; false when they are not built.
     bool CopyData() {
-        const char* data = std::getenv("MORVANE_DATA_DIR");
-        if (data == nullptr || !std::filesystem::exists(std::filesystem::path(data) / "CLP"))
-            return false;
+        const std::filesystem::path data = GeneratedDataFolder();
+        if (data.empty()) return false;
         std::filesystem::copy(data, folder,
                               std::filesystem::copy_options::recursive |
                                   std::filesystem::copy_options::overwrite_existing);
@@ -154,12 +154,7 @@ class SequenceTest : public ScratchFolderTest {
 };
 
 TEST_F(SequenceTest, AClickSkipsTheIntroAndTheGameWindowsEndEndsTheSequenceWithZero) {
-    const char* data = std::getenv("MORVANE_DATA_DIR");
-    if (data == nullptr || !std::filesystem::exists(std::filesystem::path(data) / "CLP"))
-        GTEST_SKIP() << "the generated data files are not built";
-    std::filesystem::copy(data, folder,
-                          std::filesystem::copy_options::recursive |
-                              std::filesystem::copy_options::overwrite_existing);
+    if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
 
     bool clickedIntro = false;
     bool introStillShownAfterClick = false;
