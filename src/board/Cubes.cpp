@@ -14,18 +14,6 @@ std::uint64_t randomState = 1;
 
 constexpr std::uint64_t randomMultiplier = (std::uint64_t{346} << 32) + 20021;
 
-// Moves the stack of column `from` into the empty column `from - 1`, bottom up, and reports whether
-// the column held anything.
-bool MoveColumnLeft(Board& board, int from) {
-    bool moved = false;
-    for (int cell = bottomRow + from; cell >= 0 && board[cell] != 0; cell -= boardColumns) {
-        board[cell - 1] = board[cell];
-        board[cell] = 0;
-        moved = true;
-    }
-    return moved;
-}
-
 } // namespace
 
 void ClearVisitMarks() {
@@ -44,28 +32,31 @@ void TakeOut(Node& node) {
     RemoveSortedCells(node.board, node.cells.data(), static_cast<int>(node.cells.size()));
 }
 
-int RemoveSortedCells(Board& board, const std::int32_t* cells, int count) {
-    for (int index = 0; index < count; ++index) {
-        const int removed = cells[index];
-        board[removed] = 0;
-        for (int cell = removed; cell >= boardColumns; cell -= boardColumns) {
-            const int above = cell - boardColumns;
-            if (board[above] == 0) break;
-            board[cell] = board[above];
-            board[above] = 0;
-        }
-    }
-    // An empty column pulls every column to its right one place left, up to the next empty one.
-    // Scanning from the right makes the compaction stable.
-    int firstMoved = boardColumns;
-    for (int column = boardColumns - 2; column >= 0; --column) {
-        if (board[bottomRow + column] != 0) continue;
-        for (int from = column + 1; from < boardColumns; ++from) {
-            if (!MoveColumnLeft(board, from)) break;
-            firstMoved = column;
-        }
-    }
-    return firstMoved;
+namespace {
+
+// Keeps the settle of one take-out. A square below a removed cell stays when it is not removed
+// itself: the removed ones further down are emptied only when their own turn comes.
+struct SettleRecord {
+    Settle& settle;
+    std::array<bool, boardCells> removed{};
+    void Row(int row) { settle.fall.push_back({row, {}, 0}); }
+    bool Stays(const Board& board, int cell) { return board[cell] != 0 && !removed[cell]; }
+    void Landing() { ++settle.fall.back().landings; }
+    void Fall(int from, int to) { settle.fall.back().moves.push_back({from, to}); }
+    void Shift(int from, int to) { settle.shifts.push_back({from, to}); }
+};
+
+} // namespace
+
+Settle TakeOutSettle(Node& node) {
+    std::sort(node.cells.begin(), node.cells.end());
+    Settle settle;
+    settle.removed = node.cells;
+    SettleRecord record{settle, {}};
+    for (const std::int32_t cell : node.cells)
+        if (cell >= 0 && cell < boardCells) record.removed[cell] = true;
+    SettleSortedCells(node.board, node.cells.data(), static_cast<int>(node.cells.size()), record);
+    return settle;
 }
 
 int CountMoves(Node& node) {

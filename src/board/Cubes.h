@@ -40,6 +40,35 @@ int FloodFill(Node& node, int start, int colour, std::uint8_t mark);
 // to the left. node.cells ends sorted ascending.
 void TakeOut(Node& node);
 
+// One square's step while a take-out settles: from one cell index to another.
+struct SquareMove {
+    std::int32_t from;
+    std::int32_t to;
+    friend bool operator==(const SquareMove&, const SquareMove&) = default;
+};
+
+// One row of the taken-out block closing: the squares above its cells fall one row, in the order
+// the steps must be applied, and how many of the falling stacks come to rest on something (the
+// bottom edge or a square that stays).
+struct FallRow {
+    std::int32_t row = 0;
+    std::vector<SquareMove> moves;
+    std::int32_t landings = 0;
+};
+
+// How the squares of one take-out move, for whoever shows it: the removed cells (ascending), one
+// fall row per row of the block from its top row down, then the steps of the column closing in the
+// order they happen (a square may step more than once). Applying the steps in order to the board
+// before the take-out, with the removed cells emptied, gives the board after it.
+struct Settle {
+    std::vector<std::int32_t> removed;
+    std::vector<FallRow> fall;
+    std::vector<SquareMove> shifts;
+};
+
+// TakeOut, and the settle it made.
+Settle TakeOutSettle(Node& node);
+
 // The number of blocks whose size lies in [minBlock, maxBlock]. Leaves node.cells empty and
 // visitMarks holding the marks of the whole board.
 int CountMoves(Node& node);

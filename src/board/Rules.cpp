@@ -62,7 +62,7 @@ void StartGame(GameState& state) {
     state.computerScore = 0;
 }
 
-bool TakeOutBlock(GameState& state) {
+bool TakeOutBlock(GameState& state, Settle* settle) {
     Node& live = state.live;
     const int n = static_cast<int>(live.cells.size());
     if (n < live.minBlock || n > live.maxBlock) return false;
@@ -88,7 +88,10 @@ bool TakeOutBlock(GameState& state) {
         const int colour = live.board[cell];
         if (colour >= 1 && colour <= colourCount) --state.colourCounts[colour - 1];
     }
-    TakeOut(live);
+    if (settle != nullptr)
+        *settle = TakeOutSettle(live);
+    else
+        TakeOut(live);
     return true;
 }
 

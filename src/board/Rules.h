@@ -52,7 +52,8 @@ void StartGame(GameState& state);
 // Takes out the block held in live.cells when its size is legal: records the position for undo,
 // credits the mover, raises minBlock in Turn Play, lowers colourCounts and settles the board (cells
 // stay as the sorted list of removed cells). Returns false, changing nothing, for an illegal size.
-bool TakeOutBlock(GameState& state);
+// With settle, how every square moved is written there, for the window to play back.
+bool TakeOutBlock(GameState& state, Settle* settle = nullptr);
 
 enum class NextMove { Player, Computer, GameOver };
 

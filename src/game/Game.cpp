@@ -242,8 +242,9 @@ OClip* OMorvaneWindow::MakeSprite(int cell, int32_t tag) {
     sprite->MoveTo((cell % boardColumns) * cellSize, (cell / boardColumns) * cellSize, 0);
     sprite->tag = tag;
     AddGraph(sprite);
-    // Adding resets the clip to its first frame, so the square's frame is chosen afterwards.
-    sprite->Stop(tag * framesPerColour);
+    // Adding resets the clip to its first frame, so the square's frame is chosen afterwards, and
+    // shown at once rather than at the clip's first step.
+    sprite->ShowFrame(tag * framesPerColour);
     return sprite;
 }
 
@@ -279,6 +280,9 @@ void OMorvaneWindow::RefreshSprites() {
         const int colour = state.live.board[cell];
         if (colour >= 1 && colour <= colourCount) cellSprites[cell] = MakeSprite(cell, colour - 1);
     }
+    // New sprites show their normal frame: the block that was lit is lit again.
+    for (int cell : litBlock)
+        ShowCell(cell, true);
 }
 
 void OMorvaneWindow::ShowNumber(int row, int32_t value) {
@@ -301,6 +305,8 @@ void OMorvaneWindow::NewGame() {
     fadeLevel = 0;
     fallRow = fallNotStarted;
     slid = false;
+    settle = {};
+    litBlock.clear();
     ::NewGame(state);
     // Without the chosen skin the new board still shows, drawn with the skin already loaded.
     if (!RebuildBoardSprites()) RefreshSprites();
@@ -526,9 +532,9 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     const int row = FloorDiv(y, cellSize);
     if (column == hoverColumn && row == hoverRow) return;
 
-    for (int cell : state.live.cells)
+    for (int cell : litBlock)
         ShowCell(cell, false);
-    state.live.cells.clear();
+    litBlock.clear();
     hoverColumn = hoverRow = -1;
 
     if (gameType != gameTurnPlay) ShowNumber(1, 0);
@@ -537,13 +543,17 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     OClip* sprite = cellSprites[cell];
     if (sprite == nullptr) return;
 
+    // The block is found in the live board; the model's cells only carry it out of FloodFill.
     ClearVisitMarks();
+    state.live.cells.clear();
     const int n = FloodFill(state.live, cell, sprite->tag + 1, 1);
     if (n >= state.live.minBlock && n <= state.live.maxBlock) {
-        for (int blockCell : state.live.cells)
+        litBlock = state.live.cells;
+        for (int blockCell : litBlock)
             ShowCell(blockCell, true);
         if (gameType != gameTurnPlay) ShowNumber(1, BlockPoints(n, gameType));
     }
+    state.live.cells.clear();
     hoverColumn = column;
     hoverRow = row;
 }
@@ -586,7 +596,13 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
 
 void OMorvaneWindow::TakeOutHovered() {
     // TakeOutBlock refuses a lone square or a block outside the bounds, changing nothing.
-    if (!TakeOutBlock(state)) return;
+    state.live.cells = litBlock;
+    if (!TakeOutBlock(state, &settle)) {
+        state.live.cells.clear();
+        return;
+    }
+    state.live.cells.clear();
+    litBlock.clear();
     ClearVisitMarks();
     fadeLevel = 0;
     fadePhase = true;
@@ -598,6 +614,7 @@ void OMorvaneWindow::RestoreBoard(const Node& stored) {
     if (&stored != &state.live) RestorePosition(state, stored);
     // The block under the pointer belonged to the old board: the next pointer move finds it anew.
     hoverColumn = hoverRow = -1;
+    litBlock.clear();
     RefreshSprites();
 }
 
@@ -612,7 +629,7 @@ void OMorvaneWindow::Tick(uint32_t now) {
 }
 
 void OMorvaneWindow::BlinkStep() {
-    for (int cell : state.live.cells)
+    for (int cell : litBlock)
         ShowCell(cell, blinkToggles % 2 == 1);
     ++blinkTicks;
     if (blinkTicks % 4 == 0) {
@@ -628,7 +645,7 @@ void OMorvaneWindow::BlinkStep() {
 
 void OMorvaneWindow::FadeStep() {
     fadeLevel = fadeLevel * 2 + 10;
-    for (int cell : state.live.cells) {
+    for (int cell : settle.removed) {
         OClip* sprite = cellSprites[cell];
         if (sprite == nullptr) continue;
         const int32_t frame = sprite->tag * framesPerColour + 1;
@@ -642,7 +659,7 @@ void OMorvaneWindow::FadeStep() {
     fallPhase = true;
     fadeLevel = 0;
     // The colour counts already dropped when the block was taken out of the model.
-    for (int cell : state.live.cells) {
+    for (int cell : settle.removed) {
         if (cellSprites[cell] == nullptr) continue;
         Release(cellSprites[cell]);
         cellSprites[cell] = nullptr;
@@ -650,64 +667,50 @@ void OMorvaneWindow::FadeStep() {
 }
 
 void OMorvaneWindow::FallStep() {
-    std::vector<int32_t>& cells = state.live.cells;
-    if (fallRow == fallNotStarted && !cells.empty()) fallRow = cells.front() / boardColumns;
-    int count = 0;
-    for (int cell : cells) {
-        if (cell / boardColumns != fallRow) continue;
-        const int row = fallRow;
-        const int column = cell % boardColumns;
-        // A column of squares comes to rest on something: the bottom edge or a square below.
-        if (row >= 1 && cellSprites[cell - boardColumns] != nullptr &&
-            (row == boardRows - 1 || cellSprites[cell + boardColumns] != nullptr))
-            PlaySound(SoundDelete);
-        for (int r = row - 1; r >= 0; --r) {
-            OClip* sprite = cellSprites[r * boardColumns + column];
-            if (sprite == nullptr) break;
-            sprite->MoveTo(sprite->x, (r + 1) * cellSize, sprite->z);
-            cellSprites[(r + 1) * boardColumns + column] = sprite;
-            cellSprites[r * boardColumns + column] = nullptr;
-        }
-        ++count;
-    }
+    // One row of the block per frame, from its top row down, as the settle lists them.
+    if (fallRow == fallNotStarted && !settle.fall.empty()) fallRow = settle.fall.front().row;
+    const FallRow* closing = nullptr;
+    for (const FallRow& row : settle.fall)
+        if (row.row == fallRow) closing = &row;
     ++fallRow;
-    if (count == 0) {
-        cells.clear();
+    if (closing == nullptr) {
+        settle.fall.clear();
         fallPhase = false;
         closePhase = true;
         fallRow = fallNotStarted;
+        return;
     }
+    // Each stack that comes to rest on something plays the sound; the player drops a sound asked
+    // for while one plays.
+    for (int32_t landing = 0; landing < closing->landings; ++landing)
+        PlaySound(SoundDelete);
+    for (const SquareMove& step : closing->moves)
+        MoveSprite(step);
 }
 
 void OMorvaneWindow::CloseStep() {
-    constexpr int bottomRow = (boardRows - 1) * boardColumns;
-    bool moved = false;
-    // The same closing as the model's: an empty column pulls every column to its right one place
-    // left, up to the next empty one, scanning from the right.
-    for (int column = boardColumns - 2; column >= 0; --column) {
-        if (cellSprites[bottomRow + column] != nullptr) continue;
-        for (int from = column + 1; from < boardColumns; ++from) {
-            bool columnMoved = false;
-            for (int cell = bottomRow + from; cell >= 0 && cellSprites[cell] != nullptr;
-                 cell -= boardColumns) {
-                OClip* sprite = cellSprites[cell];
-                sprite->MoveTo((from - 1) * cellSize, sprite->y, sprite->z);
-                cellSprites[cell - 1] = sprite;
-                cellSprites[cell] = nullptr;
-                columnMoved = true;
-            }
-            if (!columnMoved) break;
-            moved = true;
-        }
-    }
-    if (moved) {
+    // All the column closing in one frame; the next frame plays the sound and ends the move.
+    if (!settle.shifts.empty()) {
+        for (const SquareMove& step : settle.shifts)
+            MoveSprite(step);
+        settle.shifts.clear();
         slid = true;
         return;
     }
     if (slid) PlaySound(SoundDelete);
     slid = false;
     closePhase = false;
+    settle = {};
     AfterMove();
+}
+
+void OMorvaneWindow::MoveSprite(const SquareMove& step) {
+    OClip* sprite = cellSprites[step.from];
+    cellSprites[step.from] = nullptr;
+    cellSprites[step.to] = sprite;
+    if (sprite == nullptr) return;
+    sprite->MoveTo((step.to % boardColumns) * cellSize, (step.to / boardColumns) * cellSize,
+                   sprite->z);
 }
 
 void OMorvaneWindow::AfterMove() {
@@ -721,6 +724,8 @@ void OMorvaneWindow::AfterMove() {
         break;
     case NextMove::Computer:
         ChooseComputerBlock(state);
+        litBlock = state.live.cells;
+        state.live.cells.clear();
         blinkTicks = blinkToggles = 0;
         blinkPhase = true;
         break;

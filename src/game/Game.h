@@ -100,6 +100,9 @@ class OMorvaneWindow : public OWindow {
     GameState state;
     int hoverColumn = -1;
     int hoverRow = -1;
+    // The block shown lit: the legal block under the pointer (or the cursor), or the computer's
+    // choice while it blinks; empty when none. The model's cells are not used for it.
+    std::vector<int32_t> litBlock;
     bool resultPending = false;
     // Set when the game ends, until the next game starts.
     bool gameOver = false;
@@ -125,6 +128,9 @@ class OMorvaneWindow : public OWindow {
     int32_t fadeLevel = 0;
     int32_t fallRow = 1000;
     bool slid = false;
+    // How the squares of the take-out in progress move, as the board library computed it; the
+    // fade, fall and close steps only play it back.
+    Settle settle;
 
     // Plays a sound file (the game's name, e.g. "WAV\\del.wav") and opens a web address; the
     // platform's player and browser when empty, replaceable so that tests can capture them.
@@ -155,6 +161,8 @@ class OMorvaneWindow : public OWindow {
     // The undo button's and Ctrl+Z's step back, and F2's, Ctrl+Y's and Ctrl+Shift+Z's forward.
     void UndoMove();
     void RedoMove();
+    // Plays one step of the settle back on the sprites: the sprite of step.from goes to step.to.
+    void MoveSprite(const SquareMove& step);
     void BlinkStep();
     void FadeStep();
     void FallStep();

@@ -1,10 +1,13 @@
 // The board model: the random source, FloodFill, TakeOut, CountMoves and FillRandom.
 #include "BoardTestSupport.h"
 #include "Cubes.h"
+#include "TestSeed.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 namespace {
 
@@ -136,6 +139,86 @@ TEST(TakeOut, ClosesEmptyColumnsKeepingTheirOrder) {
         TakeOut(node);
         EXPECT_EQ(BoardText(node.board), BoardText(BoardFromRows(c.after)));
         EXPECT_TRUE(IsSettled(node.board));
+    }
+}
+
+// The settle of a take-out, played back step by step on the board before it, with the removed
+// cells emptied, gives exactly the board TakeOut leaves; every step moves a square into an empty
+// cell; the fall rows run over the block's rows from the top, and the column steps go left.
+TEST(TakeOutSettle, PlayingTheStepsBackGivesTheBoardTakeOutLeaves) {
+    const std::uint64_t seed = TestSeed();
+    SeedRandom(static_cast<std::uint32_t>(seed));
+    for (int game = 0; game < 40; ++game) {
+        Node node;
+        std::array<std::int32_t, colourCount> counts{};
+        FillRandom(node.board, counts);
+        for (int move = 0; move < 200; ++move) {
+            const auto blocks = LegalBlocks(node.board, 2, 100000);
+            if (blocks.empty()) break;
+            SCOPED_TRACE("game " + std::to_string(game) + ", move " + std::to_string(move));
+            Node played = node;
+            played.cells = blocks[static_cast<size_t>(Random31()) % blocks.size()];
+            Node expected = played;
+            TakeOut(expected);
+            Board board = played.board;
+            const Settle settle = TakeOutSettle(played);
+            ASSERT_EQ(played.board, expected.board);
+            ASSERT_EQ(settle.removed, expected.cells);
+            for (std::int32_t cell : settle.removed)
+                board[cell] = 0;
+            ASSERT_FALSE(settle.fall.empty());
+            EXPECT_EQ(settle.fall.front().row, settle.removed.front() / boardColumns);
+            for (size_t k = 0; k < settle.fall.size(); ++k) {
+                EXPECT_EQ(settle.fall[k].row, settle.fall.front().row + static_cast<int>(k));
+                for (const SquareMove& step : settle.fall[k].moves) {
+                    ASSERT_EQ(step.to, step.from + boardColumns);
+                    ASSERT_EQ(board[step.to], 0);
+                    ASSERT_NE(board[step.from], 0);
+                    board[step.to] = board[step.from];
+                    board[step.from] = 0;
+                }
+            }
+            for (const SquareMove& step : settle.shifts) {
+                ASSERT_EQ(step.to, step.from - 1);
+                ASSERT_EQ(board[step.to], 0);
+                ASSERT_NE(board[step.from], 0);
+                board[step.to] = board[step.from];
+                board[step.from] = 0;
+            }
+            ASSERT_EQ(BoardText(board), BoardText(expected.board));
+            node = expected;
+        }
+    }
+}
+
+// Landings count the falling stacks that come to rest on the bottom edge or on a square that
+// stays; a removed square below does not count, nor a removed cell with nothing above it.
+TEST(TakeOutSettle, LandingsCountStacksComingToRestOnSomething) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> before;
+        std::vector<std::int32_t> removed;
+        std::vector<std::int32_t> landings; // per fall row, top row first
+    };
+    const std::vector<Case> cases = {
+        {"a stack onto the bottom edge", {"3", "1"}, {Cell(14, 0)}, {1}},
+        {"onto a square that stays", {"3", "1", "2"}, {Cell(13, 0)}, {1}},
+        {"nothing above", {"1", "2"}, {Cell(13, 0)}, {0}},
+        {"a vertical pair: the stack rests only when the lower cell closes",
+         {"3", "1", "1"},
+         {Cell(13, 0), Cell(14, 0)},
+         {0, 1}},
+        {"two columns of one row", {"34", "11"}, {Cell(14, 0), Cell(14, 1)}, {2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node node = NodeFromRows(c.before);
+        node.cells = c.removed;
+        const Settle settle = TakeOutSettle(node);
+        std::vector<std::int32_t> landings;
+        for (const FallRow& row : settle.fall)
+            landings.push_back(row.landings);
+        EXPECT_EQ(landings, c.landings);
     }
 }
 

@@ -353,7 +353,7 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     ASSERT_TRUE(game->fadePhase);
     EXPECT_EQ(game->state.playerScore, 9);
     const std::vector<int> block = {Cell(13, 0), Cell(14, 0), Cell(14, 1)};
-    EXPECT_EQ(game->state.live.cells, block);
+    EXPECT_EQ(game->settle.removed, block);
 
     // The click draws the first fade level itself, three frames raise the transparency, then the
     // block goes and the fall starts at once.
@@ -539,7 +539,7 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     EXPECT_FALSE(game->state.playerTurn);
     EXPECT_EQ(std::string(game->statusLine->GetText()), "Computer's turn");
     const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
-    EXPECT_EQ(game->state.live.cells, chosen);
+    EXPECT_EQ(game->litBlock, chosen);
 
     sounds.clear();
     for (int tick = 1; tick <= 16; ++tick) {
@@ -774,7 +774,7 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
                 const int cell = (start + k) % boardCells;
                 game->hoverColumn = game->hoverRow = -1;
                 Hover(cell / boardColumns, cell % boardColumns);
-                const int n = static_cast<int>(game->state.live.cells.size());
+                const int n = static_cast<int>(game->litBlock.size());
                 if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock) {
                     game->KeyDown(ButtonLeft, (cell % boardColumns) * 32 + 5,
                                   (cell / boardColumns) * 32 + 7);
