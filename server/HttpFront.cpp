@@ -31,6 +31,9 @@ void Fill(httplib::Response& response, const ResultService::Reply& reply) {
                         "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Cache-Control", "no-store");
+    // The leaderboards are public: pages of other sites may read the JSON.
+    if (reply.contentType.rfind("application/json", 0) == 0)
+        response.set_header("Access-Control-Allow-Origin", "*");
     // A refill of the bucket takes well under a second at any sensible rate.
     if (reply.status == 429) response.set_header("Retry-After", "1");
 }

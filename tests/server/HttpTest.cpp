@@ -102,6 +102,10 @@ TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
     auto json = client.Get("/api/v1/leaderboard?type=1&limit=1&offset=1");
     ASSERT_TRUE(json);
     EXPECT_EQ(json->get_header_value("Content-Type"), "application/json; charset=utf-8");
+    EXPECT_EQ(json->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(first->get_header_value("Access-Control-Allow-Origin"), "");
+    EXPECT_NE(first->get_header_value("Content-Security-Policy").find("default-src 'none'"),
+              std::string::npos);
     EXPECT_NE(json->body.find("\"total\":2"), std::string::npos);
     EXPECT_NE(json->body.find("{\"rank\":2,\"name\":\"Ann\",\"score\":4100,"), std::string::npos);
     EXPECT_EQ(json->body.find("Zo"), std::string::npos);
