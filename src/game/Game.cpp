@@ -199,19 +199,37 @@ void OMorvaneWindow::ShowCursorRing(bool shown) {
 void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
     std::lock_guard guard(lock);
     OWindow::GraphChanged(graph, mode, rect);
-    if (graph == cursorRing || !IsLive(cursorRing) || !cursorRing->visible) return;
-    if (changes.empty() || changes.back().graph != graph) return;
-    const tagRECT& changed = changes.back().rect;
-    const int32_t left = cursorRing->winX, top = cursorRing->winY;
-    if (changed.right <= left || changed.left >= left + cursorRing->width ||
-        changed.bottom <= top || changed.top >= top + cursorRing->height)
+    if (!IsLive(cursorRing) || changes.empty() || changes.back().graph != graph) return;
+    const tagRECT changed = changes.back().rect;
+    const auto ringFirst = [this] {
+        // A frame draws its reports in the order of each drawable's first one: the ring's reports
+        // go last, so the ring is drawn over the squares.
+        std::stable_partition(changes.begin(), changes.end(), [this](const OGraphNotify& change) {
+            return change.graph != cursorRing;
+        });
+    };
+    if (graph == cursorRing) {
+        // Where the ring appears or leaves, the area is erased: the squares there are drawn
+        // again (through the base, so that their reports come back here no more), under it.
+        const int left = std::max(FloorDiv(changed.left, cellSize), 0);
+        const int right = std::min(FloorDiv(changed.right - 1, cellSize), boardColumns - 1);
+        const int top = std::max(FloorDiv(changed.top, cellSize), 0);
+        const int bottom = std::min(FloorDiv(changed.bottom - 1, cellSize), boardRows - 1);
+        for (int row = top; row <= bottom; ++row)
+            for (int column = left; column <= right; ++column)
+                if (OClip* sprite = cellSprites[row * boardColumns + column]; IsLive(sprite))
+                    OWindow::GraphChanged(sprite, InvalidateDraw, nullptr);
+        ringFirst();
         return;
-    // A frame draws its reports in the order of each drawable's first one: the ring's reports go
-    // after this one, and the ring is drawn again, over what changed under it.
-    std::stable_partition(changes.begin(), changes.end(), [this](const OGraphNotify& change) {
-        return change.graph != cursorRing;
-    });
-    cursorRing->Invalidate(cursorRing, InvalidateDraw, nullptr);
+    }
+    if (!cursorRing->visible) return;
+    const int32_t ringLeft = cursorRing->winX, ringTop = cursorRing->winY;
+    if (changed.right <= ringLeft || changed.left >= ringLeft + cursorRing->width ||
+        changed.bottom <= ringTop || changed.top >= ringTop + cursorRing->height)
+        return;
+    // Something under the ring changed: the ring is drawn again, after it.
+    OWindow::GraphChanged(cursorRing, InvalidateDraw, nullptr);
+    ringFirst();
 }
 
 bool OMorvaneWindow::Close() {

@@ -1,11 +1,13 @@
 // Whole seeded games on the generated skins, checked on pixels: after every settled position the
 // board area of the game window's back buffer must equal a picture composed here from the skin
-// files' frames (read with the independent clip reader) and the model's board, cell by cell.
+// files' frames (read with the independent clip reader) and the model's board, cell by cell; and
+// whole games played with the keyboard on every skin, the cursor's ring drawn over that picture.
 #include "ClipFileCheck.h"
 #include "Game.h"
 #include "GeneratedData.h"
 #include "OButton.h"
 #include "PlatformLoop.h"
+#include "PlatformWindow.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -78,6 +80,22 @@ Picture Compose(const SkinPicture& skinPicture, const Board& board, const std::v
     return picture;
 }
 
+// The keyboard cursor's ring over one cell of the picture: from the cell's border in, two dark
+// lines, three white, one dark, and the picture itself in the middle.
+void DrawRing(Picture& picture, int cell) {
+    const int left = (cell % boardColumns) * cellPixels;
+    const int top = (cell / boardColumns) * cellPixels;
+    for (int y = 0; y < cellPixels; ++y) {
+        for (int x = 0; x < cellPixels; ++x) {
+            const int edge =
+                std::min(std::min(x, y), std::min(cellPixels - 1 - x, cellPixels - 1 - y));
+            if (edge >= 6) continue;
+            const uint32_t value = edge >= 2 && edge < 5 ? 0xffffffu : 0x010101u;
+            picture[static_cast<size_t>(top + y) * boardSide + left + x] = value;
+        }
+    }
+}
+
 // The blocks of the board (cells in flood order), found by the test's own walk.
 std::vector<std::vector<int>> Blocks(const Board& board) {
     std::vector<std::vector<int>> blocks;
@@ -89,8 +107,8 @@ std::vector<std::vector<int>> Blocks(const Board& board) {
         for (size_t next = 0; next < block.size(); ++next) {
             const int cell = block[next];
             const int row = cell / boardColumns, column = cell % boardColumns;
-            const int around[4][2] = {{row, column + 1}, {row, column - 1}, {row + 1, column},
-                                      {row - 1, column}};
+            const int around[4][2] = {
+                {row, column + 1}, {row, column - 1}, {row + 1, column}, {row - 1, column}};
             for (const auto& [r, c] : around) {
                 if (r < 0 || c < 0 || r >= boardRows || c >= boardColumns) continue;
                 const int neighbour = r * boardColumns + c;
@@ -185,10 +203,12 @@ class BoardPixelsTest : public ::testing::Test {
     }
 
     // Compares the board area with the composed picture and names the first wrong cell.
-    void ExpectBoardShows(const std::vector<int>& lit, const std::string& where) {
+    void ExpectBoardShows(const std::vector<int>& lit, const std::string& where,
+                          int ringCell = -1) {
         LetClipsStep();
         const Board& board = game->state.live.board;
-        const Picture expected = Compose(skins[skin], board, lit);
+        Picture expected = Compose(skins[skin], board, lit);
+        if (ringCell >= 0) DrawRing(expected, ringCell);
         if (BoardMatches(expected)) return;
         for (int cell = 0; cell < boardCells; ++cell) {
             const int left = (cell % boardColumns) * cellPixels;
@@ -199,11 +219,11 @@ class BoardPixelsTest : public ::testing::Test {
                     const uint32_t got = game->PixelAt(x, y);
                     if (want == got) continue;
                     std::ostringstream text;
-                    text << where << ": first wrong cell row " << cell / boardColumns
-                         << " column " << cell % boardColumns << " (model colour "
-                         << int(board[cell]) << (board[cell] == 0 ? ", empty" : "")
-                         << "), pixel (" << x << ", " << y << ") shows 0x" << std::hex << got
-                         << " instead of 0x" << want << std::dec << "; skin " << skin;
+                    text << where << ": first wrong cell row " << cell / boardColumns << " column "
+                         << cell % boardColumns << " (model colour " << int(board[cell])
+                         << (board[cell] == 0 ? ", empty" : "") << "), pixel (" << x << ", " << y
+                         << ") shows 0x" << std::hex << got << " instead of 0x" << want << std::dec
+                         << "; skin " << skin;
                     FAIL() << text.str();
                 }
             }
@@ -254,7 +274,8 @@ class BoardPixelsTest : public ::testing::Test {
     // The block a resting pointer should light: the legal block under it while the player may act.
     std::vector<int> LitUnderThePointer() {
         if (game->resultPending || !game->state.playerTurn) return {};
-        if (pointerX < 0 || pointerY < 0 || pointerX >= boardSide || pointerY >= boardSide) return {};
+        if (pointerX < 0 || pointerY < 0 || pointerX >= boardSide || pointerY >= boardSide)
+            return {};
         const int cell = (pointerY / cellPixels) * boardColumns + pointerX / cellPixels;
         for (const std::vector<int>& block : Blocks(game->state.live.board)) {
             if (std::find(block.begin(), block.end(), cell) == block.end()) continue;
@@ -355,6 +376,62 @@ TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
             if (HasFatalFailure()) return;
             // The next game starts without the result window.
             game->resultPending = false;
+        }
+    }
+}
+
+// A key through the window procedure, as the window layer delivers it.
+void PressKey(OMorvaneWindow* game, int code) {
+    OWindow::WindowProc(game->systemWindow, PlatformKeyDown, code, 0);
+    OWindow::WindowProc(game->systemWindow, PlatformKeyUp, code, 0);
+}
+
+// One whole Collector game per skin, played with the arrows and Space alone: before every take-out
+// and after every settled move the board shows the model, the lit block under the cursor and the
+// cursor's ring above them, on light, dark, high-contrast and colour-blind skins alike.
+TEST_F(BoardPixelsTest, KeyboardGamesShowTheCursorRingOnEverySkin) {
+    const uint64_t base = TestSeed();
+    gameType = gameCollector;
+    game->ApplyGameTypeTexts();
+    PointOffTheBoard();
+    for (int s = 0; s < 7; ++s) {
+        skin = s;
+        ASSERT_TRUE(game->RebuildBoardSprites());
+        const uint64_t seed = base + 7000 + static_cast<uint64_t>(s);
+        SCOPED_TRACE("skin " + std::to_string(s) + " (board seed " +
+                     std::to_string(static_cast<uint32_t>(seed)) + ")");
+        std::mt19937 pick(static_cast<uint32_t>(seed));
+        SeedRandom(static_cast<uint32_t>(seed));
+        game->resultPending = false;
+        PressKey(game, 'N');
+        ASSERT_TRUE(game->state.history.empty()) << "N started a new game";
+        for (int move = 1; !game->resultPending; ++move) {
+            ASSERT_LE(move, 400) << "the game did not end";
+            const std::vector<int> block = PickBlock(pick);
+            ASSERT_FALSE(block.empty());
+            const int target = block.back();
+            // Walk the cursor there: the first arrow only shows it.
+            if (!game->keyboardLit) PressKey(game, KeyArrowLeft);
+            while (game->cursorColumn != target % boardColumns)
+                PressKey(game,
+                         game->cursorColumn < target % boardColumns ? KeyArrowRight : KeyArrowLeft);
+            while (game->cursorRow != target / boardColumns)
+                PressKey(game, game->cursorRow < target / boardColumns ? KeyArrowDown : KeyArrowUp);
+            const std::string where = "move " + std::to_string(move);
+            ExpectBoardShows(block, where + ", cursor on its block", target);
+            if (HasFatalFailure()) return;
+            PressKey(game, KeySpace);
+            ASSERT_TRUE(game->Animating()) << where << ": Space took nothing out";
+            Settle();
+            if (game->resultPending) break;
+            // The block now under the cursor is lit, the ring where the cursor stood.
+            std::vector<int> lit;
+            for (const std::vector<int>& candidate : Blocks(game->state.live.board))
+                if (candidate.size() >= 2 &&
+                    std::find(candidate.begin(), candidate.end(), target) != candidate.end())
+                    lit = candidate;
+            ExpectBoardShows(lit, where + " settled", target);
+            if (HasFatalFailure()) return;
         }
     }
 }
