@@ -7,6 +7,7 @@
 #include "ScratchFolder.h"
 #include "SolidClip.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -81,12 +82,7 @@ class ControlsTest : public ::testing::Test {
         window->Open();
     }
 
-    void TearDown() override {
-        if (window != nullptr) {
-            window->Shutdown();
-            window->Destroy();
-        }
-    }
+    void TearDown() override { EndWindow(window); }
 
     // Adds a control at (x, y) and forgets what adding it reported.
     template <typename Control>

@@ -8,6 +8,7 @@
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -111,14 +112,7 @@ class EngineTest : public ::testing::Test {
         WindowDefaults{}.Apply();
     }
     void TearDown() override {
-        // Windows still open are ended the way a frame thread would end them.
-        for (OWindow* w : open) {
-            if (OWindow::IsLiveWindow(w)) {
-                w->Shutdown();
-                w->Destroy();
-            }
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows(open);
         OWindow::SetFrameThreads(true);
     }
     template <class Window = OWindow, class... Args> Window* Make(Args&&... args) {
@@ -127,11 +121,6 @@ class EngineTest : public ::testing::Test {
         return w;
     }
     OWindow* Make() { return Make<OWindow>(nullptr); }
-    void End(OWindow* w) {
-        w->Shutdown();
-        w->Destroy();
-    }
-
     std::vector<OWindow*> open;
 };
 

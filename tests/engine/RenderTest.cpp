@@ -79,7 +79,7 @@ TEST_F(RenderTest, MergeRules) {
                 << "area at x " << area.left;
         }
         EXPECT_TRUE(w->changes.empty());
-        End(w);
+        EndWindow(w);
     }
 }
 

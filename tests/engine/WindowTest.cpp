@@ -54,7 +54,7 @@ TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
         EXPECT_EQ(w->width, c.width);
         EXPECT_EQ(w->clientWidth, c.clientWidth) << "style " << c.style;
         EXPECT_EQ(w->clientHeight, c.clientHeight) << "style " << c.style;
-        End(w);
+        EndWindow(w);
     }
 }
 
@@ -113,7 +113,7 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left, c.x) << "flags " << c.flags;
         EXPECT_EQ(rect.top, c.y) << "flags " << c.flags;
-        End(child);
+        EndWindow(child);
     }
 }
 
@@ -147,7 +147,7 @@ TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left - usable.left, c.x) << c.where;
         EXPECT_EQ(rect.top - usable.top, c.y) << c.where;
-        End(child);
+        EndWindow(child);
     }
     // A window without a parent that is larger than the area starts at its top-left corner, so
     // that its top edge and its left buttons can be reached.
@@ -190,7 +190,7 @@ TEST_F(WindowTest, ShutdownOfAChildAlsoUnblocksTheParent) {
     OWindow* parent = Make();
     OWindow* child = Make(parent);
     ASSERT_TRUE(parent->blocked);
-    End(child);
+    EndWindow(child);
     EXPECT_FALSE(parent->blocked);
     EXPECT_TRUE(PlatformWindow::IsEnabled(parent->systemWindow));
 }
@@ -219,7 +219,7 @@ TEST_F(WindowTest, OpenStartsFramesAndMendsFps) {
         EXPECT_TRUE(w->Open());
         EXPECT_FALSE(w->finished);
         EXPECT_EQ(w->fps, c.expected) << "fps " << c.fps;
-        End(w);
+        EndWindow(w);
     }
 }
 
@@ -300,7 +300,7 @@ TEST_F(WindowTest, ChangesWhileBlockedAreDrawnAfterTheChildCloses) {
     OWindow::WindowProc(parent->systemWindow, PlatformPaint, 0, 0);
     EXPECT_FALSE(parent->changes.empty());
 
-    End(child);
+    EndWindow(child);
     ASSERT_TRUE(parent->FrameStep(40));
     EXPECT_EQ(parent->PixelAt(2, 2), lavender);
     EXPECT_EQ(parent->PixelAt(52, 52), 0xff0000u);

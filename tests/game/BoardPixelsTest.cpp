@@ -13,6 +13,7 @@
 #include "SettingsGuard.h"
 #include "TestSeed.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -155,11 +156,7 @@ class BoardPixelsTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (game != nullptr) {
-            game->Shutdown();
-            game->Destroy();
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows({game});
         OWindow::SetFrameThreads(true);
     }
 

@@ -13,6 +13,7 @@
 #include "SettingsGuard.h"
 #include "TestSeed.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndnewgame.h"
@@ -77,15 +78,7 @@ class GameWindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (game != nullptr && OWindow::IsLiveWindow(game->lastChild)) {
-            game->lastChild->Shutdown();
-            game->lastChild->Destroy();
-        }
-        if (game != nullptr) {
-            game->Shutdown();
-            game->Destroy();
-        }
-        PlatformLoop::PumpFor(0);
+        if (game != nullptr) EndWindows({game, game->lastChild});
         OWindow::SetFrameThreads(true);
     }
 

@@ -11,6 +11,7 @@
 #include "Settings.h"
 #include "SettingsGuard.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -47,11 +48,7 @@ class TextFitTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (game != nullptr) {
-            game->Shutdown();
-            game->Destroy();
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows({game});
         OWindow::SetFrameThreads(true);
     }
 

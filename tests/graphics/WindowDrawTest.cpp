@@ -8,6 +8,7 @@
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ class WindowDraw : public ::testing::Test {
         ASSERT_TRUE(window->Open());
     }
     void TearDown() override {
-        if (window != nullptr && OWindow::IsLiveWindow(window)) {
-            window->Shutdown();
-            window->Destroy();
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows({window});
         OWindow::SetFrameThreads(true);
     }
 

@@ -18,6 +18,7 @@
 #include "SolidClip.h"
 #include "WaveFile.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -72,14 +73,7 @@ class DialogTest : public ::testing::Test {
 
     void TearDown() override {
         PlatformSound::Stop();
-        // Children first, as their frame threads would end them.
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if (OWindow::IsLiveWindow(*it)) {
-                (*it)->Shutdown();
-                (*it)->Destroy();
-            }
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows(windows);
         OWindow::SetFrameThreads(true);
     }
 

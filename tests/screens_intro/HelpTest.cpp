@@ -46,8 +46,8 @@ class HelpTest : public ScratchFolderTest {
     }
 
     void TearDown() override {
-        End(help);
-        End(parent);
+        EndWindow(help);
+        EndWindow(parent);
         ScratchFolderTest::TearDown();
     }
 

@@ -40,7 +40,7 @@ class IntroTest : public ScratchFolderTest {
     }
 
     void TearDown() override {
-        End(intro);
+        EndWindow(intro);
         ScratchFolderTest::TearDown();
     }
 
@@ -87,7 +87,7 @@ TEST_F(IntroTest, AMissingOrDamagedLogoFailsTheOpenAndLeavesNoDrawables) {
             EXPECT_FALSE(OpenIntro());
             EXPECT_EQ(intro->createFailed, 2);
             EXPECT_EQ(GraphRegistry::Count(), before) << "the loaded logos must not leak";
-            End(intro);
+            EndWindow(intro);
             intro = nullptr;
         }
     }
@@ -131,7 +131,7 @@ TEST_F(IntroTest, HalvesMeetCentredWhateverTheirWidths) {
         // The frame that ends phase 0 already moved the halves apart once.
         EXPECT_EQ(intro->logoTop->x, (IntroSize - topWidth) / 2);
         EXPECT_EQ(intro->logoBottom->x, (IntroSize - bottomWidth) / 2);
-        End(intro);
+        EndWindow(intro);
         intro = nullptr;
     }
 }
@@ -194,7 +194,7 @@ TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
             EXPECT_TRUE(intro->finished);
             PlatformLoop::PumpUntil([&] { return !intro->moves.empty(); }, 1000);
             EXPECT_FALSE(intro->moves.empty()) << "the key posts the wake-up";
-            End(intro);
+            EndWindow(intro);
             intro = nullptr;
         }
     }
@@ -221,7 +221,7 @@ TEST_F(IntroTest, EndingInAnyPhaseFreesEveryLogo) {
         ASSERT_TRUE(OpenIntro());
         OClip* middle = intro->logoMiddle;
         ASSERT_TRUE(RunToPhase(wantedPhase));
-        End(intro);
+        EndWindow(intro);
         intro = nullptr;
         EXPECT_FALSE(IsLive(middle));
         EXPECT_EQ(GraphRegistry::Count(), before);

@@ -5,6 +5,7 @@
 #include "OWindow.h"
 #include "ScratchFolder.h"
 #include "SolidClip.h"
+#include "WindowEnd.h"
 
 #include <gtest/gtest.h>
 
@@ -23,13 +24,6 @@ class ScratchFolderTest : public ::testing::Test {
         OWindow::SetFrameThreads(false);
         scratch.Enter();
         std::filesystem::create_directories("CLP");
-    }
-
-    // Ends a window built for a test the way its frame thread would.
-    static void End(OWindow* w) {
-        if (w == nullptr) return;
-        w->Shutdown();
-        w->Destroy();
     }
 
     ScratchFolder scratch{"intro"};

@@ -19,6 +19,7 @@
 #include "TScoresTable.h"
 #include "WaveFile.h"
 #include "WindowDefaults.h"
+#include "WindowEnd.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
@@ -89,14 +90,7 @@ class ScoresWindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        // Children first, as their frame threads would end them.
-        for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
-            if (OWindow::IsLiveWindow(*it)) {
-                (*it)->Shutdown();
-                (*it)->Destroy();
-            }
-        }
-        PlatformLoop::PumpFor(0);
+        EndWindows(windows);
         OWindow::SetFrameThreads(true);
     }
 

@@ -1,0 +1,17 @@
+// EndWindow and EndWindows over OWindow's live-window list.
+#include "WindowEnd.h"
+
+#include "OWindow.h"
+#include "PlatformLoop.h"
+
+void EndWindow(OWindow* window) {
+    if (!OWindow::IsLiveWindow(window)) return;
+    window->Shutdown();
+    window->Destroy();
+}
+
+void EndWindows(const std::vector<OWindow*>& windows) {
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it)
+        EndWindow(*it);
+    PlatformLoop::PumpFor(0);
+}
