@@ -625,6 +625,27 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
     EXPECT_EQ(game->state.history.size(), 3u);
 }
 
+// Clicks during the fade, the fall and the close are ignored, wherever they land; the first click
+// after the squares settled takes its block.
+TEST_F(GameWindowTest, ClicksWhileTheSquaresMoveAreIgnoredAndTheFirstOneAfterwardsWorks) {
+    OpenGame();
+    UseBoard({"33.", "11.", "2244"});
+    Click(13, 0);
+    ASSERT_TRUE(game->fadePhase);
+    int frames = 0;
+    while (game->Animating()) {
+        Click(14, 2);
+        Click(14, 0);
+        EXPECT_EQ(game->state.history.size(), 1u) << "frame " << frames;
+        Frame();
+        ++frames;
+    }
+    EXPECT_GT(frames, 3);
+    Click(14, 2);
+    EXPECT_TRUE(game->fadePhase) << "the first click after the settle takes the 4s";
+    EXPECT_EQ(game->state.history.size(), 2u);
+}
+
 // The pointer jumps in one motion from one panel button straight onto another and clicks: the
 // click acts on the button under the pointer, with or without the jump's move reaching it first.
 TEST_F(GameWindowTest, AClickAfterAPointerJumpBetweenPanelButtonsIsNotLost) {
