@@ -8,6 +8,7 @@
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
+#include "PlatformWindow.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
 #include "WindowDefaults.h"
@@ -155,6 +156,18 @@ TEST_F(HelpTest, EnterRightAfterOpeningPressesPlayAndClosesTheWindow) {
     help->KeyUp(KeyEnter, 0, 0);
     EXPECT_TRUE(help->finished);
     EXPECT_TRUE(parent->codes.empty()) << "the button's notifications stay in the rules window";
+}
+
+// Esc closes the rules as "Play" does, also once Tab has taken the focus off the button; a held
+// Esc does not.
+TEST_F(HelpTest, EscPlaysOn) {
+    OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyEscape, KeyRepeat);
+    EXPECT_FALSE(help->finished);
+    OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyTab, 0);
+    EXPECT_EQ(help->focusControl, nullptr) << "Tab past the only button leaves no focus";
+    OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyEscape, 0);
+    EXPECT_TRUE(help->finished);
+    EXPECT_TRUE(parent->codes.empty());
 }
 
 TEST_F(HelpTest, AClickOnPlayFinishesAndOtherNoticesDoNothing) {
