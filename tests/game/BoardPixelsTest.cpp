@@ -14,6 +14,7 @@
 #include "TestSeed.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 
 #include <gtest/gtest.h>
 
@@ -375,12 +376,6 @@ TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
             game->resultPending = false;
         }
     }
-}
-
-// A key through the window procedure, as the window layer delivers it.
-void PressKey(OMorvaneWindow* game, int code) {
-    OWindow::WindowProc(game->systemWindow, PlatformKeyDown, code, 0);
-    OWindow::WindowProc(game->systemWindow, PlatformKeyUp, code, 0);
 }
 
 // One whole Collector game per skin, played with the arrows and Space alone: before every take-out

@@ -2,7 +2,7 @@
 // window buttons at different widths, the digit square and seven skins of which two are wrong.
 #pragma once
 
-#include "ClipWriter.h"
+#include "SolidClip.h"
 
 #include <gtest/gtest.h>
 
@@ -15,18 +15,14 @@ constexpr int CommandWidth = 90, CommandHeight = 36;
 
 // A clip of frameCount solid w x h frames at 10 frames a second.
 inline void WriteClip(const std::string& path, int frameCount, int w, int h, int32_t firstPixel) {
-    ClipWriter clip(10);
-    for (int i = 0; i < frameCount; ++i)
-        clip.AddFrame(clip.AddImage(ClipWriter::Image::Filled(w, h, firstPixel + i * 0x081008, 1)));
-    ASSERT_TRUE(clip.WriteFile(path));
+    const std::vector<std::pair<int, int>> sizes(static_cast<size_t>(frameCount), {w, h});
+    ASSERT_TRUE(WriteSizedClip(path, sizes, static_cast<uint32_t>(firstPixel), 0x081008));
 }
 
 inline void WriteFixtureClips() {
     std::filesystem::create_directories("CLP");
     std::filesystem::create_directories("SKINS");
-    for (int i = 0; i < 3; ++i)
-        WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", 1, CommandWidth, CommandHeight,
-                  0x404040);
+    ASSERT_TRUE(WriteDefaultButtonLooks(CommandWidth, CommandHeight, 0x404040));
     WriteClip("CLP/help.clp", 1, HelpWidth, TopButtonHeight, 0x202020);
     WriteClip("CLP/down.clp", 1, DownWidth, TopButtonHeight, 0x202020);
     WriteClip("CLP/close.clp", 1, CloseWidth, TopButtonHeight, 0x202020);

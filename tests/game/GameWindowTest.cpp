@@ -14,6 +14,7 @@
 #include "TestSeed.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndnewgame.h"
@@ -114,23 +115,17 @@ class GameWindowTest : public ::testing::Test {
         game->FrameStep(now);
     }
 
-    // A key pressed and released through the window procedure, with its modifier bits.
-    void PressKey(int code, int flags = 0) {
-        OWindow::WindowProc(game->systemWindow, PlatformKeyDown, code, flags);
-        OWindow::WindowProc(game->systemWindow, PlatformKeyUp, code, flags & ~KeyRepeat);
-    }
-
     // Walks the keyboard's cursor to a cell with the arrow keys (the first key shows it).
     void CursorTo(int row, int column) {
-        if (!game->keyboardLit) PressKey(KeyArrowLeft, 0);
+        if (!game->keyboardLit) PressKey(game, KeyArrowLeft, 0);
         while (game->cursorColumn < column)
-            PressKey(KeyArrowRight);
+            PressKey(game, KeyArrowRight);
         while (game->cursorColumn > column)
-            PressKey(KeyArrowLeft);
+            PressKey(game, KeyArrowLeft);
         while (game->cursorRow < row)
-            PressKey(KeyArrowDown);
+            PressKey(game, KeyArrowDown);
         while (game->cursorRow > row)
-            PressKey(KeyArrowUp);
+            PressKey(game, KeyArrowUp);
     }
 
     // Answers the new-game question if the game window opened one; true when it did.
@@ -852,13 +847,13 @@ TEST_F(GameWindowTest, CursorLightsTheBlockUnderItAsThePointerDoes) {
     }
     // The cursor stays on the board.
     CursorTo(0, 0);
-    PressKey(KeyArrowLeft);
-    PressKey(KeyArrowUp);
+    PressKey(game, KeyArrowLeft);
+    PressKey(game, KeyArrowUp);
     EXPECT_EQ(game->cursorColumn, 0);
     EXPECT_EQ(game->cursorRow, 0);
     CursorTo(14, 14);
-    PressKey(KeyArrowRight);
-    PressKey(KeyArrowDown);
+    PressKey(game, KeyArrowRight);
+    PressKey(game, KeyArrowDown);
     EXPECT_EQ(game->cursorColumn, 14);
     EXPECT_EQ(game->cursorRow, 14);
 }
@@ -869,14 +864,14 @@ TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
         OpenGame();
         UseBoard({"1122", "1133"});
         // With the cursor not yet shown the first press shows it and takes nothing.
-        PressKey(key);
+        PressKey(game, key);
         EXPECT_TRUE(game->keyboardLit);
         EXPECT_FALSE(game->Animating());
         CursorTo(14, 0);
-        PressKey(key, ModifierControl);
-        PressKey(key, KeyRepeat);
+        PressKey(game, key, ModifierControl);
+        PressKey(game, key, KeyRepeat);
         EXPECT_FALSE(game->Animating()) << "a held or modified key takes nothing";
-        PressKey(key);
+        PressKey(game, key);
         EXPECT_TRUE(game->fadePhase);
         EXPECT_EQ(game->state.history.size(), 1u);
         Settle();
@@ -899,10 +894,10 @@ TEST_F(GameWindowTest, MouseAndKeyboardLightWhatMovedLast) {
     Hover(13, 2);
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 2), Cell(13, 3)}));
     // The first arrow shows the cursor on the pointer's cell.
-    PressKey(KeyArrowLeft);
+    PressKey(game, KeyArrowLeft);
     EXPECT_EQ(game->cursorColumn, 2);
     EXPECT_EQ(game->cursorRow, 13);
-    PressKey(KeyArrowLeft);
+    PressKey(game, KeyArrowLeft);
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)}));
     Hover(13, 2); // the same place as before: the pointer did not move
     EXPECT_TRUE(game->keyboardLit);
@@ -939,7 +934,7 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     for (const Case& c : windows) {
         SCOPED_TRACE(c.what);
         game->lastChild = nullptr;
-        PressKey(c.key, c.flags);
+        PressKey(game, c.key, c.flags);
         if (c.opens == nullptr) {
             EXPECT_EQ(game->lastChild, nullptr);
             continue;
@@ -960,7 +955,7 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     const Board after = game->state.live.board;
     Click(14, 0);
     Settle();
-    PressKey('Z', ModifierControl);
+    PressKey(game, 'Z', ModifierControl);
     ASSERT_EQ(game->state.live.board, after);
     struct Step {
         int key, flags;
@@ -976,7 +971,7 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
                           {KeyF2, 0, false}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << step.key << " with " << step.flags);
-        PressKey(step.key, step.flags);
+        PressKey(game, step.key, step.flags);
         EXPECT_EQ(game->state.live.board, step.undone ? initial : after);
         EXPECT_EQ(game->state.playerScore, step.undone ? 0 : BlockPoints(4, gameCollector));
         ExpectSpritesMatchBoard();
@@ -985,7 +980,7 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     // N with no move made starts a new game at once.
     game->NewGame();
     const Board fresh = game->state.live.board;
-    PressKey('N');
+    PressKey(game, 'N');
     EXPECT_EQ(game->lastChild, nullptr);
     EXPECT_NE(game->state.live.board, fresh);
 }
@@ -1027,7 +1022,7 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
     UseBoard({"1122", "1133"});
     Click(14, 0);
     Settle();
-    PressKey('N');
+    PressKey(game, 'N');
     EXPECT_TRUE(AnswerNewGame(false));
     UseBoard({"11"});
     game->state.history.push_back(game->state.live);
@@ -1077,7 +1072,7 @@ TEST_F(GameWindowTest, InputDuringTheComputersBlinkFinishesItsMoveAtOnce) {
         if (c.click)
             Click(3, 3);
         else
-            PressKey(c.key);
+            PressKey(game, c.key);
         EXPECT_FALSE(game->blinkPhase);
         EXPECT_TRUE(game->fadePhase);
         EXPECT_EQ(game->state.computerScore, 2) << "the computer's block is taken";

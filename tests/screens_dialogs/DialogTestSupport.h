@@ -2,7 +2,6 @@
 // plain opened window standing in for the game window, and helpers to click and read drawables.
 #pragma once
 
-#include "Clicks.h"
 #include "ClipWriter.h"
 #include "OClip.h"
 #include "OControl.h"
@@ -19,6 +18,7 @@
 #include "WaveFile.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 
 #include <gtest/gtest.h>
 
@@ -65,8 +65,7 @@ class DialogTest : public ::testing::Test {
         folder.Enter();
         std::filesystem::create_directories("CLP");
         std::filesystem::create_directories("SKINS");
-        for (int i = 0; i < 3; ++i)
-            WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
+        ASSERT_TRUE(WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080));
 
         WindowDefaults{.colour = 0x3c2814}.Apply();
     }
@@ -100,18 +99,6 @@ class DialogTest : public ::testing::Test {
         return dialog;
     }
 
-
-    // A key pressed and released through the window procedure, with the window layer's modifier
-    // and repeat bits (ModifierShift ... KeyRepeat).
-    static void PressKey(OWindow* w, int code, int flags = 0) {
-        OWindow::WindowProc(w->systemWindow, PlatformKeyDown, code, flags);
-        OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, flags & ~KeyRepeat);
-    }
-
-    // A typed character through the window procedure.
-    static void TypeChar(OWindow* w, char ch) {
-        OWindow::WindowProc(w->systemWindow, PlatformChar, static_cast<unsigned char>(ch), 0);
-    }
 
     // Whether moving the pointer onto a control starts a sound; the sound is stopped again after.
     static bool HoverPlaysSound(OWindow* w, OGraph* control) {

@@ -2,7 +2,6 @@
 // the margins, and what its notifications do (and do not pass on to the game window).
 #include "IntroTestSupport.h"
 
-#include "Clicks.h"
 #include "OButton.h"
 #include "OControl.h"
 #include "OText.h"
@@ -12,6 +11,7 @@
 #include "Settings.h"
 #include "SettingsGuard.h"
 #include "WindowDefaults.h"
+#include "WindowInput.h"
 #include "Wndhelp.h"
 
 #include <string>

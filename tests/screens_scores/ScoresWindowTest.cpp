@@ -1,7 +1,6 @@
 // The scores window and the clear-scores question driven by hand: layout, the list read from
 // table.dat, "Publish" with a captured address, "Clear" then "Yes" or "No". Each test runs in a
 // scratch folder with clip fixtures of known sizes and a table.dat of its own.
-#include "Clicks.h"
 #include "ClipWriter.h"
 #include "OButton.h"
 #include "OClip.h"
@@ -20,6 +19,7 @@
 #include "WaveFile.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
@@ -75,8 +75,7 @@ class ScoresWindowTest : public ::testing::Test {
         soundOn = false;
         folder.Enter();
         std::filesystem::create_directories("CLP");
-        for (int i = 0; i < 3; ++i)
-            WriteClip("CLP/def_btn" + std::to_string(i) + ".clp", {{ButtonWidth, ButtonHeight}});
+        ASSERT_TRUE(WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080, 0));
         WriteClip("CLP/boxlg.clp", {{NameWidth, RowHeight}});
         WriteClip("CLP/boxsm.clp", {{ScoreWidth, RowHeight}});
         WriteClip("CLP/top.clp",
@@ -530,12 +529,6 @@ TEST_F(ScoresWindowTest, RowsAndOtherNotificationsDoNothing) {
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(w->clearWindow, nullptr);
     EXPECT_FALSE(PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 100));
-}
-
-// A key pressed and released through the window procedure.
-void PressKey(OWindow* w, int code) {
-    OWindow::WindowProc(w->systemWindow, PlatformKeyDown, code, 0);
-    OWindow::WindowProc(w->systemWindow, PlatformKeyUp, code, 0);
 }
 
 TEST_F(ScoresWindowTest, EnterAndEscCloseWithoutSending) {

@@ -34,6 +34,14 @@ bool WriteSolidClip(const std::string& path, const std::vector<std::uint32_t>& c
     return WriteInFolder(clip, path);
 }
 
+bool WriteDefaultButtonLooks(int w, int h, std::uint32_t rgb, float frameRate) {
+    for (int look = 0; look < 3; ++look) {
+        const std::string path = "CLP/def_btn" + std::to_string(look) + ".clp";
+        if (!WriteSizedClip(path, {{w, h}}, rgb, 0, frameRate)) return false;
+    }
+    return true;
+}
+
 bool WriteSizedClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,
                     std::uint32_t firstRgb, std::uint32_t step, float frameRate, bool stopAtEach) {
     ClipWriter clip(frameRate);
@@ -47,4 +55,12 @@ bool WriteSizedClip(const std::string& path, const std::vector<std::pair<int, in
         rgb += step;
     }
     return WriteInFolder(clip, path);
+}
+
+bool WriteDefaultButtonLooks(int w, int h, std::uint32_t rgb) {
+    for (int look = 0; look < 3; ++look) {
+        if (!WriteSizedClip("CLP/def_btn" + std::to_string(look) + ".clp", {{w, h}}, rgb, 0))
+            return false;
+    }
+    return true;
 }

@@ -21,3 +21,7 @@ bool WriteSolidClip(const std::string& path, const std::vector<std::uint32_t>& c
 bool WriteSizedClip(const std::string& path, const std::vector<std::pair<int, int>>& frameSizes,
                     std::uint32_t firstRgb, std::uint32_t step, float frameRate = 10,
                     bool stopAtEach = false);
+
+// The three default button looks CLP/def_btn0.clp ... def_btn2.clp of the working directory, each
+// one w x h frame of colour rgb at the frame rate given; makes the CLP folder.
+bool WriteDefaultButtonLooks(int w, int h, std::uint32_t rgb, float frameRate = 10);
