@@ -148,22 +148,28 @@ TEST(Remover, ClearingTheBoardEarnsABonusShrinkingWithEveryTakeOut) {
     EXPECT_EQ(state.playerScore, 20 * 200 + 50000 - 20 * 500);
 }
 
-TEST(Remover, NoBonusWhileASquareRemains) {
-    GameState state = StateWithBoard(gameRemover, {"112"});
-    ASSERT_TRUE(Take(state, Cell(14, 0)));
-    const MoveOutcome outcome = FinishMove(state);
-    EXPECT_EQ(outcome.next, NextMove::GameOver);
-    EXPECT_FALSE(outcome.celebrate);
-    EXPECT_EQ(state.playerScore, 200);
-}
-
-TEST(Collector, ClearingTheBoardEarnsNoBonus) {
-    GameState state = StateWithBoard(gameCollector, {"11"});
-    ASSERT_TRUE(Take(state, Cell(14, 0)));
-    const MoveOutcome outcome = FinishMove(state);
-    EXPECT_EQ(outcome.next, NextMove::GameOver);
-    EXPECT_FALSE(outcome.celebrate);
-    EXPECT_EQ(state.playerScore, 2);
+// The last take-out of a game that earns no bonus: the Remover with a square left, the Collector
+// with the board cleared.
+TEST(FinishMove, NoBonusAtTheEndUnlessTheRemoverClearsTheBoard) {
+    struct Case {
+        const char* name;
+        int32_t gameType;
+        std::string row;
+        int32_t score;
+    };
+    const Case cases[] = {
+        {"Remover, a square remains", gameRemover, "112", 200},
+        {"Collector, the board cleared", gameCollector, "11", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameState state = StateWithBoard(c.gameType, {c.row});
+        ASSERT_TRUE(Take(state, Cell(14, 0)));
+        const MoveOutcome outcome = FinishMove(state);
+        EXPECT_EQ(outcome.next, NextMove::GameOver);
+        EXPECT_FALSE(outcome.celebrate);
+        EXPECT_EQ(state.playerScore, c.score);
+    }
 }
 
 TEST(Remover, BonusCountsOnlyTheTakeOutsOfTheFinalLine) {

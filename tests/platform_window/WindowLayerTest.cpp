@@ -146,66 +146,6 @@ TEST_F(WindowLayerTest, DisabledWindowDropsInput) {
     (void)child;
 }
 
-// Every kind of entry of the key mapping: the ends of the ranges mapped by arithmetic, keys of the
-// table (two SDL keys sharing one code among them), and keys the game does not see. The editing
-// keys the desktop also reports as characters arrive as a character too.
-TEST_F(WindowLayerTest, KeysArriveAsTheirCodes) {
-    const uint32_t id = Create(7);
-    struct Case {
-        SDL_Keycode key;
-        int code; // 0: nothing is delivered
-        bool alsoCharacter;
-    };
-    const Case cases[] = {
-        {SDLK_a, 'A', false},
-        {SDLK_z, 'Z', false},
-        {SDLK_0, '0', false},
-        {SDLK_9, '9', false},
-        {SDLK_F1, KeyF1, false},
-        {SDLK_F2, KeyF2, false},
-        {SDLK_F12, KeyF12, false},
-        {SDLK_KP_0, KeyNumpad0, false},
-        {SDLK_KP_1, KeyNumpad0 + 1, false},
-        {SDLK_KP_9, KeyNumpad0 + 9, false},
-        {SDLK_RETURN, KeyEnter, true},
-        {SDLK_KP_ENTER, KeyEnter, true},
-        {SDLK_BACKSPACE, KeyBackspace, true},
-        {SDLK_TAB, KeyTab, true},
-        {SDLK_ESCAPE, KeyEscape, true},
-        {SDLK_LSHIFT, KeyShift, false},
-        {SDLK_RSHIFT, KeyShift, false},
-        {SDLK_LEFT, KeyArrowLeft, false},
-        {SDLK_DOWN, KeyArrowDown, false},
-        {SDLK_DELETE, KeyDelete, false},
-        {SDLK_HOME, KeyHome, false},
-        {SDLK_QUOTE, KeyQuote, false},
-        {SDLK_F13, 0, false},
-        {SDLK_PRINTSCREEN, 0, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(SDL_GetKeyName(c.key));
-        delivered.clear();
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.windowID = id;
-        key.key.keysym.sym = c.key;
-        SDL_PushEvent(&key);
-        PlatformLoop::PumpFor(5);
-        if (c.code == 0) {
-            EXPECT_TRUE(delivered.empty());
-            continue;
-        }
-        ASSERT_FALSE(delivered.empty());
-        EXPECT_EQ(delivered[0].message, PlatformKeyDown);
-        EXPECT_EQ(delivered[0].a, c.code);
-        EXPECT_EQ(delivered.size(), c.alsoCharacter ? 2u : 1u);
-        if (c.alsoCharacter && delivered.size() == 2) {
-            EXPECT_EQ(delivered[1].message, PlatformChar);
-            EXPECT_EQ(delivered[1].a, c.code);
-        }
-    }
-}
-
 TEST_F(WindowLayerTest, CaptureRoutesThePointerAndReportsItsLoss) {
     const uint32_t first = Create(3);
     const uint32_t second = Create(3);
@@ -331,23 +271,54 @@ TEST_F(WindowLayerTest, IconFromTheWorkingDirectoryOrNone) {
     EXPECT_NE(Create(7), 0u);
 }
 
-TEST_F(WindowLayerTest, KeysCarryTheirModifiersAndRepeats) {
-    const uint32_t id = Create(3);
+// Every kind of entry of the key mapping: the ends of the ranges mapped by arithmetic, keys of the
+// table (two SDL keys sharing one code among them) and keys the game does not see, then the
+// modifier and repeat bits that come with a key. The editing keys the desktop also reports as
+// characters arrive as a character too.
+TEST_F(WindowLayerTest, KeysArriveAsTheirCodesWithModifiersAndRepeats) {
+    const uint32_t id = Create(7);
     struct Case {
         SDL_Keycode key;
-        uint16_t mod;
-        uint8_t repeat;
-        int code, flags;
+        int code; // 0: nothing is delivered
+        bool alsoCharacter = false;
+        uint16_t mod = KMOD_NONE;
+        uint8_t repeat = 0;
+        int flags = 0;
     };
     const Case cases[] = {
-        {SDLK_z, KMOD_NONE, 0, 'Z', 0},
-        {SDLK_z, KMOD_LCTRL, 0, 'Z', ModifierControl},
-        {SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, 0, 'Z', ModifierControl | ModifierShift},
-        {SDLK_n, KMOD_RALT, 0, 'N', ModifierAlt},
-        {SDLK_RETURN, KMOD_NONE, 1, KeyEnter, KeyRepeat},
-        {SDLK_UP, KMOD_NUM, 0, KeyArrowUp, 0}, // Num Lock is no modifier
+        {SDLK_a, 'A'},
+        {SDLK_z, 'Z'},
+        {SDLK_0, '0'},
+        {SDLK_9, '9'},
+        {SDLK_F1, KeyF1},
+        {SDLK_F2, KeyF2},
+        {SDLK_F12, KeyF12},
+        {SDLK_KP_0, KeyNumpad0},
+        {SDLK_KP_1, KeyNumpad0 + 1},
+        {SDLK_KP_9, KeyNumpad0 + 9},
+        {SDLK_RETURN, KeyEnter, true},
+        {SDLK_KP_ENTER, KeyEnter, true},
+        {SDLK_BACKSPACE, KeyBackspace, true},
+        {SDLK_TAB, KeyTab, true},
+        {SDLK_ESCAPE, KeyEscape, true},
+        {SDLK_LSHIFT, KeyShift},
+        {SDLK_RSHIFT, KeyShift},
+        {SDLK_LEFT, KeyArrowLeft},
+        {SDLK_DOWN, KeyArrowDown},
+        {SDLK_DELETE, KeyDelete},
+        {SDLK_HOME, KeyHome},
+        {SDLK_QUOTE, KeyQuote},
+        {SDLK_F13, 0},
+        {SDLK_PRINTSCREEN, 0},
+        {SDLK_z, 'Z', false, KMOD_LCTRL, 0, ModifierControl},
+        {SDLK_z, 'Z', false, KMOD_RCTRL | KMOD_LSHIFT, 0, ModifierControl | ModifierShift},
+        {SDLK_n, 'N', false, KMOD_RALT, 0, ModifierAlt},
+        {SDLK_RETURN, KeyEnter, true, KMOD_NONE, 1, KeyRepeat},
+        {SDLK_UP, KeyArrowUp, false, KMOD_NUM, 0, 0}, // Num Lock is no modifier
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " +
+                     std::to_string(c.mod) + ", repeat " + std::to_string(c.repeat));
         delivered.clear();
         SDL_Event key{};
         key.type = SDL_KEYDOWN;
@@ -357,10 +328,19 @@ TEST_F(WindowLayerTest, KeysCarryTheirModifiersAndRepeats) {
         key.key.repeat = c.repeat;
         SDL_PushEvent(&key);
         PlatformLoop::PumpFor(10);
+        if (c.code == 0) {
+            EXPECT_TRUE(delivered.empty());
+            continue;
+        }
         ASSERT_FALSE(delivered.empty());
         EXPECT_EQ(delivered[0].message, PlatformKeyDown);
         EXPECT_EQ(delivered[0].a, c.code);
-        EXPECT_EQ(delivered[0].b, c.flags) << "key " << c.code;
+        EXPECT_EQ(delivered[0].b, c.flags);
+        EXPECT_EQ(delivered.size(), c.alsoCharacter ? 2u : 1u);
+        if (c.alsoCharacter && delivered.size() == 2) {
+            EXPECT_EQ(delivered[1].message, PlatformChar);
+            EXPECT_EQ(delivered[1].a, c.code);
+        }
     }
 }
 
