@@ -578,7 +578,12 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
 
 void OMorvaneWindow::KeyDown(int code, int x, int y) {
     std::lock_guard guard(lock);
-    if (resultPending) OpenResultWindow();
+    if (resultPending) {
+        OpenResultWindow();
+        // The key that opened the result window does nothing else: N or Esc would otherwise
+        // start a game or open a second window behind it.
+        if (code != ButtonLeft && code != ButtonRight && code != ButtonMiddle) return;
+    }
     // A click or key while the computer's block blinks takes it out at once.
     if (blinkPhase && !state.playerTurn) {
         FinishComputerBlink();

@@ -612,8 +612,8 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
     for (int column : {0, 1})
         EXPECT_EQ(game->PixelAt(column * 32 + 16, 14 * 32 + 16), litColour) << column;
     EXPECT_EQ(game->PixelAt(2 * 32 + 16, 14 * 32 + 16),
-              0x100000 + static_cast<uint32_t>((game->state.live.board[Cell(14, 2)] - 1) * 2) *
-                             0x081008);
+              0x100000 +
+                  static_cast<uint32_t>((game->state.live.board[Cell(14, 2)] - 1) * 2) * 0x081008);
     // The first click after the settle takes the block, with no move in between.
     game->KeyDown(ButtonLeft, pointerX, pointerY);
     EXPECT_TRUE(game->fadePhase);
@@ -920,7 +920,8 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
         bool (*opens)(OWindow*); // null: no window
     };
     const Case windows[] = {
-        {"F1 the rules", KeyF1, 0, [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }},
+        {"F1 the rules", KeyF1, 0,
+         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }},
         {"O options", 'O', 0, [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }},
         {"S scores", 'S', 0, [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }},
         {"Esc the quit question", KeyEscape, 0,
@@ -1032,13 +1033,37 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
     EXPECT_FALSE(game->GameInProgress());
 }
 
+// At game over the key that opens the result window does nothing else: no new game behind it, no
+// second window.
+TEST_F(GameWindowTest, TheKeyThatOpensTheResultWindowDoesNothingElse) {
+    for (int key : {int('N'), KeyEscape, int('S'), KeyF1}) {
+        SCOPED_TRACE(key);
+        OpenGame();
+        UseBoard({"11"});
+        Click(14, 0);
+        Settle();
+        ASSERT_TRUE(game->resultPending);
+        const Board over = game->state.live.board;
+        PressKey(game, key);
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
+        EXPECT_NE(dynamic_cast<OWndResult*>(game->lastChild), nullptr);
+        EXPECT_EQ(game->state.live.board, over);
+        game->lastChild->Shutdown();
+        game->lastChild->Destroy();
+        game->lastChild = nullptr;
+        game->Shutdown();
+        game->Destroy();
+        game = nullptr;
+    }
+}
+
 TEST_F(GameWindowTest, TurnPlayShowsNoUndoButton) {
     struct Case {
         int type;
         bool shown;
     };
-    for (const Case c : {Case{gameCollector, true}, Case{gameRemover, true},
-                         Case{gameTurnPlay, false}}) {
+    for (const Case c :
+         {Case{gameCollector, true}, Case{gameRemover, true}, Case{gameTurnPlay, false}}) {
         gameType = c.type;
         OpenGame();
         EXPECT_EQ(game->undoButton->visible, c.shown) << c.type;
