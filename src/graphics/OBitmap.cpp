@@ -276,7 +276,12 @@ void OBitmap::SetVisible(bool value) {
 void OBitmap::SetAlpha(int32_t value) {
     alpha = uint32_t(value);
     if (!visible) return;
+    // The bitmap was shown here already: its old look goes and the new one comes, as for a move.
+    // A lone draw report would read as a first showing, and a move later in the same frame would
+    // then leave the old place painted.
     tagRECT own = OwnRect();
+    Invalidate(this, InvalidateErase, &own);
+    own = OwnRect();
     Invalidate(this, InvalidateDraw, &own);
 }
 

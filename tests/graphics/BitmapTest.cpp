@@ -191,8 +191,10 @@ TEST(OBitmapReports, MovingReportsOldAndNewPlaces) {
                                                     {bitmap, InvalidateDraw, {8, 6, 12, 9}}}));
     EXPECT_EQ(bitmap->x, 10); // Shift moves the window position only
     parent->reports.clear();
+    // A new blend level changes the look where the bitmap already is: erase and draw there.
     bitmap->SetAlpha(100);
-    EXPECT_EQ(parent->reports, (std::vector<Report>{{bitmap, InvalidateDraw, {8, 6, 12, 9}}}));
+    EXPECT_EQ(parent->reports, (std::vector<Report>{{bitmap, InvalidateErase, {8, 6, 12, 9}},
+                                                    {bitmap, InvalidateDraw, {8, 6, 12, 9}}}));
 
     // Hidden, it moves without a word.
     bitmap->SetVisible(false);

@@ -147,6 +147,28 @@ TEST_F(WindowDraw, ReleasedClipsLeaveTheBackgroundBehind) {
     Release(source);
 }
 
+// A shown clip that gets a new blend level and then moves within one frame (the intro's sliding,
+// fading logos) leaves no copy of itself behind: its new level is a change where it already was.
+TEST_F(WindowDraw, AClipFadedAndMovedInOneFrameLeavesNothingBehind) {
+    ClipWriter writer(10);
+    writer.AddImage(SolidImage(8, 8, 0x204060));
+    writer.AddFrame(0);
+    OClip* clip = Clip(writer);
+    clip->MoveTo(100, 30, 0);
+    window->AddGraph(clip);
+    window->Render();
+    ASSERT_EQ(window->PixelAt(103, 33), 0x204060u);
+    for (int step = 1; step <= 3; ++step) {
+        clip->SetAlpha(10 * step);
+        clip->MoveBy(-20, 0, 0);
+        window->Render();
+        const int32_t left = 100 - 20 * step;
+        EXPECT_EQ(Pixels(left + 8, 30, left + 28, 38), std::vector<uint32_t>(160, lavender))
+            << "step " << step;
+        EXPECT_NE(window->PixelAt(left + 3, 33), lavender) << "step " << step;
+    }
+}
+
 TEST_F(WindowDraw, BitmapsClipAtTheBufferEdges) {
     ClipWriter writer;
     std::vector<uint8_t> bgr;
