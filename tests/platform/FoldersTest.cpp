@@ -1,6 +1,7 @@
 // Where the game's files are: the choice of the data folder and of the score and settings files
 // over real scratch folders, the user's folders made on the first write with owner-only modes,
 // the inputs read from the environment, and the data folder in front of the game's file names.
+#include "EnvironmentGuard.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "ScratchFolder.h"
@@ -152,35 +153,11 @@ TEST_F(FoldersTest, AFolderThatCannotBeMadeIsReported) {
     EXPECT_TRUE(PlatformFolders::MakeFolderFor("state.dat")) << "the working directory exists";
 }
 
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) saved = old;
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name;
-    std::optional<std::string> saved;
-};
-
 TEST_F(FoldersTest, TheSystemInputsComeFromTheEnvironmentAndTheRunningBinary) {
-    const ScopedEnv data("XDG_DATA_HOME", "/x/data");
-    const ScopedEnv config("XDG_CONFIG_HOME", nullptr);
+    const EnvironmentGuard data("XDG_DATA_HOME", "/x/data");
+    const EnvironmentGuard config("XDG_CONFIG_HOME", nullptr);
     {
-        const ScopedEnv home("HOME", "/home/player");
+        const EnvironmentGuard home("HOME", "/home/player");
         const PlatformFolders::Inputs inputs = PlatformFolders::FromSystem("given");
         EXPECT_EQ(inputs.dataOption, "given");
         EXPECT_EQ(inputs.workingDirectory, fs::current_path().string());
@@ -196,7 +173,7 @@ TEST_F(FoldersTest, TheSystemInputsComeFromTheEnvironmentAndTheRunningBinary) {
     }
     // Without a usable HOME the password database still names a home folder.
     for (const char* value : {static_cast<const char*>(nullptr), "", "relative"}) {
-        const ScopedEnv home("HOME", value);
+        const EnvironmentGuard home("HOME", value);
         const std::string found = PlatformFolders::FromSystem("").home;
         EXPECT_TRUE(found.starts_with('/')) << (value ? value : "(unset)") << ": " << found;
     }

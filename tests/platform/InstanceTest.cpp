@@ -1,4 +1,5 @@
 // Tests of the single-instance lock: two descriptors, other processes, inheritance, odd paths.
+#include "EnvironmentGuard.h"
 #include "PlatformInstance.h"
 #include "ScratchFolder.h"
 
@@ -93,28 +94,6 @@ TEST_F(PlatformInstanceTest, UnusableLockFilesAreUnavailableNotAnotherCopy) {
     EXPECT_FALSE(std::filesystem::exists(target));
 }
 
-// Sets environment variables for one test and puts back what was there.
-class Environment {
-  public:
-    void Set(const char* name, const char* value) {
-        if (saved.count(name) == 0) {
-            const char* old = std::getenv(name);
-            saved[name] = old != nullptr ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved)
-            Set(name.c_str(), value ? value->c_str() : nullptr);
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
-
 // The lock lives where no other user can plant it first: the runtime folder when it is private,
 // otherwise a folder of mode 0700 in the user's cache; never the shared /tmp.
 TEST_F(PlatformInstanceTest, DefaultPathIsInAFolderOnlyTheUserCanReach) {
@@ -142,7 +121,7 @@ TEST_F(PlatformInstanceTest, DefaultPathIsInAFolderOnlyTheUserCanReach) {
         {"no cache folder set", nullptr, nullptr, home + "/.cache/morvane/morvane.lock"},
         {"relative cache folder", nullptr, "relative", home + "/.cache/morvane/morvane.lock"},
     };
-    Environment environment;
+    EnvironmentGuard environment;
     environment.Set("HOME", home.c_str());
     for (const auto& c : cases) {
         environment.Set("XDG_RUNTIME_DIR", c.runtime);
@@ -157,7 +136,7 @@ TEST_F(PlatformInstanceTest, DefaultPathIsInAFolderOnlyTheUserCanReach) {
 }
 
 TEST_F(PlatformInstanceTest, ACacheFolderThatIsNotTheUsersOwnIsNotUsed) {
-    Environment environment;
+    EnvironmentGuard environment;
     environment.Set("XDG_RUNTIME_DIR", nullptr);
     const std::string cache = folder + "/cache";
     ASSERT_EQ(mkdir(cache.c_str(), 0755), 0);
@@ -194,7 +173,7 @@ TEST_F(PlatformInstanceTest, ACacheFolderThatIsNotTheUsersOwnIsNotUsed) {
 
 // IsOnlyInstance answers once per process, so each answer is asked for in a child of its own.
 TEST_F(PlatformInstanceTest, IsOnlyInstanceIsFalseExactlyWhileAnotherCopyHoldsTheLock) {
-    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    const EnvironmentGuard runtime("XDG_RUNTIME_DIR", folder.c_str());
     auto askChild = [] {
         std::fflush(stdout); // the child must not print the parent's buffered output again
         const pid_t child = fork();
@@ -210,7 +189,6 @@ TEST_F(PlatformInstanceTest, IsOnlyInstanceIsFalseExactlyWhileAnotherCopyHoldsTh
         EXPECT_EQ(askChild(), 20);
     }
     EXPECT_EQ(askChild(), 10);
-    unsetenv("XDG_RUNTIME_DIR");
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // Tests of the small services: the process clock, the local date, path mapping, Windows-1252.
+#include "EnvironmentGuard.h"
 #include "PlatformClock.h"
 #include "PlatformEncoding.h"
 #include "PlatformPath.h"
@@ -41,33 +42,30 @@ TEST(PlatformClockTest, MillisecondsStartNearZeroAndNeverGoBackOnAnyThread) {
 // The date follows the local time zone: at 14 hours east or 12 hours west of UTC the calendar
 // day is the one of UTC shifted by that much.
 TEST(PlatformClockTest, TodayIsTheLocalCalendarDate) {
-    const char* saved = std::getenv("TZ");
-    const std::string savedValue = saved ? saved : "";
-    struct Case {
-        const char* zone;
-        int offsetHours;
-    };
-    for (const Case& c : {Case{"UTC0", 0}, Case{"EAST-14", 14}, Case{"WEST+12", -12}}) {
-        setenv("TZ", c.zone, 1);
-        std::time_t now = std::time(nullptr);
-        PlatformClock::Date today = PlatformClock::Today();
-        // Ask again if midnight passed between the two readings.
-        if (std::time(nullptr) / 60 != now / 60) {
-            now = std::time(nullptr);
-            today = PlatformClock::Today();
+    {
+        EnvironmentGuard zone;
+        struct Case {
+            const char* zone;
+            int offsetHours;
+        };
+        for (const Case& c : {Case{"UTC0", 0}, Case{"EAST-14", 14}, Case{"WEST+12", -12}}) {
+            zone.Set("TZ", c.zone);
+            std::time_t now = std::time(nullptr);
+            PlatformClock::Date today = PlatformClock::Today();
+            // Ask again if midnight passed between the two readings.
+            if (std::time(nullptr) / 60 != now / 60) {
+                now = std::time(nullptr);
+                today = PlatformClock::Today();
+            }
+            const std::time_t shifted = now + c.offsetHours * 3600;
+            std::tm expected{};
+            gmtime_r(&shifted, &expected);
+            EXPECT_EQ(today.year, expected.tm_year + 1900) << c.zone;
+            EXPECT_EQ(today.month, expected.tm_mon + 1) << c.zone;
+            EXPECT_EQ(today.day, expected.tm_mday) << c.zone;
         }
-        const std::time_t shifted = now + c.offsetHours * 3600;
-        std::tm expected{};
-        gmtime_r(&shifted, &expected);
-        EXPECT_EQ(today.year, expected.tm_year + 1900) << c.zone;
-        EXPECT_EQ(today.month, expected.tm_mon + 1) << c.zone;
-        EXPECT_EQ(today.day, expected.tm_mday) << c.zone;
     }
-    if (saved)
-        setenv("TZ", savedValue.c_str(), 1);
-    else
-        unsetenv("TZ");
-    tzset();
+    tzset(); // the machine's own zone again
 }
 
 TEST(PlatformPathTest, BackslashesBecomeSlashes) {

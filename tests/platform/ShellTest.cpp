@@ -1,5 +1,6 @@
 // Tests of the shell services: address checks, opening an address through a stand-in xdg-open,
 // the message box without a display, and the display check.
+#include "EnvironmentGuard.h"
 #include "PlatformShell.h"
 #include "ScratchFolder.h"
 
@@ -16,31 +17,6 @@
 #include <thread>
 
 namespace {
-
-// Sets environment variables for one test and puts the old values back afterwards.
-class Environment {
-  public:
-    void Set(const char* name, const char* value) {
-        if (!saved.count(name)) {
-            const char* old = std::getenv(name);
-            saved[name] = old ? std::optional<std::string>(old) : std::nullopt;
-        }
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~Environment() {
-        for (const auto& [name, value] : saved)
-            if (value)
-                setenv(name.c_str(), value->c_str(), 1);
-            else
-                unsetenv(name.c_str());
-    }
-
-  private:
-    std::map<std::string, std::optional<std::string>> saved;
-};
 
 TEST(PlatformShellAddress, OnlyPlainHttpAndHttpsAddressesPass) {
     struct Case {
@@ -103,7 +79,7 @@ class PlatformShellOpenTest : public ::testing::Test {
         return std::nullopt;
     }
 
-    Environment environment;
+    EnvironmentGuard environment;
     ScratchFolder scratch{"shell"};
     const std::string folder = scratch.path.string();
     std::string record;
@@ -138,7 +114,7 @@ TEST(PlatformShellDisplay, DisplayOrAnExplicitVideoDriverIsNeeded) {
         {nullptr, nullptr, "dummy", true},  {":99", nullptr, "x11", true},
     };
     for (const Case& c : cases) {
-        Environment environment;
+        EnvironmentGuard environment;
         environment.Set("DISPLAY", c.display);
         environment.Set("WAYLAND_DISPLAY", c.wayland);
         environment.Set("SDL_VIDEODRIVER", c.driver);
@@ -150,14 +126,14 @@ TEST(PlatformShellDisplay, DisplayOrAnExplicitVideoDriverIsNeeded) {
 
 TEST(PlatformShellMessageBox, FailsQuietlyWhereNobodyCouldCloseIt) {
     {
-        Environment environment;
+        EnvironmentGuard environment;
         environment.Set("DISPLAY", nullptr);
         environment.Set("WAYLAND_DISPLAY", nullptr);
         EXPECT_FALSE(PlatformShell::ShowMessageBox("", "Could not read clip"));
     }
     {
         // A display, but the headless driver asked for: still no box that would wait forever.
-        Environment environment;
+        EnvironmentGuard environment;
         environment.Set("DISPLAY", ":0");
         environment.Set("SDL_VIDEODRIVER", "dummy");
         EXPECT_FALSE(PlatformShell::ShowMessageBox("", "Could not read clip"));
