@@ -2,6 +2,7 @@
 // game does not start with and their exit codes, and the choice of the window scale from the
 // command line, MORVANE_SCALE and the display's usable height.
 #include "CommandLine.h"
+#include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,8 @@ TEST(CommandLine, ReadsTheScaleInBothSpellings) {
 }
 
 TEST(CommandLine, ReadsTheDataFolderHelpAndVersion) {
-    const std::string folder = std::filesystem::temp_directory_path().string();
+    const ScratchFolder scratch("command-line");
+    const std::string folder = scratch.path.string();
     const std::string joined = "--data=" + folder;
     struct Case {
         std::vector<const char*> arguments;
