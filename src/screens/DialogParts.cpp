@@ -4,6 +4,7 @@
 #include "DialogNames.h"
 #include "OButton.h"
 #include "OClip.h"
+#include "OLongText.h"
 #include "OText.h"
 #include "OWindow.h"
 
@@ -31,6 +32,27 @@ void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
     SetDialogKeys(window, defaultButton, noButton);
     window.SetKeyControl('Y', yesButton);
     window.SetKeyControl('N', noButton);
+}
+
+void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton,
+                        bool enterSaysYes) {
+    yesButton = MakeDialogButton("Yes");
+    noButton = MakeDialogButton("No");
+    PlaceButtonPair(yesButton, noButton, window.clientWidth, window.clientHeight);
+    window.AddGraph(yesButton);
+    window.AddGraph(noButton);
+    SetQuestionKeys(window, yesButton, noButton, enterSaysYes ? yesButton : noButton);
+}
+
+void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines) {
+    OLongText writer(&window);
+    writer.SetMargins(0, window.clientWidth);
+    writer.y = y;
+    writer.align = LongTextCentre;
+    writer.style.height = height;
+    writer.style.colour = ColourRed;
+    for (const char* line : lines)
+        writer.AddText(line);
 }
 
 OClip* LoadClip(const std::string& path) {

@@ -2,6 +2,7 @@
 // Touches the controls and the clips only.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 
 class OButton;
@@ -24,6 +25,14 @@ void SetDialogKeys(OWindow& window, OButton* defaultButton, OButton* cancelButto
 // "No".
 void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
                      OButton* defaultButton);
+
+// The "Yes" and "No" buttons of a question: made, placed as a pair at the bottom of the window's
+// client area, added to it and answering the question keys; Enter says "Yes" when enterSaysYes.
+void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton,
+                        bool enterSaysYes);
+
+// The lines of a question in red, centred across the client area from y down, height pixels high.
+void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines);
 
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);

@@ -6,7 +6,6 @@
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
-#include "OLongText.h"
 #include "OText.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
@@ -16,30 +15,12 @@
 OWndExit::OWndExit(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndExit::Open() {
-    const int W = clientWidth;
-    const int H = clientHeight;
+    AddQuestionButtons(*this, yesButton, noButton, true);
+    WriteQuestion(*this, 10, 36, {"Quit the game?"});
 
-    yesButton = MakeDialogButton("Yes");
-    noButton = MakeDialogButton("No");
-    PlaceButtonPair(yesButton, noButton, W, H);
-    AddGraph(yesButton);
-    AddGraph(noButton);
-    SetQuestionKeys(*this, yesButton, noButton, yesButton);
-
-    OLongText writer(this);
-    writer.SetMargins(0, W);
-    writer.y = 10;
-    writer.align = LongTextCentre;
-    writer.style.height = 36;
-    writer.style.colour = ColourRed;
-    writer.AddText("Quit the game?");
-
-    auto* cube = new OClip();
-    if (cube->LoadFile("CLP\\cube.clp")) {
+    if (OClip* cube = LoadClip("CLP\\cube.clp")) {
         cube->MoveTo(90, 45, 0);
         AddGraph(cube);
-    } else {
-        Release(cube);
     }
 
     fps = 12;

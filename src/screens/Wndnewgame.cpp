@@ -6,7 +6,6 @@
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
-#include "OLongText.h"
 #include "OText.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
@@ -15,23 +14,8 @@
 OWndNewGame::OWndNewGame(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndNewGame::Open() {
-    const int W = clientWidth;
-    const int H = clientHeight;
-
-    yesButton = MakeDialogButton("Yes");
-    noButton = MakeDialogButton("No");
-    PlaceButtonPair(yesButton, noButton, W, H);
-    AddGraph(yesButton);
-    AddGraph(noButton);
-    SetQuestionKeys(*this, yesButton, noButton, yesButton);
-
-    OLongText writer(this);
-    writer.SetMargins(0, W);
-    writer.y = 10;
-    writer.align = LongTextCentre;
-    writer.style.height = 36;
-    writer.style.colour = ColourRed;
-    writer.AddText("Start a new game?");
+    AddQuestionButtons(*this, yesButton, noButton, true);
+    WriteQuestion(*this, 10, 36, {"Start a new game?"});
 
     if (OClip* cube = LoadClip("CLP\\cube.clp")) {
         cube->MoveTo(90, 45, 0);

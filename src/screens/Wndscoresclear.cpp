@@ -5,7 +5,6 @@
 #include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
-#include "OLongText.h"
 #include "OText.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
@@ -16,25 +15,9 @@
 OWndScoresClear::OWndScoresClear(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndScoresClear::Open() {
-    const int W = clientWidth;
-    const int H = clientHeight;
-
-    yesButton = MakeDialogButton("Yes");
-    noButton = MakeDialogButton("No");
-    PlaceButtonPair(yesButton, noButton, W, H);
-    AddGraph(yesButton);
-    AddGraph(noButton);
     // Deleting every record is not undone, so Enter alone answers "No".
-    SetQuestionKeys(*this, yesButton, noButton, noButton);
-
-    OLongText writer(this);
-    writer.SetMargins(0, W);
-    writer.y = 30;
-    writer.align = LongTextCentre;
-    writer.style.height = 28;
-    writer.style.colour = ColourRed;
-    writer.AddText("All records will be deleted!");
-    writer.AddText("Are you sure?");
+    AddQuestionButtons(*this, yesButton, noButton, false);
+    WriteQuestion(*this, 30, 28, {"All records will be deleted!", "Are you sure?"});
 
     fps = 12;
     return OWindow::Open();
