@@ -7,6 +7,9 @@
 #include "OLongText.h"
 #include "OText.h"
 #include "OWindow.h"
+#include "PlatformPath.h"
+#include "PlatformSound.h"
+#include "Settings.h"
 
 OButton* MakeDialogButton(const char* caption) {
     auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
@@ -53,6 +56,11 @@ void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<con
     writer.style.colour = ColourRed;
     for (const char* line : lines)
         writer.AddText(line);
+}
+
+bool ButtonClicked(int code) {
+    if (code == NotifyMouseEnter && soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
+    return code == NotifyClick;
 }
 
 OClip* LoadClip(const std::string& path) {

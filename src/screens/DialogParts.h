@@ -1,5 +1,6 @@
-// The parts every dialog window builds the same way: its bottom buttons and its optional pictures.
-// Touches the controls and the clips only.
+// The parts every dialog window builds the same way: its bottom buttons and their hover sound, the
+// lines and answers of a question, its optional pictures. Touches the controls, the clips, the sound
+// setting and the platform's sound player.
 #pragma once
 
 #include <initializer_list>
@@ -33,6 +34,10 @@ void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton
 
 // The lines of a question in red, centred across the client area from y down, height pixels high.
 void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines);
+
+// Answers a notification of a dialog's button: plays the hover sound when the pointer enters it
+// (and sound is on); true only for a click.
+bool ButtonClicked(int code);
 
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);

@@ -2,14 +2,11 @@
 // Touches the engine window, the controls, the clips, the settings and its parent's finished flag.
 #include "Wndexit.h"
 
-#include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
 #include "PlatformFolders.h"
-#include "PlatformPath.h"
-#include "PlatformSound.h"
 #include "Settings.h"
 
 OWndExit::OWndExit(OWindow* parentWindow) : OWindow(parentWindow) {}
@@ -29,11 +26,7 @@ bool OWndExit::Open() {
 
 void OWndExit::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
+    if (!ButtonClicked(code)) return;
 
     if (sender == yesButton && OWindow::IsLiveWindow(parent)) {
         // The settings reach state.dat only here; the start-up loop then ends the game window.

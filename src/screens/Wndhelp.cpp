@@ -1,5 +1,5 @@
 // OWndHelp: the rules page laid out with OLongText and the "Play" button that closes it. Touches
-// OWindow, OButton, OLongText, the sound setting and the platform's sound player.
+// OWindow, OButton, OLongText and the dialog parts (its hover sound).
 #include "Wndhelp.h"
 
 #include "DialogNames.h"
@@ -7,9 +7,6 @@
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
-#include "PlatformPath.h"
-#include "PlatformSound.h"
-#include "Settings.h"
 
 #include <cstdint>
 
@@ -105,9 +102,7 @@ bool OWndHelp::Close() {
 
 void OWndHelp::Notify(OGraph* sender, int code) {
     if (sender == nullptr || sender != playButton) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-    } else if (code == NotifyClick) {
+    if (ButtonClicked(code)) {
         finished = true;
         PostClose();
     }

@@ -2,14 +2,10 @@
 // Touches the engine window, the controls and the clips.
 #include "Wndnewgame.h"
 
-#include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
-#include "PlatformPath.h"
-#include "PlatformSound.h"
-#include "Settings.h"
 
 OWndNewGame::OWndNewGame(OWindow* parentWindow) : OWindow(parentWindow) {}
 
@@ -28,11 +24,7 @@ bool OWndNewGame::Open() {
 
 void OWndNewGame::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
+    if (!ButtonClicked(code)) return;
     if (sender == yesButton && onYes) onYes();
     PostClose();
 }

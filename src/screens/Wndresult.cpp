@@ -10,8 +10,6 @@
 #include "OText.h"
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
-#include "PlatformPath.h"
-#include "PlatformSound.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
 #include "TScoresTable.h"
@@ -99,11 +97,7 @@ bool OWndResult::Open() {
 
 void OWndResult::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != okButton && sender != cancelButton)) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
+    if (!ButtonClicked(code)) return;
 
     if (sender == okButton) {
         const PlatformClock::Date today = PlatformClock::Today();

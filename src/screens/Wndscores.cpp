@@ -10,11 +10,8 @@
 #include "OLongText.h"
 #include "OText.h"
 #include "PlatformFolders.h"
-#include "PlatformPath.h"
 #include "PlatformShell.h"
-#include "PlatformSound.h"
 #include "ResultsPayload.h"
-#include "Settings.h"
 #include "Wndresult.h"
 #include "Wndscoresclear.h"
 
@@ -260,11 +257,7 @@ void OWndScores::Notify(OGraph* sender, int code) {
     const bool fromButton =
         sender == closeButton || sender == publishButton || sender == clearButton || tab >= 0;
     if (!fromButton) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
+    if (!ButtonClicked(code)) return;
     if (sender == closeButton) {
         PostClose();
         return;

@@ -2,14 +2,10 @@
 // Touches the engine window, the controls, table.dat and the sound; the opener empties its rows.
 #include "Wndscoresclear.h"
 
-#include "DialogNames.h"
 #include "DialogParts.h"
 #include "OButton.h"
 #include "OText.h"
 #include "PlatformFolders.h"
-#include "PlatformPath.h"
-#include "PlatformSound.h"
-#include "Settings.h"
 #include "TScoresTable.h"
 
 OWndScoresClear::OWndScoresClear(OWindow* parentWindow) : OWindow(parentWindow) {}
@@ -29,11 +25,7 @@ bool OWndScoresClear::Close() {
 
 void OWndScoresClear::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
-    if (code == NotifyMouseEnter) {
-        if (soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
+    if (!ButtonClicked(code)) return;
     if (sender == yesButton) {
         // A fresh table that was never loaded: saving it leaves no record of any game type. When
         // the file could not be replaced its records are still there, so the list keeps them too.
