@@ -1,6 +1,6 @@
 // The parts every dialog window builds the same way: its bottom buttons and their hover sound, the
-// lines and answers of a question, its optional pictures. Touches the controls, the clips, the sound
-// setting and the platform's sound player.
+// lines and answers of a question, its optional pictures. Touches the controls, the clips, the
+// sound setting and the platform's sound player.
 #pragma once
 
 #include <initializer_list>
