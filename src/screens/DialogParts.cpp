@@ -47,13 +47,18 @@ void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton
     SetQuestionKeys(window, yesButton, noButton, enterSaysYes ? yesButton : noButton);
 }
 
-void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines) {
-    OLongText writer(&window);
-    writer.SetMargins(0, window.clientWidth);
+void StartHeading(OLongText& writer, int margin, int y, int height) {
+    const int clientWidth = writer.window != nullptr ? writer.window->clientWidth : 0;
+    writer.SetMargins(margin, clientWidth - margin);
     writer.y = y;
     writer.align = LongTextCentre;
     writer.style.height = height;
     writer.style.colour = ColourRed;
+}
+
+void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines) {
+    OLongText writer(&window);
+    StartHeading(writer, 0, y, height);
     for (const char* line : lines)
         writer.AddText(line);
 }

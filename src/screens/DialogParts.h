@@ -8,6 +8,7 @@
 
 class OButton;
 class OClip;
+class OLongText;
 class OWindow;
 
 // A bottom button of a dialog: the default looks, focusable, a white caption of weight 400 and
@@ -31,6 +32,10 @@ void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
 // client area, added to it and answering the question keys; Enter says "Yes" when enterSaysYes.
 void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton,
                         bool enterSaysYes);
+
+// Readies a writer for a dialog's heading: centred between margin and the client width less
+// margin, from y down, in red lines height pixels high.
+void StartHeading(OLongText& writer, int margin, int y, int height);
 
 // The lines of a question in red, centred across the client area from y down, height pixels high.
 void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines);

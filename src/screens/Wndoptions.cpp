@@ -48,11 +48,7 @@ bool OWndOptions::Open() {
         AddGraph(heading);
     } else {
         OLongText writer(this);
-        writer.SetMargins(20, W - 20);
-        writer.y = 0;
-        writer.align = LongTextCentre;
-        writer.style.height = 36;
-        writer.style.colour = ColourRed;
+        StartHeading(writer, 20, 0, 36);
         writer.AddText("Options:");
         writer.NewLine();
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {

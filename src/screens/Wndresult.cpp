@@ -42,11 +42,7 @@ bool OWndResult::Open() {
     PlaceButtonPair(okButton, cancelButton, W, H);
 
     OLongText writer(this);
-    writer.SetMargins(20, W - 20);
-    writer.y = 0;
-    writer.align = LongTextCentre;
-    writer.style.height = 36;
-    writer.style.colour = ColourRed;
+    StartHeading(writer, 20, 0, 36);
     // A Turn Play game the computer won is no cause for congratulations: both final scores show.
     if (gameType == 3 && computerScore > score) {
         writer.AddText("Game over");

@@ -97,11 +97,7 @@ bool OWndScores::Open() {
     if (heading != nullptr) {
         AddGraph(heading);
     } else {
-        writer.SetMargins(5, W - 5);
-        writer.y = 10;
-        writer.align = LongTextCentre;
-        writer.style.height = 28;
-        writer.style.colour = ColourRed;
+        StartHeading(writer, 5, 10, 28);
         writer.AddText("Top 10");
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
             bar->MoveTo((W - bar->width) / 2, 50, 0);
