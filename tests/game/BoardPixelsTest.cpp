@@ -38,7 +38,6 @@ constexpr int cellPixels = 32;
 constexpr int boardSide = boardColumns * cellPixels;
 constexpr uint32_t windowColour = 0x3c2814; // 0x00BBGGRR
 constexpr uint32_t background = 0x14283c;   // the same colour as 0x00RRGGBB
-constexpr int keyF2 = 113;
 
 // One skin file as the test reads it: per frame, its picture at its offset within the square.
 struct SkinPicture {
@@ -328,7 +327,7 @@ class BoardPixelsTest : public ::testing::Test {
                 if (HasFatalFailure()) return;
             }
             if (canUndo && move == redoAt) {
-                game->KeyDown(keyF2, 0, 0);
+                game->KeyDown(KeyF2, 0, 0);
                 ExpectBoardShows({}, where + ", then F2");
                 if (HasFatalFailure()) return;
             }
