@@ -23,8 +23,9 @@ struct Picture {
     Picture(int32_t w, int32_t h)
         : width(w), height(h), stride(uint32_t(ImageStride(w, 24))),
           bytes(size_t(stride) * size_t(h) + 4, 0) {}
+    PixelView View() { return {bytes.data(), width, height, int32_t(stride)}; }
     void Set(int32_t x, int32_t y, uint32_t value) {
-        uint8_t* p = bytes.data() + size_t(height - 1 - y) * stride + size_t(x) * 3;
+        uint8_t* p = View().Row(y) + size_t(x) * 3;
         p[0] = uint8_t(value), p[1] = uint8_t(value >> 8), p[2] = uint8_t(value >> 16);
     }
 };
@@ -65,8 +66,7 @@ void Ours(benchmark::State& state, uint8_t alpha, bool vectors) {
     const int32_t side = int32_t(state.range(0));
     const Picture image = MakeImage(side);
     Picture buffer = MakeBuffer();
-    const PixelView target{buffer.bytes.data(), buffer.width, buffer.height,
-                           int32_t(buffer.stride)};
+    const PixelView target = buffer.View();
     const BlitImage picture{image.bytes.data(), side, side, 24};
     const bool before = BlendUsesVectors();
     SetBlendVectors(vectors);
