@@ -351,37 +351,43 @@ TEST_F(ScoresWindowTest, MissingOrDamagedTableShowsEmptyRows) {
     }
 }
 
+// "Publish" sends the best result of the shown type and closes, saying what happened. A name of
+// 100 000 bytes (from a table of an older build) still gives an address the browser takes: it
+// names only what a browser accepts.
 TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
-    WriteTableText(Line("Ann", "2", 900) + Line("Bob", "1", 1500) + Line("", "1", 2000) +
-                   Line("Cid", "1", 1200));
-    OWndScores* w = OpenScores("1");
-    ClickControl(w, w->publishButton);
-    ASSERT_EQ(opened.size(), 1u);
-    // The best of type 1 has an empty name.
-    EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\t\tmvn\texe"));
-    ClosesAfterSaying(w, "The results page was opened in your browser.");
-}
-
-// The best result carries a name of 100 000 bytes, from a table of an older build: the address
-// names only what a browser takes, and the browser is asked to open it.
-TEST_F(ScoresWindowTest, PublishingAHugeNameStillGivesAnAddressTheBrowserTakes) {
-    WriteTableText(Line(std::string(100000, 'W'), "1", 2000));
-    OWndScores* w = OpenScores("1");
-    ClickControl(w, w->publishButton);
-    ASSERT_EQ(opened.size(), 1u);
-    EXPECT_EQ(opened[0], ResultsPayload::Address(
-                             "2000\t1\t" + std::string(ResultsPayload::longestName, 'W') +
-                             "\tmvn\texe"));
-    EXPECT_TRUE(PlatformShell::IsWebAddress(opened[0]));
-    ClosesAfterSaying(w, "The results page was opened in your browser.");
-}
-
-TEST_F(ScoresWindowTest, PublishWithoutAResultOfTheTypeOpensNothingAndCloses) {
-    WriteTableText(Line("Ann", "2", 900));
-    OWndScores* w = OpenScores("3");
-    ClickControl(w, w->publishButton);
-    EXPECT_TRUE(opened.empty());
-    ClosesAfterSaying(w, "No result of this game to publish.");
+    struct Case {
+        const char* what;
+        std::string table;
+        const char* type;
+        std::string payload; // empty: no address is opened
+        const char* message;
+    };
+    const Case cases[] = {
+        {"the best of type 1 has an empty name",
+         Line("Ann", "2", 900) + Line("Bob", "1", 1500) + Line("", "1", 2000) +
+             Line("Cid", "1", 1200),
+         "1", "2000\t1\t\tmvn\texe", "The results page was opened in your browser."},
+        {"a huge name", Line(std::string(100000, 'W'), "1", 2000), "1",
+         "2000\t1\t" + std::string(ResultsPayload::longestName, 'W') + "\tmvn\texe",
+         "The results page was opened in your browser."},
+        {"no result of the type", Line("Ann", "2", 900), "3", "",
+         "No result of this game to publish."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened.clear();
+        WriteTableText(c.table);
+        OWndScores* w = OpenScores(c.type);
+        ClickControl(w, w->publishButton);
+        if (c.payload.empty()) {
+            EXPECT_TRUE(opened.empty());
+        } else {
+            ASSERT_EQ(opened.size(), 1u);
+            EXPECT_EQ(opened[0], ResultsPayload::Address(c.payload));
+            EXPECT_TRUE(PlatformShell::IsWebAddress(opened[0]));
+        }
+        ClosesAfterSaying(w, c.message);
+    }
 }
 
 TEST_F(ScoresWindowTest, CloseClosesWithoutSending) {
