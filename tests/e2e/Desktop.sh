@@ -14,99 +14,23 @@ xvfb="$3"
 xdotool="$4"
 openbox="${5:-}"
 
-suppressions="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-if [ -z "${LSAN_OPTIONS:-}" ] && [ -f "$suppressions" ]; then
-  export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
-fi
-
-started=$SECONDS
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-desktop.XXXXXX")"
-xvfb_pid=""
-wm_pid=""
-game_pid=""
-watchdog_pid=""
+# shellcheck source=SCRIPTDIR/../support/EndToEnd.sh
+source "$(dirname "$0")/../support/EndToEnd.sh"
+e2e_leak_suppressions
 load_pids=()
-
-stop() {
-  [ -n "$1" ] && kill -0 "$1" 2>/dev/null || return 0
-  kill "$1" 2>/dev/null
-  for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$1" 2>/dev/null || return 0; sleep 0.1; done
-  kill -9 "$1" 2>/dev/null
-}
-cleanup() {
-  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
+e2e_on_exit() {
   for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
-  stop "$game_pid"
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  rm -rf "$scratch"
 }
-trap cleanup EXIT
-trap 'echo "FAIL: stopped (after $((SECONDS - started)) s; the limit is 50 s)" >&2; exit 130' INT TERM
 # The script ends itself before CTest's timeout, so that its cleanup runs.
-(
-  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-  sleep 50 &
-  nap=$!
-  wait "$nap" && kill -TERM $$
-) </dev/null >/dev/null 2>&1 &
-watchdog_pid=$!
+e2e_begin desktop 50
+e2e_check_game
+e2e_copy_data "$scratch/data"
+e2e_runtime_folder
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "== $* ($((SECONDS - started)) s)"; }
-xdo() { timeout 5 "$xdotool" "$@"; }
-
-[ -x "$game" ] || fail "no game binary at $game"
-[ -d "$data/CLP" ] || fail "no data folder at $data"
-cp -r "$data" "$scratch/data" || fail "cannot copy the data folder"
-mkdir -m 700 "$scratch/run"
-export XDG_RUNTIME_DIR="$scratch/run"
-unset WAYLAND_DISPLAY
-
-# Starts Xvfb with a screen of $1 (for example 640x480x24) and sets DISPLAY.
+# Starts Xvfb with a screen of $1 (for example 640x480x24), without a window manager.
 start_display() {
-  stop "$wm_pid"
-  stop "$xvfb_pid"
-  rm -f "$scratch/display"
-  exec 3>"$scratch/display"
-  "$xvfb" -displayfd 3 -screen 0 "$1" -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-  xvfb_pid=$!
-  exec 3>&-
-  for _ in $(seq 1 100); do
-    [ -s "$scratch/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
-    sleep 0.1
-  done
-  [ -s "$scratch/display" ] || fail "Xvfb did not report a display"
-  export DISPLAY=":$(head -n1 "$scratch/display")"
-}
-
-# Waits up to $2 seconds for a visible window titled exactly $1 and prints its id.
-wait_window() {
-  local deadline=$((SECONDS + $2)) id
-  while [ $SECONDS -lt $deadline ]; do
-    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-
-# Waits up to $2 seconds until no visible window is titled exactly $1.
-wait_gone() {
-  local deadline=$((SECONDS + $2))
-  while [ $SECONDS -lt $deadline ]; do
-    xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
-    sleep 0.2
-  done
-  return 1
+  e2e_stop "$wm_pid"
+  e2e_start_xvfb "$1"
 }
 
 # The top-left corner of window $1 as "x y".
@@ -115,37 +39,13 @@ corner() {
 }
 
 start_game() {
-  (cd "$scratch/data" && exec env -u SDL_VIDEODRIVER timeout 25 "$game") &
-  game_pid=$!
+  e2e_start_game "$scratch/data" 25
 }
 
 # Waits for the game to end and checks that it ended with 0 after writing state.dat.
 expect_saved_end() {
-  local code
-  wait "$game_pid"
-  code=$?
-  game_pid=""
-  [ "$code" -eq 0 ] || fail "$1: the game ended with code $code, expected 0"
+  e2e_expect_end "$1"
   [ -s "$scratch/data/state.dat" ] || fail "$1: state.dat was not written"
-}
-
-# Skips the intro with a click and prints the game window's id.
-skip_intro() {
-  local intro
-  intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
-  xdo mousemove --window "$intro" 200 200 >/dev/null || fail "cannot reach the intro"
-  xdo click 1 >/dev/null
-  wait_window "MVN Morvane" 15 || fail "the game window did not appear after the intro"
-}
-
-# Clicks the left button at client point ($2, $3) of window $1 (the dialog frame is 3 pixels
-# wide); the pointer arrives in two moves, so that the control under it takes it first.
-click_at() {
-  xdo mousemove --window "$1" $(($2 + 5)) $(($3 + 5)) >/dev/null || fail "cannot move the pointer"
-  sleep 0.1
-  xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) >/dev/null || fail "cannot move the pointer"
-  sleep 0.15
-  xdo click 1 >/dev/null || fail "cannot click"
 }
 
 # What a desktop's Alt+F4 does: openbox closes the window that has the focus.
@@ -197,14 +97,13 @@ read -r qx qy <<<"$(corner "$quit")"
 # The question's 294 x 194 client area is centred over the 710 x 490 game window.
 [ "$qx" = $((gx + 208)) ] && [ "$qy" = $((gy + 148)) ] ||
   fail "the question stands at ($qx, $qy) over a game window at ($gx, $gy)"
-# "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the question's client area.
-click_at "$quit" 87 164
+e2e_answer_yes "$quit"
 expect_saved_end "Yes"
 
 step "the scores window opened and closed 12 times with both cores busy"
 rm -f "$scratch/data/state.dat"
 start_game
-main="$(skip_intro)"
+e2e_click_intro
 sleep 0.5
 for _ in 1 2; do
   (while :; do :; done) &
@@ -234,7 +133,7 @@ expect_saved_end "SIGTERM after the scores rounds"
 step "SIGHUP with the quit question open saves and ends with 0"
 rm -f "$scratch/data/state.dat"
 start_game
-main="$(skip_intro)"
+e2e_click_intro
 sleep 0.5
 close_from_desktop "$main"
 wait_window "Dialog window" 5 >/dev/null || fail "Alt+F4 on the game window asked no question"

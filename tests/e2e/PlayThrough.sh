@@ -12,63 +12,20 @@ data="$(realpath "$2")"
 xvfb="${3:-Xvfb}"
 xdotool="${4:-xdotool}"
 
-# Sanitizer builds of the game report leaks at exit; the project's suppressions (the font
-# library's caches) apply here as in every suite, also when CTest is run by hand.
-suppressions="$(cd "$(dirname "$0")/.." && pwd)/lsan.supp"
-if [ -z "${LSAN_OPTIONS:-}" ] && [ -f "$suppressions" ]; then
-  export LSAN_OPTIONS="suppressions=$suppressions:print_suppressions=0"
-fi
-
-# Every wait below is bounded; together they stay well under the test's 60 seconds.
-started=$SECONDS
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-e2e.XXXXXX")"
-xvfb_pid=""
-game_pid=""
-
-watchdog_pid=""
-
-cleanup() {
-  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
-  # The game runs under timeout, which passes TERM on to it; KILL only if that is not enough.
-  if [ -n "$game_pid" ] && kill -0 "$game_pid" 2>/dev/null; then
-    kill "$game_pid" 2>/dev/null
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$game_pid" 2>/dev/null
-  fi
-  if [ -n "$xvfb_pid" ] && kill -0 "$xvfb_pid" 2>/dev/null; then
-    kill "$xvfb_pid" 2>/dev/null
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$xvfb_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$xvfb_pid" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'echo "FAIL: stopped (after $((SECONDS - started)) s; the limit is 45 s)" >&2; exit 130' INT TERM
-# CTest's own timeout would kill this script without its cleanup, so the script ends itself first:
-# no foreground step waits longer than 10 s, so the cleanup starts before 55 s. The watchdog keeps
-# no output open (CTest waits for those) and takes its sleep with it when it is stopped.
-(
-  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-  sleep 45 &
-  nap=$!
-  wait "$nap" && kill -TERM $$
-) </dev/null >/dev/null 2>&1 &
-watchdog_pid=$!
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "== $* ($((SECONDS - started)) s)"; }
-
-[ -x "$game" ] || fail "no game binary at $game"
-[ -d "$data/CLP" ] || fail "no data folder at $data"
+# The set-up the shell checks share: scratch folder, time limit, Xvfb, windows and clicks.
+# shellcheck source=SCRIPTDIR/../support/EndToEnd.sh
+source "$(dirname "$0")/../support/EndToEnd.sh"
+e2e_leak_suppressions
+# Every wait below is bounded; together they stay well under the test's 60 seconds. No foreground
+# step waits longer than 10 s, so the cleanup starts before 55 s.
+e2e_begin e2e 45
+e2e_check_game
 
 # The game reads and writes its files in the working directory: give it a copy of its own, and a
 # private runtime folder for its single-copy lock.
-cp -r "$data" "$scratch/data" || fail "cannot copy the data folder"
-mkdir -m 700 "$scratch/run" "$scratch/empty"
-export XDG_RUNTIME_DIR="$scratch/run"
+e2e_copy_data "$scratch/data"
+mkdir -m 700 "$scratch/empty"
+e2e_runtime_folder
 
 step "without a display the game refuses to start"
 (cd "$scratch/data" && env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$game" \
@@ -86,90 +43,31 @@ code=$?
 [ "$code" -eq 1 ] || fail "missing clip: exit code $code, expected 1"
 
 step "starting Xvfb"
-# Xvfb picks a free display itself and writes its number to the descriptor given.
-exec 3>"$scratch/display"
-"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not report a display"
-export DISPLAY=":$(head -n1 "$scratch/display")"
-unset WAYLAND_DISPLAY
-xdo() { timeout 5 "$xdotool" "$@"; }
-
-# Waits up to $2 seconds for a window titled exactly $1 and prints its id.
-wait_window() {
-  local deadline=$((SECONDS + $2)) id
-  while [ $SECONDS -lt $deadline ]; do
-    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-
-# Clicks the left button at client point ($2, $3) of window $1; the engines' dialog frame is 3
-# pixels wide, so client coordinates start 3 pixels into the system window. Controls take the
-# pointer when it moves over them, as with a real hand: the pointer arrives in two moves, so the
-# window sees a move over the control even when the first one came before its controls existed.
-click_at() {
-  xdo mousemove --window "$1" $(($2 + 5)) $(($3 + 5)) || fail "cannot move the pointer"
-  sleep 0.1
-  xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) || fail "cannot move the pointer"
-  sleep 0.15
-  xdo click 1 || fail "cannot click"
-  sleep 0.25
-}
+e2e_start_xvfb 1024x768x24
 
 # Starts the game from folder $1 in the background.
 start_game() {
-  (cd "$1" && exec env -u SDL_VIDEODRIVER timeout 25 "$game") &
-  game_pid=$!
+  e2e_start_game "$1" 25
 }
 
 # Waits for the intro, clicks it away and sets main to the game window.
 skip_intro() {
-  local intro
-  intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
   step "clicking through the intro"
-  xdo mousemove --window "$intro" 200 200 || fail "cannot reach the intro"
-  xdo click 1
-  main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
+  e2e_click_intro
   if xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1; then
     sleep 1
     xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
   fi
-  # The intro ends on the press and is gone before the release arrives, so SDL may still count the
-  # button as held and drop the next press. One click on the board first settles that.
-  click_at "$main" 240 460
+  e2e_settle_pointer
 }
 
 # Ends the game through the quit question and checks that it ended with 0 after saving state.dat
 # in folder $1 (unless $2 is "unsaved": a state.dat that is no file is never replaced).
 quit_game() {
-  local quit code
   step "quitting through the quit question"
-  # The close button (28 x 24) stands at the top right of the 704-pixel client area.
-  click_at "$main" 688 12
-  if ! quit="$(wait_window "Dialog window" 5)"; then
-    echo "warning: the first click on the close button was lost; clicking again" >&2
-    click_at "$main" 688 12
-    quit="$(wait_window "Dialog window" 5)" || fail "the quit question did not appear"
-  fi
-  # "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
-  click_at "$quit" 87 164
-  wait "$game_pid"
-  code=$?
-  game_pid=""
-  [ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0"
+  e2e_ask_quit
+  e2e_answer_yes "$quit"
+  e2e_expect_end
   [ "${2:-}" = unsaved ] || [ -s "$1/state.dat" ] || fail "quitting did not write state.dat"
 }
 
@@ -205,16 +103,12 @@ step "the rules window opens from the help button and Enter plays on"
 click_at "$main" 628 12
 wait_window "Dialog window" 10 >/dev/null || fail "the rules window did not appear"
 xdo key Return || fail "cannot press Enter"
-deadline=$((SECONDS + 10))
-while xdo search --onlyvisible --name "^Dialog window\$" >/dev/null 2>&1; do
-  [ $SECONDS -lt $deadline ] || fail "Enter did not close the rules window"
-  sleep 0.2
-done
+wait_gone "Dialog window" 10 || fail "Enter did not close the rules window"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the rules window"
 quit_game "$scratch/data"
 
 step "without its skins the game window still opens"
-cp -r "$data" "$scratch/noskins" || fail "cannot copy the data folder"
+e2e_copy_data "$scratch/noskins"
 rm -rf "$scratch/noskins/SKINS"
 start_game "$scratch/noskins"
 skip_intro
@@ -223,7 +117,7 @@ quit_game "$scratch/noskins"
 step "files that are no files are passed over: FIFOs, a link to /dev/zero"
 # A FIFO makes a plain open wait for a writer for ever, /dev/zero fills the memory: the game must
 # open its windows as if the files were missing, and replace none of them.
-cp -r "$data" "$scratch/odd" || fail "cannot copy the data folder"
+e2e_copy_data "$scratch/odd"
 rm -f "$scratch/odd/icon.bmp" "$scratch/odd/WAV/over.wav"
 mkfifo "$scratch/odd/icon.bmp" "$scratch/odd/state.dat" "$scratch/odd/WAV/over.wav" ||
   fail "cannot make FIFOs"

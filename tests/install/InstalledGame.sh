@@ -12,38 +12,14 @@ app_id="$2"
 xvfb="${3:-Xvfb}"
 xdotool="${4:-xdotool}"
 
-started=$SECONDS
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-install.XXXXXX")"
-xvfb_pid=""
-game_pid=""
-watchdog_pid=""
-
-cleanup() {
-  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
-  for pid in "$game_pid" "$xvfb_pid"; do
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || continue
-    kill "$pid" 2>/dev/null
-    for _ in 1 2 3 4 5 6 7 8 9 10; do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$pid" 2>/dev/null
-  done
-  rm -rf "$scratch"
+# shellcheck source=SCRIPTDIR/../support/EndToEnd.sh
+source "$(dirname "$0")/../support/EndToEnd.sh"
+# The game's own words on standard error come with every failure once it has run.
+e2e_on_fail() {
+  [ ! -s "$scratch/game.err" ] || cat "$scratch/game.err" >&2
 }
-trap cleanup EXIT
-trap 'echo "FAIL: stopped (after $((SECONDS - started)) s; the limit is 100 s)" >&2; exit 130' INT TERM
-# CTest's timeout would kill the script without its cleanup, so it ends itself first.
-(
-  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-  sleep 100 &
-  nap=$!
-  wait "$nap" && kill -TERM $$
-) </dev/null >/dev/null 2>&1 &
-watchdog_pid=$!
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "== $* ($((SECONDS - started)) s)"; }
+# The script bounds every wait itself and ends after 100 s, before CTest's timeout.
+e2e_begin install 100
 
 step "installing into a staging root"
 stage="$scratch/stage"
@@ -119,44 +95,8 @@ grep -q "^usage: morvane" "$scratch/bad.err" || fail "no usage for an unknown op
 ! grep -qi "display" "$scratch/bad.err" || fail "an unknown option went on to look for a display"
 
 step "starting Xvfb"
-exec 3>"$scratch/display"
-"$xvfb" -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset >"$scratch/xvfb.log" 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 1 100); do
-  [ -s "$scratch/display" ] && break
-  kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb ended: $(cat "$scratch/xvfb.log")"
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || fail "Xvfb did not report a display"
-display=":$(head -n1 "$scratch/display")"
-xdo() { timeout 5 env DISPLAY="$display" "$xdotool" "$@"; }
-
-# Waits up to $2 seconds for a window titled exactly $1 and prints its id.
-wait_window() {
-  local deadline=$((SECONDS + $2)) id
-  while [ $SECONDS -lt $deadline ]; do
-    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
-    if [ -n "$id" ]; then
-      echo "$id"
-      return 0
-    fi
-    kill -0 "$game_pid" 2>/dev/null || return 1
-    sleep 0.2
-  done
-  return 1
-}
-
-# Clicks at client point ($2, $3) of window $1 (3 pixels of dialog frame), the pointer arriving
-# in two moves so that the control under it sees it come.
-click_at() {
-  xdo mousemove --window "$1" $(($2 + 5)) $(($3 + 5)) || fail "cannot move the pointer"
-  sleep 0.1
-  xdo mousemove --window "$1" $(($2 + 3)) $(($3 + 3)) || fail "cannot move the pointer"
-  sleep 0.15
-  xdo click 1 || fail "cannot click"
-  sleep 0.25
-}
+e2e_start_xvfb 1024x768x24
+display="$DISPLAY"
 
 step "the installed game starts from / with a fresh HOME on display $display"
 home="$scratch/home"
@@ -166,27 +106,13 @@ before="$(ls -A /)"
   SDL_AUDIODRIVER=dummy MORVANE_SCALE=1 timeout 40 "$game" \
   >"$scratch/game.out" 2>"$scratch/game.err") &
 game_pid=$!
-intro="$(wait_window "Main window" 20)" || fail "the intro window did not appear: $(cat "$scratch/game.err")"
-xdo mousemove --window "$intro" 200 200 || fail "cannot reach the intro"
-xdo click 1
-main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
-# The intro may leave SDL counting the button as held; one click on the board settles it.
-click_at "$main" 240 460
+e2e_click_intro 20
+e2e_settle_pointer
 
 step "quitting through the quit question"
-# The close button (28 x 24) stands at the top right of the 704-pixel client area.
-click_at "$main" 688 12
-if ! quit="$(wait_window "Dialog window" 5)"; then
-  echo "warning: the first click on the close button was lost; clicking again" >&2
-  click_at "$main" 688 12
-  quit="$(wait_window "Dialog window" 5)" || fail "the quit question did not appear"
-fi
-# "Yes" (100 x 40) at (294 / 2 - 100 - 10, 194 - 40 - 10) in the quit window's client area.
-click_at "$quit" 87 164
-wait "$game_pid"
-code=$?
-game_pid=""
-[ "$code" -eq 0 ] || fail "the game ended with code $code, expected 0: $(cat "$scratch/game.err")"
+e2e_ask_quit
+e2e_answer_yes "$quit"
+e2e_expect_end
 
 step "state.dat is in the XDG configuration folder and nothing in the working directory"
 [ -s "$home/.config/morvane/state.dat" ] || fail "no state.dat in ~/.config/morvane: $(cd "$home" && find .)"

@@ -10,41 +10,10 @@ fixture="$(realpath "$2")"
 chromium="$3"
 shots="$4"
 
-started=$SECONDS
-scratch="$(mktemp -d "${TMPDIR:-/tmp}/morvane-browser.XXXXXX")"
-service_pid=""
-watchdog_pid=""
-cleanup() {
-  [ -z "$watchdog_pid" ] || kill "$watchdog_pid" 2>/dev/null
-  if [ -n "$service_pid" ] && kill -0 "$service_pid" 2>/dev/null; then
-    kill "$service_pid"
-    for _ in $(seq 1 20); do kill -0 "$service_pid" 2>/dev/null || break; sleep 0.1; done
-    kill -9 "$service_pid" 2>/dev/null
-  fi
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-trap 'echo "FAIL: stopped after $((SECONDS - started)) s (the limit is 100 s)" >&2; exit 130' INT TERM
-(
-  trap 'kill "$nap" 2>/dev/null; exit 0' TERM
-  sleep 100 &
-  nap=$!
-  wait "$nap" && kill -TERM $$
-) </dev/null >/dev/null 2>&1 &
-watchdog_pid=$!
-
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-step() { echo "== $* ($((SECONDS - started)) s)"; }
-
-fetch() {
-  exec 5<>"/dev/tcp/127.0.0.1/$port" || return 1
-  printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "$1" >&5
-  timeout 10 cat <&5
-  exec 5<&-
-}
+# shellcheck source=SCRIPTDIR/../support/EndToEnd.sh
+source "$(dirname "$0")/../support/EndToEnd.sh"
+# Chromium's runs are bounded by their own timeout; the script ends itself before CTest's.
+e2e_begin browser 100
 
 # A fresh profile for every run, no network but loopback, no sandbox only when running as root
 # (Chromium refuses its sandbox there).
@@ -59,17 +28,7 @@ browser() {
 }
 
 step "starting the results service"
-"$service" --listen 127.0.0.1:0 --db "sqlite:$scratch/results.db" --quiet >"$scratch/service.out" \
-  2>"$scratch/service.log" &
-service_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port="$(sed -n 's|.*listening on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$scratch/service.out")"
-  [ -n "$port" ] && break
-  kill -0 "$service_pid" 2>/dev/null || fail "the service ended at start"
-  sleep 0.1
-done
-[ -n "$port" ] || fail "the service named no port"
+e2e_start_service --quiet
 base="http://127.0.0.1:$port"
 
 step "results published before the player's"
