@@ -55,6 +55,21 @@ struct PostgresStore::Connection {
     }
 };
 
+namespace {
+
+// A broken link is replaced after a failed request, so that the next request finds a working one;
+// while the database cannot be reached the broken one stays, and the next request tries again.
+void ReplaceIfBroken(ConnectionPool<PostgresStore::Connection>::Lease& lease,
+                     const std::string& address) {
+    if (lease->link.is_open()) return;
+    try {
+        lease.Replace(std::make_unique<PostgresStore::Connection>(address));
+    } catch (const std::exception&) {
+    }
+}
+
+} // namespace
+
 PostgresStore::~PostgresStore() = default;
 
 std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& address, int connections,
@@ -107,13 +122,7 @@ bool PostgresStore::Add(int gameType, std::int64_t score, const std::string& nam
         outcome.duplicate = duplicate;
         return true;
     } catch (const std::exception&) {
-        // A broken link is replaced, so that the next request finds a working one.
-        if (!c->link.is_open()) {
-            try {
-                c.Replace(std::make_unique<Connection>(address));
-            } catch (const std::exception&) {
-            }
-        }
+        ReplaceIfBroken(c, address);
         return false;
     }
 }
@@ -139,12 +148,7 @@ bool PostgresStore::Page(int gameType, std::int64_t offset, std::int64_t limit,
         }
         return true;
     } catch (const std::exception&) {
-        if (!c->link.is_open()) {
-            try {
-                c.Replace(std::make_unique<Connection>(address));
-            } catch (const std::exception&) {
-            }
-        }
+        ReplaceIfBroken(c, address);
         return false;
     }
 }
