@@ -27,7 +27,7 @@ struct BackBuffer {
     PixelView Surface() { return {pixels.data(), width, height, stride}; }
 };
 
-const PlatformText::Rect clientArea{0, 0, BackBuffer::width, BackBuffer::height};
+const tagRECT clientArea{0, 0, BackBuffer::width, BackBuffer::height};
 
 void MeasureCaption(benchmark::State& state) {
     const PlatformText::Style style = CaptionStyle();

@@ -145,7 +145,7 @@ void OWindow::BuildBackBuffer(uint32_t colour) {
 
 void OWindow::ApplyPlacement() {
     if (placement == 0 || clientWidth == 0 || clientHeight == 0) return;
-    PlatformScreenRect reference;
+    tagRECT reference;
     if (parent == nullptr || !PlatformWindow::WindowRect(parent->systemWindow, reference)) {
         int screenWidth = 0, screenHeight = 0;
         PlatformWindow::ScreenSize(screenWidth, screenHeight);
@@ -167,7 +167,7 @@ void OWindow::ApplyPlacement() {
     int py = axis((placement >> 2) & 3, reference.top, reference.bottom, clientHeight);
     // The whole window stays inside the part of the screen the desktop leaves to windows, so that
     // its buttons can be reached; one larger than that area keeps its top-left corner in it.
-    PlatformScreenRect usable;
+    tagRECT usable;
     PlatformWindow::UsableArea(usable);
     if (usable.right > usable.left && usable.bottom > usable.top) {
         px = std::max(usable.left, std::min(px, usable.right - width));
@@ -776,12 +776,11 @@ int OWindow::DrawRun(const char* text, int count, const TextStyle& textStyle, in
     const PlatformText::Style style = ToPlatformStyle(textStyle);
     const int measured = PlatformText::Width(run, style);
     if (measured <= 0) return measured;
-    const PlatformText::Rect area{clip.left, clip.top, clip.right, clip.bottom};
     if (highlighted) {
-        PlatformText::DrawOpaque(buffer, run, style, x, y, area, textStyle.colour ^ 0xffffffu,
+        PlatformText::DrawOpaque(buffer, run, style, x, y, clip, textStyle.colour ^ 0xffffffu,
                                  textStyle.colour);
     } else {
-        PlatformText::Draw(buffer, run, style, x, y, area);
+        PlatformText::Draw(buffer, run, style, x, y, clip);
     }
     bufferChanged = true;
     return measured;

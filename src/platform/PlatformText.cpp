@@ -322,7 +322,7 @@ void BlendGlyph(const PixelView& surface, const Rectangle& clip, const Glyph& gl
 }
 
 int DrawRun(const PixelView& surface, std::string_view text, const PlatformText::Style& style,
-            int x, int y, const PlatformText::Rect& clip, std::uint32_t textColour,
+            int x, int y, const tagRECT& clip, std::uint32_t textColour,
             const std::uint32_t* background) {
     TextEngine& engine = Engine();
     std::lock_guard lock(engine.mutex);
@@ -370,12 +370,12 @@ PlatformText::Size PlatformText::Measure(std::string_view text, const Style& sty
 }
 
 int PlatformText::Draw(const PixelView& surface, std::string_view text, const Style& style, int x,
-                       int y, const Rect& clip) {
+                       int y, const tagRECT& clip) {
     return DrawRun(surface, text, style, x, y, clip, style.colour, nullptr);
 }
 
 int PlatformText::DrawOpaque(const PixelView& surface, std::string_view text, const Style& style,
-                             int x, int y, const Rect& clip, std::uint32_t textColour,
+                             int x, int y, const tagRECT& clip, std::uint32_t textColour,
                              std::uint32_t backgroundColour) {
     return DrawRun(surface, text, style, x, y, clip, textColour, &backgroundColour);
 }

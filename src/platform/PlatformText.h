@@ -4,6 +4,7 @@
 #pragma once
 
 #include "PixelView.h"
+#include "tagRECT.h"
 
 #include <cstdint>
 #include <string>
@@ -25,14 +26,6 @@ class PlatformText {
         std::int32_t weight = 0;      // OpenType weight: 0 = default (400), 400 normal, 700 bold
         std::uint8_t italic = 0;      // non-zero: italic
         std::uint8_t underline = 0;   // non-zero: underlined
-    };
-
-    // A rectangle in top-down window coordinates; right and bottom are outside.
-    struct Rect {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
     };
 
     struct Size {
@@ -65,12 +58,12 @@ class PlatformText {
     // change. Returns the measured width (also when all of it is clipped away), 0 when no font
     // can be loaded.
     static int Draw(const PixelView& surface, std::string_view text, const Style& style, int x,
-                    int y, const Rect& clip);
+                    int y, const tagRECT& clip);
 
     // As Draw, but first fills the text's cell (measured width by cell height) with
     // backgroundColour, then draws the characters in textColour; style.colour is not used.
     static int DrawOpaque(const PixelView& surface, std::string_view text, const Style& style,
-                          int x, int y, const Rect& clip, std::uint32_t textColour,
+                          int x, int y, const tagRECT& clip, std::uint32_t textColour,
                           std::uint32_t backgroundColour);
 
     // The resolved font of a style; height 0 when no font can be loaded.

@@ -554,7 +554,7 @@ void PlatformWindow::ScreenSize(int& width, int& height) {
     }
 }
 
-void PlatformWindow::UsableArea(PlatformScreenRect& rect) {
+void PlatformWindow::UsableArea(tagRECT& rect) {
     rect = {};
     if (!PlatformLoop::Started()) return;
     SDL_Rect bounds;
@@ -566,7 +566,7 @@ void PlatformWindow::UsableArea(PlatformScreenRect& rect) {
     rect.bottom = rect.top + bounds.h / scale;
 }
 
-bool PlatformWindow::WindowRect(uint32_t window, PlatformScreenRect& rect) {
+bool PlatformWindow::WindowRect(uint32_t window, tagRECT& rect) {
     Record record;
     if (!Lookup(window, record)) return false;
     const int x = UnscaledX(record), y = UnscaledY(record);

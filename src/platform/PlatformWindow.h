@@ -6,6 +6,7 @@
 #pragma once
 
 #include "PixelView.h"
+#include "tagRECT.h"
 
 #include <cstdint>
 
@@ -38,13 +39,6 @@ constexpr int PlatformHitCaption = 2;
 
 using PlatformWindowProc = int (*)(uint32_t window, int message, int a, int b);
 
-struct PlatformScreenRect {
-    int left = 0;
-    int top = 0;
-    int right = 0;
-    int bottom = 0;
-};
-
 class PlatformWindow {
   public:
     // Frame style bits: 1 no caption and no system menu, 2 no sizing border, 4 a frame (a dialog
@@ -66,8 +60,8 @@ class PlatformWindow {
     static void ScreenSize(int& width, int& height);
     // The part of the first display that the desktop leaves to windows (without its panels and
     // docks); the whole screen when the desktop does not say. Empty when there is no display.
-    static void UsableArea(PlatformScreenRect& rect);
-    static bool WindowRect(uint32_t window, PlatformScreenRect& rect);
+    static void UsableArea(tagRECT& rect);
+    static bool WindowRect(uint32_t window, tagRECT& rect);
     static bool ClientSize(uint32_t window, int& width, int& height);
     // Screen position of the client area's top-left corner.
     static bool ClientOrigin(uint32_t window, int& x, int& y);

@@ -88,8 +88,7 @@ TEST_F(TextTest, RunsMatchTheWholeTextWhenNothingIsHighlighted) {
     Reset();
     PlatformText::Style plain;
     plain.height = 24;
-    PlatformText::Draw(w->Buffer(), "Morvane", plain, left, top,
-                       {clip.left, clip.top, clip.right, clip.bottom});
+    PlatformText::Draw(w->Buffer(), "Morvane", plain, left, top, clip);
     EXPECT_TRUE(drawn == Snapshot());
 }
 

@@ -73,7 +73,7 @@ TEST_F(WindowTest, PlacementCentresOverParentOrScreen) {
     OWindow* parent = Make();
     int screenW = 0, screenH = 0;
     PlatformWindow::ScreenSize(screenW, screenH);
-    PlatformScreenRect rect;
+    tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(parent->systemWindow, rect));
     EXPECT_EQ(rect.left, (screenW - 704) / 2) << "without parent: centred on the screen";
     EXPECT_EQ(rect.top, (screenH - 484) / 2);
@@ -109,7 +109,7 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
         nextWindowWidth = 306;
         nextWindowHeight = 206;
         OWindow* child = Make(parent);
-        PlatformScreenRect rect;
+        tagRECT rect;
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left, c.x) << "flags " << c.flags;
         EXPECT_EQ(rect.top, c.y) << "flags " << c.flags;
@@ -118,7 +118,7 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
 }
 
 TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
-    PlatformScreenRect usable;
+    tagRECT usable;
     PlatformWindow::UsableArea(usable);
     ASSERT_GT(usable.right - usable.left, 400);
     ASSERT_GT(usable.bottom - usable.top, 300);
@@ -143,7 +143,7 @@ TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
         nextWindowWidth = c.childW;
         nextWindowHeight = c.childH;
         OWindow* child = Make(parent);
-        PlatformScreenRect rect;
+        tagRECT rect;
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left - usable.left, c.x) << c.where;
         EXPECT_EQ(rect.top - usable.top, c.y) << c.where;
@@ -154,7 +154,7 @@ TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
     nextWindowWidth = W + 70;
     nextWindowHeight = H + 10;
     OWindow* large = Make();
-    PlatformScreenRect rect;
+    tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(large->systemWindow, rect));
     EXPECT_EQ(rect.left, usable.left);
     EXPECT_EQ(rect.top, usable.top);

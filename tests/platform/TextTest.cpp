@@ -71,7 +71,7 @@ struct Canvas {
     }
 };
 
-const PlatformText::Rect everywhere{-100000, -100000, 100000, 100000};
+const tagRECT everywhere{-100000, -100000, 100000, 100000};
 
 TEST(PlatformTextFont, ArialResolvesToLiberationSansInEveryWeightAndSlant) {
     struct Case {
@@ -227,7 +227,7 @@ TEST(PlatformTextDraw, ClippingAtEveryEdgeCropsTheUnclippedPicture) {
     struct Case {
         const char* name;
         int x, y;
-        PlatformText::Rect clip;
+        tagRECT clip;
     };
     const Case cases[] = {
         {"inside", 4, 3, everywhere},
@@ -249,7 +249,7 @@ TEST(PlatformTextDraw, ClippingAtEveryEdgeCropsTheUnclippedPicture) {
             const int margin = 100;
             Canvas reference(width + 2 * margin, height + 2 * margin, background);
             Canvas clipped(width, height, background);
-            auto draw = [&](Canvas& canvas, int x, int y, const PlatformText::Rect& clip) {
+            auto draw = [&](Canvas& canvas, int x, int y, const tagRECT& clip) {
                 return opaque ? PlatformText::DrawOpaque(canvas.Surface(), text, style, x, y, clip,
                                                          0x00ff00ff, 0x00000080)
                               : PlatformText::Draw(canvas.Surface(), text, style, x, y, clip);
@@ -373,7 +373,7 @@ TEST(PlatformTextDraw, RandomDrawingsStayInsideClipAndSurface) {
         std::string text(static_cast<std::size_t>(between(0, 12)), ' ');
         for (char& c : text)
             c = static_cast<char>(between(0, 255));
-        const PlatformText::Rect clip{between(-20, 45), between(-20, 35), between(-20, 45),
+        const tagRECT clip{between(-20, 45), between(-20, 35), between(-20, 45),
                                       between(-20, 35)};
         const int x = between(-60, 50);
         const int y = between(-60, 40);

@@ -189,7 +189,7 @@ TEST_F(WindowLayerTest, CaptionAnswerDragsTheWindow) {
     Push(SDL_MOUSEBUTTONDOWN, id, 10, 10);
     Push(SDL_MOUSEMOTION, id, 30, 25);
     Push(SDL_MOUSEBUTTONUP, id, 30, 25);
-    PlatformScreenRect rect;
+    tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
     EXPECT_EQ(rect.left, 120);
     EXPECT_EQ(rect.top, 115);
@@ -377,7 +377,7 @@ TEST_P(ScaledWindowTest, SizesAndPlacesAreUnscaledAndTheSystemWindowIsLarger) {
     SDL_GetWindowPosition(sdl, &x, &y);
     EXPECT_EQ(x, 50 * scale);
     EXPECT_EQ(y, 60 * scale);
-    PlatformScreenRect rect;
+    tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
     EXPECT_EQ(rect.left, 50);
     EXPECT_EQ(rect.top, 60);
@@ -451,7 +451,7 @@ TEST_P(ScaledWindowTest, DraggingMovesByTheUnscaledPointerDistance) {
     Push(SDL_MOUSEBUTTONDOWN, id, 10 * scale, 10 * scale);
     Push(SDL_MOUSEMOTION, id, 30 * scale, 25 * scale);
     Push(SDL_MOUSEBUTTONUP, id, 30 * scale, 25 * scale);
-    PlatformScreenRect rect;
+    tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
     EXPECT_EQ(rect.left, 120);
     EXPECT_EQ(rect.top, 115);

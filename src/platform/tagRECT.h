@@ -1,5 +1,6 @@
-// A rectangle in window client coordinates: left and top inside, right and bottom outside.
-// Plain value type shared by the engine, the drawables and the controls; touches nothing.
+// A rectangle, left and top inside, right and bottom outside: in window client coordinates for the
+// engine, the drawables, the controls and text drawing, in screen coordinates for window
+// placement. Plain value type shared from the platform layer up; touches nothing.
 #pragma once
 
 #include <cstdint>
