@@ -373,8 +373,7 @@ TEST(PlatformTextDraw, RandomDrawingsStayInsideClipAndSurface) {
         std::string text(static_cast<std::size_t>(between(0, 12)), ' ');
         for (char& c : text)
             c = static_cast<char>(between(0, 255));
-        const tagRECT clip{between(-20, 45), between(-20, 35), between(-20, 45),
-                                      between(-20, 35)};
+        const tagRECT clip{between(-20, 45), between(-20, 35), between(-20, 45), between(-20, 35)};
         const int x = between(-60, 50);
         const int y = between(-60, 40);
         const int measured = PlatformText::Width(text, style);
