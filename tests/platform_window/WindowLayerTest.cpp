@@ -77,6 +77,27 @@ class WindowLayerTest : public ::testing::Test {
         SDL_PushEvent(&event);
         PlatformLoop::PumpFor(10);
     }
+    // A key going down in the window, with modifiers and the repeat flag.
+    static void PushKey(uint32_t window, SDL_Keycode key, uint16_t mod = KMOD_NONE,
+                        uint8_t repeat = 0) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.windowID = window;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = mod;
+        event.key.repeat = repeat;
+        SDL_PushEvent(&event);
+        PlatformLoop::PumpFor(10);
+    }
+    // A window event (SDL_WINDOWEVENT_CLOSE, _LEAVE, ...) from the desktop.
+    static void PushWindowEvent(uint32_t window, uint8_t windowEvent) {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = window;
+        event.window.event = windowEvent;
+        SDL_PushEvent(&event);
+        PlatformLoop::PumpFor(10);
+    }
     std::vector<uint32_t> windows;
 };
 
@@ -124,23 +145,12 @@ TEST_F(WindowLayerTest, DisabledWindowDropsInput) {
     PlatformWindow::Enable(parent, false);
     Push(SDL_MOUSEBUTTONDOWN, parent, 10, 10);
     Push(SDL_MOUSEMOTION, parent, 11, 10);
-    SDL_Event key{};
-    key.type = SDL_KEYDOWN;
-    key.key.windowID = parent;
-    key.key.keysym.sym = SDLK_a;
-    SDL_PushEvent(&key);
-    PlatformLoop::PumpFor(10);
-    SDL_Event close{};
-    close.type = SDL_WINDOWEVENT;
-    close.window.windowID = parent;
-    close.window.event = SDL_WINDOWEVENT_CLOSE;
-    SDL_PushEvent(&close);
-    PlatformLoop::PumpFor(10);
+    PushKey(parent, SDLK_a);
+    PushWindowEvent(parent, SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(MessagesOf(parent).empty()) << "no input and no close request from the desktop";
     EXPECT_TRUE(PlatformWindow::Exists(parent));
     PlatformWindow::Enable(parent, true);
-    SDL_PushEvent(&key);
-    PlatformLoop::PumpFor(10);
+    PushKey(parent, SDLK_a);
     EXPECT_EQ(MessagesOf(parent), (std::vector<int>{PlatformKeyDown}));
     EXPECT_EQ(delivered.back().a, 'A') << "keys arrive as virtual-key codes";
     (void)child;
@@ -167,12 +177,7 @@ TEST_F(WindowLayerTest, CaptureRoutesThePointerAndReportsItsLoss) {
     // The pointer leaving the holder with no button held: it hears of a point outside.
     PlatformWindow::SetCapture(first);
     delivered.clear();
-    SDL_Event leave{};
-    leave.type = SDL_WINDOWEVENT;
-    leave.window.windowID = first;
-    leave.window.event = SDL_WINDOWEVENT_LEAVE;
-    SDL_PushEvent(&leave);
-    PlatformLoop::PumpFor(10);
+    PushWindowEvent(first, SDL_WINDOWEVENT_LEAVE);
     ASSERT_EQ(MessagesOf(first), (std::vector<int>{PlatformMouseMove}));
     EXPECT_LT(delivered.back().a, 0);
 
@@ -320,14 +325,7 @@ TEST_F(WindowLayerTest, KeysArriveAsTheirCodesWithModifiersAndRepeats) {
         SCOPED_TRACE(std::string(SDL_GetKeyName(c.key)) + " with modifiers " +
                      std::to_string(c.mod) + ", repeat " + std::to_string(c.repeat));
         delivered.clear();
-        SDL_Event key{};
-        key.type = SDL_KEYDOWN;
-        key.key.windowID = id;
-        key.key.keysym.sym = c.key;
-        key.key.keysym.mod = c.mod;
-        key.key.repeat = c.repeat;
-        SDL_PushEvent(&key);
-        PlatformLoop::PumpFor(10);
+        PushKey(id, c.key, c.mod, c.repeat);
         if (c.code == 0) {
             EXPECT_TRUE(delivered.empty());
             continue;
