@@ -56,7 +56,7 @@ void StartHeading(OLongText& writer, int margin, int y, int height) {
     writer.style.colour = ColourRed;
 }
 
-void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines) {
+void WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines) {
     OLongText writer(&window);
     StartHeading(writer, 0, y, height);
     for (const char* line : lines)

@@ -3,8 +3,8 @@
 // sound setting and the platform's sound player.
 #pragma once
 
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 class OButton;
 class OClip;
@@ -38,7 +38,7 @@ void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton
 void StartHeading(OLongText& writer, int margin, int y, int height);
 
 // The lines of a question in red, centred across the client area from y down, height pixels high.
-void WriteQuestion(OWindow& window, int y, int height, std::initializer_list<const char*> lines);
+void WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines);
 
 // Answers a notification of a dialog's button: plays the hover sound when the pointer enters it
 // (and sound is on); true only for a click.

@@ -3,28 +3,20 @@
 // clips.
 #pragma once
 
-#include "OWindow.h"
+#include "Wndquestion.h"
 
 #include <functional>
 
-class OButton;
-
-class OWndNewGame : public OWindow {
+class OWndNewGame : public OWndQuestion {
   public:
     // The opener sets nextWindowWidth and nextWindowHeight (300 x 200) first.
     explicit OWndNewGame(OWindow* parentWindow);
 
-    // Builds the two buttons, the question and its picture.
-    bool Open() override;
-    // Reacts to the two buttons; nothing reaches the parent.
-    void Notify(OGraph* sender, int code) override;
-
-    OButton* yesButton = nullptr;
-    OButton* noButton = nullptr;
     // What "Yes" asks of the opener; runs on the UI thread with this window's lock held, so it
     // must not take the opener's lock itself (post the work to the opener instead).
     std::function<void()> onYes;
 
   protected:
     ~OWndNewGame() override = default;
+    void AnswerYes() override;
 };

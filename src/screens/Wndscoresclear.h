@@ -3,24 +3,16 @@
 // the controls, table.dat and the sound.
 #pragma once
 
-#include "OWindow.h"
+#include "Wndquestion.h"
 
 #include <functional>
 #include <string>
 
-class OButton;
-
-class OWndScoresClear : public OWindow {
+class OWndScoresClear : public OWndQuestion {
   public:
     // The opener sets nextWindowWidth and nextWindowHeight (330 x 200) first.
     explicit OWndScoresClear(OWindow* parentWindow);
 
-    bool Open() override;
-    bool Close() override;
-    void Notify(OGraph* sender, int code) override;
-
-    OButton* yesButton = nullptr;
-    OButton* noButton = nullptr;
     // The scores window's game type; the clearing removes the results of every type.
     std::string typeText;
     // Set by the opener: called after table.dat was emptied, on the UI thread with this window's
@@ -29,4 +21,5 @@ class OWndScoresClear : public OWindow {
 
   protected:
     ~OWndScoresClear() override = default;
+    void AnswerYes() override;
 };

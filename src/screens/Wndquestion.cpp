@@ -1,0 +1,34 @@
+// OWndQuestion: the layout and the answers of the yes/no questions.
+// Touches the engine window, the controls, the clips and the sound.
+#include "Wndquestion.h"
+
+#include "DialogParts.h"
+#include "OButton.h"
+#include "OClip.h"
+
+#include <utility>
+
+OWndQuestion::OWndQuestion(OWindow* parentWindow, Wording questionWording)
+    : OWindow(parentWindow), wording(std::move(questionWording)) {}
+
+bool OWndQuestion::Open() {
+    AddQuestionButtons(*this, yesButton, noButton, wording.enterSaysYes);
+    WriteQuestion(*this, wording.top, wording.lineHeight, wording.lines);
+
+    if (wording.withCube) {
+        if (OClip* cube = LoadClip("CLP\\cube.clp")) {
+            cube->MoveTo(90, 45, 0);
+            AddGraph(cube);
+        }
+    }
+
+    fps = 12;
+    return OWindow::Open();
+}
+
+void OWndQuestion::Notify(OGraph* sender, int code) {
+    if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
+    if (!ButtonClicked(code)) return;
+    if (sender == yesButton) AnswerYes();
+    PostClose();
+}
