@@ -1,15 +1,17 @@
 // Presentation of a 704 x 484 client area (the pixel conversion alone and the whole path into the
-// window surface, at 1:1 and enlarged 2 and 3 times) and Render with 225 changed 32 x 32 bitmaps.
-// Runs on SDL's dummy video driver.
+// window surface, at 1:1, enlarged 2 and 3 times and reduced to seven eighths) and Render with 225
+// changed 32 x 32 bitmaps. Runs on SDL's dummy video driver.
 #include "OBitmap.h"
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformPresent.h"
+#include "PlatformReduction.h"
 #include "PlatformScale.h"
 #include "PlatformWindow.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -64,10 +66,15 @@ void BM_PresentToWindowSurface(benchmark::State& state) {
 BENCHMARK(BM_PresentToWindowSurface)->Unit(benchmark::kMicrosecond);
 
 // The game window made at the scale given as the argument, presented whole: the enlarged pixel
-// conversion, the frame and the surface update.
+// conversion, the frame and the surface update. Argument 0 is the reduced window of a 640 x 480
+// display (seven eighths, averaged down): on the dummy driver's 1024 x 768 display a largest
+// window of 1152 x 780 asks for the same fraction.
 void BM_PresentGameWindowScaled(benchmark::State& state) {
-    PlatformScale::Set(static_cast<int>(state.range(0)));
+    const int scale = static_cast<int>(state.range(0));
+    if (scale == 0) PlatformScale::SetLargestWindow(1152, 780);
+    PlatformScale::Set(std::max(scale, 1));
     OWindow* w = GameSizedWindow();
+    PlatformScale::SetLargestWindow(710, 490);
     PlatformScale::Set(1);
     if (w == nullptr) {
         state.SkipWithError("no window");
@@ -76,11 +83,38 @@ void BM_PresentGameWindowScaled(benchmark::State& state) {
     for (auto _ : state) {
         PlatformWindow::Present(w->systemWindow, w->Buffer(), w->clientWidth, w->clientHeight);
     }
-    state.SetLabel(std::to_string(w->clientWidth * state.range(0)) + " x " +
-                   std::to_string(w->clientHeight * state.range(0)));
+    // The client area on the screen.
+    const int numerator = scale == 0 ? 56 : PlatformReduction::Whole * scale;
+    state.SetLabel(
+        std::to_string(PlatformReduction::Length(710, numerator) - 6 * std::max(scale, 1)) + " x " +
+        std::to_string(PlatformReduction::Length(490, numerator) - 6 * std::max(scale, 1)));
     EndWindow(w);
 }
-BENCHMARK(BM_PresentGameWindowScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PresentGameWindowScaled)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Unit(benchmark::kMicrosecond);
+
+// The reduced pixel conversion alone: the game window's client area averaged down to seven
+// eighths (615 x 423), as on a 640 x 480 display.
+void BM_PresentPixelConversionReduced(benchmark::State& state) {
+    const int bufferWidth = 1024, bufferHeight = 768, width = 704, height = 484;
+    const int reducedWidth = 615, reducedHeight = 423;
+    const int stride = ((24 * bufferWidth + 31) & ~31) / 8;
+    std::vector<uint8_t> bytes(static_cast<size_t>(stride) * bufferHeight + 4, 0x5a);
+    const PixelView buffer{bytes.data(), bufferWidth, bufferHeight, stride};
+    const int pitch = reducedWidth * 4;
+    std::vector<uint8_t> surface(static_cast<size_t>(pitch) * reducedHeight);
+    for (auto _ : state) {
+        PlatformPresent::CopyReduced(buffer, width, height, surface.data(), pitch,
+                                     PlatformPresent::Layout::Bgrx, reducedWidth, reducedHeight);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(width) * height * 3);
+}
+BENCHMARK(BM_PresentPixelConversionReduced)->Unit(benchmark::kMicrosecond);
 
 // The enlarged pixel conversion alone, into a surface-sized destination.
 void BM_PresentPixelConversionScaled(benchmark::State& state) {

@@ -1,5 +1,6 @@
 // The row flip and channel swizzle of presentation, several pixels per step, and its enlarged form
-// for scaled windows: each row widened once, then copied into the rows below it. Pure pixel code.
+// for scaled windows: each row widened once, then copied into the rows below it; and the reduced
+// form, a box filter in whole numbers, one pass down the rows and one along them. Pure pixel code.
 #include "PlatformPresent.h"
 
 #include "PlatformScale.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -189,5 +191,159 @@ void PlatformPresent::CopyScaled(const PixelView& source, int width, int height,
         WidenRow(in, out, width, scale, layout);
         for (int copy = 1; copy < scale; ++copy)
             std::memcpy(out + static_cast<int64_t>(copy) * pitch, out, rowBytes);
+    }
+}
+
+namespace {
+
+// The weights by which `to` destination pixels average `from` source pixels along one axis.
+// Destination pixel d covers source span [d * from / to, (d + 1) * from / to); each source pixel
+// it touches gets a weight in proportion to the part covered, rounded so that a pixel's weights
+// add up to exactly 256. Every destination pixel has `span` weights, the most any of them needs,
+// padded with zeros (at the front where the axis ends), so that the loops run a fixed count.
+struct AxisTaps {
+    int span = 0;
+    std::vector<int> first;       // per destination pixel: the source pixel of its first weight
+    std::vector<uint16_t> weight; // span weights per destination pixel
+};
+
+constexpr int WeightBits = 8;
+constexpr int64_t WeightSum = 1 << WeightBits;
+
+AxisTaps MakeTaps(int from, int to) {
+    AxisTaps taps;
+    // A span of from / to source pixels touches at most ceil(from / to) + 1 of them.
+    taps.span = std::min(from, (from + to - 1) / to + 1);
+    taps.first.resize(static_cast<size_t>(to));
+    taps.weight.assign(static_cast<size_t>(to) * taps.span, 0);
+    // In units of 1 / to source pixel: source pixel i spans [i * to, (i + 1) * to).
+    for (int d = 0; d < to; ++d) {
+        const int64_t low = int64_t{d} * from, high = int64_t{d + 1} * from;
+        const int firstPixel = static_cast<int>(low / to);
+        const int lastPixel = static_cast<int>((high - 1) / to);
+        const int start = std::min(firstPixel, from - taps.span);
+        taps.first[static_cast<size_t>(d)] = start;
+        uint16_t* w = &taps.weight[static_cast<size_t>(d) * taps.span];
+        int64_t covered = 0, given = 0;
+        for (int i = firstPixel; i <= lastPixel; ++i) {
+            covered += std::min(high, int64_t{i + 1} * to) - std::max(low, int64_t{i} * to);
+            const int64_t upTo = (covered * WeightSum + from / 2) / from;
+            w[i - start] = static_cast<uint16_t>(upTo - given);
+            given = upTo;
+        }
+    }
+    return taps;
+}
+
+// Rows of the source summed down, weighted, into `summed` (three sums per source pixel, each at most
+// 255 * 256): plain loops over contiguous bytes, which the compiler turns into vector code.
+void SumRows(const PixelView& source, int firstLine, const uint16_t* weights, int span,
+             int width, uint16_t* summed) {
+    const size_t count = static_cast<size_t>(width) * 3;
+    std::fill(summed, summed + count, uint16_t{0});
+    for (int tap = 0; tap < span; ++tap) {
+        const uint16_t w = weights[tap];
+        if (w == 0) continue;
+        const uint8_t* in = source.Row(firstLine + tap);
+        for (size_t i = 0; i < count; ++i)
+            summed[i] = static_cast<uint16_t>(summed[i] + w * in[i]);
+    }
+}
+
+// One summed row averaged along x into `sums` (three per destination pixel, each at most
+// 255 * 256 * 256), with a span known at compile time (0: read it from the taps).
+template <int Span>
+void ReduceRow(const uint16_t* summed, const AxisTaps& taps, uint32_t* sums) {
+    const int span = Span != 0 ? Span : taps.span;
+    const int count = static_cast<int>(taps.first.size());
+    const int* first = taps.first.data();
+    const uint16_t* w = taps.weight.data();
+    for (int d = 0; d < count; ++d, sums += 3, w += span) {
+        const uint16_t* in = summed + first[d] * 3;
+        uint32_t blue = 0, green = 0, red = 0;
+        for (int t = 0; t < span; ++t) {
+            blue += uint32_t{w[t]} * in[t * 3];
+            green += uint32_t{w[t]} * in[t * 3 + 1];
+            red += uint32_t{w[t]} * in[t * 3 + 2];
+        }
+        sums[0] = blue;
+        sums[1] = green;
+        sums[2] = red;
+    }
+}
+
+void ReduceRowAnySpan(const uint16_t* summed, const AxisTaps& taps, uint32_t* sums) {
+    switch (taps.span) {
+    case 2:
+        ReduceRow<2>(summed, taps, sums);
+        break;
+    case 3:
+        ReduceRow<3>(summed, taps, sums);
+        break;
+    case 4:
+        ReduceRow<4>(summed, taps, sums);
+        break;
+    default:
+        ReduceRow<0>(summed, taps, sums);
+        break;
+    }
+}
+
+// The summed rows (weights 256 x 256 in all) rounded into destination pixels of the layout.
+template <int Bytes, bool Swap>
+void WriteReducedRow(const uint32_t* sums, int width, uint8_t* destination) {
+    constexpr uint32_t half = uint32_t{1} << (2 * WeightBits - 1);
+    for (int x = 0; x < width; ++x, sums += 3, destination += Bytes) {
+        const uint8_t blue = static_cast<uint8_t>((sums[0] + half) >> (2 * WeightBits));
+        const uint8_t green = static_cast<uint8_t>((sums[1] + half) >> (2 * WeightBits));
+        const uint8_t red = static_cast<uint8_t>((sums[2] + half) >> (2 * WeightBits));
+        destination[0] = Swap ? red : blue;
+        destination[1] = green;
+        destination[2] = Swap ? blue : red;
+        if constexpr (Bytes == 4) destination[3] = 0xff;
+    }
+}
+
+void WriteReducedRow(const uint32_t* sums, int width, uint8_t* destination,
+                     PlatformPresent::Layout layout) {
+    using Layout = PlatformPresent::Layout;
+    switch (layout) {
+    case Layout::Bgrx:
+        WriteReducedRow<4, false>(sums, width, destination);
+        break;
+    case Layout::Rgbx:
+        WriteReducedRow<4, true>(sums, width, destination);
+        break;
+    case Layout::Bgr:
+        WriteReducedRow<3, false>(sums, width, destination);
+        break;
+    case Layout::Rgb:
+        WriteReducedRow<3, true>(sums, width, destination);
+        break;
+    }
+}
+
+} // namespace
+
+void PlatformPresent::CopyReduced(const PixelView& source, int width, int height,
+                                  uint8_t* destination, int pitch, Layout layout, int reducedWidth,
+                                  int reducedHeight) {
+    if (!FitToSource(source, destination, width, height)) return;
+    reducedWidth = std::min(reducedWidth, width);
+    reducedHeight = std::min(reducedHeight, height);
+    if (reducedWidth < 1 || reducedHeight < 1) return;
+    const AxisTaps across = MakeTaps(width, reducedWidth);
+    const AxisTaps down = MakeTaps(height, reducedHeight);
+    // Down first, then across: the pass down works on whole contiguous rows, and the pass
+    // across then runs once per destination row rather than once per source row.
+    std::vector<uint16_t> summed(static_cast<size_t>(width) * 3);
+    std::vector<uint32_t> sums(static_cast<size_t>(reducedWidth) * 3);
+    for (int row = 0; row < reducedHeight; ++row) {
+        SumRows(source, down.first[static_cast<size_t>(row)],
+                &down.weight[static_cast<size_t>(row) * down.span], down.span, width,
+                summed.data());
+        ReduceRowAnySpan(summed.data(), across, sums.data());
+        WriteReducedRow(sums.data(), reducedWidth, destination + static_cast<int64_t>(row) * pitch,
+                        layout);
     }
 }

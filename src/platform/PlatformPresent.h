@@ -1,5 +1,6 @@
 // The pixel conversion of presentation: the top-left area of a bottom-up 24-bit BGR buffer copied
-// upright into a window surface of 32 or 24 bits per pixel, at 1:1 or enlarged by a whole number.
+// upright into a window surface of 32 or 24 bits per pixel, at 1:1, enlarged by a whole number or
+// reduced by area averaging.
 // Pure pixel code: no SDL, no locks.
 #pragma once
 
@@ -28,4 +29,11 @@ class PlatformPresent {
     // nothing.
     static void CopyScaled(const PixelView& source, int width, int height, uint8_t* destination,
                            int pitch, Layout layout, int scale);
+
+    // As Copy, with the width x height source area reduced to reducedWidth x reducedHeight
+    // destination pixels (each cut to the source's side; nothing when below 1): every destination
+    // pixel is the average of the source area it covers, partly covered source pixels weighted by
+    // the part, so thin lines and text stay visible.
+    static void CopyReduced(const PixelView& source, int width, int height, uint8_t* destination,
+                            int pitch, Layout layout, int reducedWidth, int reducedHeight);
 };

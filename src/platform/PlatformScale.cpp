@@ -1,15 +1,39 @@
-// The process's window scale and the rule that picks it from the display's usable height.
+// The process's window scale and the rule that picks it from the display's usable height, and the
+// reduction decided once from the usable area for scale 1.
 #include "PlatformScale.h"
 
 #include "PlatformLoop.h"
+#include "PlatformReduction.h"
 
 #include <SDL.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
 std::atomic<int> currentScale{1};
+
+struct ReductionChoice {
+    std::mutex mutex;
+    // The game window: the largest window the game opens.
+    int largestWidth = 710;
+    int largestHeight = 490;
+    bool decided = false;
+    int numerator = PlatformReduction::Whole;
+};
+
+// Never destroyed, like the window table that asks it.
+ReductionChoice& Choice() {
+    static ReductionChoice* choice = new ReductionChoice;
+    return *choice;
+}
+
+void Forget() {
+    std::lock_guard guard(Choice().mutex);
+    Choice().decided = false;
+    Choice().numerator = PlatformReduction::Whole;
+}
 
 } // namespace
 
@@ -39,8 +63,34 @@ int PlatformScale::UsableDisplayHeight() {
 
 void PlatformScale::Set(int scale) {
     currentScale = scale < 1 ? 1 : (scale > Largest ? Largest : scale);
+    Forget();
 }
 
 int PlatformScale::Current() {
     return currentScale;
+}
+
+int PlatformScale::Reduction() {
+    if (currentScale != 1) return PlatformReduction::Whole;
+    ReductionChoice& choice = Choice();
+    std::lock_guard guard(choice.mutex);
+    if (choice.decided) return choice.numerator;
+    // SDL's display queries belong to the UI thread.
+    if (!PlatformLoop::Started() || !PlatformLoop::IsUiThread()) return PlatformReduction::Whole;
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0)
+        return PlatformReduction::Whole;
+    choice.numerator = PlatformReduction::ForDisplay(bounds.w, bounds.h, choice.largestWidth,
+                                                     choice.largestHeight);
+    choice.decided = true;
+    return choice.numerator;
+}
+
+void PlatformScale::SetLargestWindow(int outerWidth, int outerHeight) {
+    {
+        std::lock_guard guard(Choice().mutex);
+        Choice().largestWidth = outerWidth;
+        Choice().largestHeight = outerHeight;
+    }
+    Forget();
 }

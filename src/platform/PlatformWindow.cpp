@@ -1,8 +1,9 @@
 // Top-level windows on SDL2: the window table shared by all threads, SDL calls on the UI thread,
 // frames drawn around the client area, modality, capture and dragging done by the program, key
 // translation to virtual-key codes, and presentation into the window surface. A window made at a
-// scale of 2 or 3 is that many times larger on the screen; every position and size this layer
-// hands out or takes is in unscaled pixels, so nothing above it knows of the scale.
+// scale of 2 or 3 is that many times larger on the screen, one made with a reduction (a display too
+// small for the game window) that much smaller; every position and size this layer hands out or
+// takes is in unscaled pixels, so nothing above it knows of the scale.
 #include "PlatformWindow.h"
 
 #include "KeyCodes.h"
@@ -11,6 +12,7 @@
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
 #include "PlatformPresent.h"
+#include "PlatformReduction.h"
 #include "PlatformScale.h"
 
 #include <SDL.h>
@@ -21,6 +23,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -34,6 +37,20 @@ struct Record {
     bool enabled = true;
     uint64_t order = 0;
     int scale = 1; // screen pixels per pixel of the window's picture, fixed at creation
+    // A reduced window (PlatformReduction): numerator over Whole, fixed at creation; its frame's
+    // rings are one screen pixel wide and its scale is 1. Whole for every other window.
+    int reduction = PlatformReduction::Whole;
+    // A reduced window's outer size as asked for, and its screen size at creation: while the
+    // screen size is unchanged the asked-for size is reported, so that sizes never drift by
+    // rounding.
+    int askedWidth = 0;
+    int askedHeight = 0;
+    int madeWidth = 0;
+    int madeHeight = 0;
+    // A reduced window's last place asked for with Move, unscaled; reported while the window
+    // stands where that place put it, for the same reason.
+    int askedX = 0;
+    int askedY = 0;
     // Cached geometry in screen pixels, so that other threads can ask without touching SDL.
     int x = 0;
     int y = 0;
@@ -92,12 +109,54 @@ int FloorDiv(int value, int scale) {
     return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
 }
 
+bool Reduced(const Record& record) {
+    return record.reduction != PlatformReduction::Whole;
+}
+
+// A reduced window's place or size on one axis, unscaled: the asked-for value while the screen
+// value is what it made, else the screen value taken back through the reduction.
+int UnreducedPlace(int screen, int asked, int numerator) {
+    return PlatformReduction::ScreenPosition(asked, numerator) == screen
+               ? asked
+               : PlatformReduction::PicturePosition(screen, numerator);
+}
+int UnreducedLength(int screen, int made, int asked, int numerator) {
+    return screen == made
+               ? asked
+               : static_cast<int>((int64_t{screen} * PlatformReduction::Whole + numerator / 2) /
+                                  numerator);
+}
+
 // The window's place in unscaled screen coordinates.
 int UnscaledX(const Record& record) {
+    if (Reduced(record)) return UnreducedPlace(record.x, record.askedX, record.reduction);
     return FloorDiv(record.x, record.scale);
 }
 int UnscaledY(const Record& record) {
+    if (Reduced(record)) return UnreducedPlace(record.y, record.askedY, record.reduction);
     return FloorDiv(record.y, record.scale);
+}
+
+// The window's outer size in unscaled pixels.
+int UnscaledWidth(const Record& record) {
+    if (Reduced(record))
+        return UnreducedLength(record.outerWidth, record.madeWidth, record.askedWidth,
+                               record.reduction);
+    return record.outerWidth / record.scale;
+}
+int UnscaledHeight(const Record& record) {
+    if (Reduced(record))
+        return UnreducedLength(record.outerHeight, record.madeHeight, record.askedHeight,
+                               record.reduction);
+    return record.outerHeight / record.scale;
+}
+
+// A position inside a reduced window (screen pixels from its top-left) in unscaled pixels: the
+// frame's one-pixel rings stay one pixel each, the client area maps through the picture's
+// reduction.
+int UnreducedInWindow(int screen, int frame, int outerScreen, int outerUnscaled) {
+    return frame + PlatformReduction::PointerToPicture(screen - frame, outerUnscaled - 2 * frame,
+                                                       outerScreen - 2 * frame);
 }
 
 // Calls the window procedure on the UI thread, with no table lock held.
@@ -119,8 +178,15 @@ int Deliver(uint32_t window, int message, int a, int b) {
 void GlobalPointer(uint32_t window, int eventX, int eventY, int& x, int& y) {
     Record record;
     Lookup(window, record);
-    x = UnscaledX(record) + FloorDiv(eventX, record.scale);
-    y = UnscaledY(record) + FloorDiv(eventY, record.scale);
+    if (Reduced(record)) {
+        x = UnscaledX(record) +
+            UnreducedInWindow(eventX, record.frame, record.outerWidth, UnscaledWidth(record));
+        y = UnscaledY(record) +
+            UnreducedInWindow(eventY, record.frame, record.outerHeight, UnscaledHeight(record));
+    } else {
+        x = UnscaledX(record) + FloorDiv(eventX, record.scale);
+        y = UnscaledY(record) + FloorDiv(eventY, record.scale);
+    }
     Table().cursorX = x;
     Table().cursorY = y;
 }
@@ -294,6 +360,66 @@ void DrawFrame(SDL_Surface* surface, int thickness, int scale) {
         FillRect(surface, at, h - at - scale, w - 2 * at, scale, rings[i].dark); // bottom
         FillRect(surface, w - at - scale, at, scale, h - 2 * at, rings[i].dark); // right
     }
+}
+
+// The layout of the window surface's pixels for the pixel conversion; false for any other format.
+bool LayoutOf(const SDL_Surface* surface, PlatformPresent::Layout& layout) {
+    switch (surface->format->format) {
+    case SDL_PIXELFORMAT_RGB888:
+    case SDL_PIXELFORMAT_ARGB8888:
+        layout = PlatformPresent::Layout::Bgrx;
+        return true;
+    case SDL_PIXELFORMAT_BGR888:
+    case SDL_PIXELFORMAT_ABGR8888:
+        layout = PlatformPresent::Layout::Rgbx;
+        return true;
+    case SDL_PIXELFORMAT_BGR24:
+        layout = PlatformPresent::Layout::Bgr;
+        return true;
+    case SDL_PIXELFORMAT_RGB24:
+        layout = PlatformPresent::Layout::Rgb;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Presentation of a reduced window: the width x height picture averaged down onto the whole client
+// area of the surface, inside a frame of one-pixel rings.
+void PresentReduced(const Record& record, SDL_Surface* surface, const PixelView& buffer, int width,
+                    int height) {
+    const int frame = record.frame;
+    const int screenWidth = surface->w - 2 * frame;
+    const int screenHeight = surface->h - 2 * frame;
+    if (screenWidth < 1 || screenHeight < 1) return;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t* origin =
+        static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
+    PlatformPresent::Layout layout = PlatformPresent::Layout::Bgrx;
+    if (LayoutOf(surface, layout)) {
+        PlatformPresent::CopyReduced(buffer, width, height, origin, surface->pitch, layout,
+                                     screenWidth, screenHeight);
+    } else {
+        // Any other surface format: reduced into 24-bit pixels first, then mapped one at a time.
+        const int pitch = screenWidth * 3;
+        std::vector<uint8_t> reduced(static_cast<size_t>(pitch) * screenHeight);
+        const int rows = std::min(screenHeight, std::min(height, buffer.height));
+        const int columns = std::min(screenWidth, std::min(width, buffer.width));
+        PlatformPresent::CopyReduced(buffer, width, height, reduced.data(), pitch,
+                                     PlatformPresent::Layout::Rgb, screenWidth, screenHeight);
+        for (int row = 0; row < rows; ++row) {
+            const uint8_t* in = reduced.data() + static_cast<int64_t>(row) * pitch;
+            uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
+            for (int column = 0; column < columns; ++column, in += 3, out += bytes) {
+                const uint32_t value = SDL_MapRGB(surface->format, in[0], in[1], in[2]);
+                std::memcpy(out, &value, static_cast<size_t>(bytes));
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (frame > 0) DrawFrame(surface, frame, 1);
+    SDL_UpdateWindowSurface(record.sdl);
 }
 
 void DestroyNow(uint32_t window) {
@@ -495,13 +621,22 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     const int frame = FrameThickness(style);
     if (outerWidth <= 2 * frame || outerHeight <= 2 * frame) return 0;
     const int scale = PlatformScale::Current();
+    const int reduction = PlatformScale::Reduction();
+    // A reduced window is its outer size times the reduction, rounded, so that a place inside the
+    // usable area in unscaled pixels keeps the whole window inside it on the screen.
+    const bool reduced = reduction != PlatformReduction::Whole;
+    const int screenWidth =
+        reduced ? PlatformReduction::Length(outerWidth, reduction) : outerWidth * scale;
+    const int screenHeight =
+        reduced ? PlatformReduction::Length(outerHeight, reduction) : outerHeight * scale;
+    if (screenWidth <= 2 * frame || screenHeight <= 2 * frame) return 0;
     uint32_t flags = SDL_WINDOW_HIDDEN;
     if (style & 1)
         flags |= SDL_WINDOW_BORDERLESS;
     else if (!(style & 2))
         flags |= SDL_WINDOW_RESIZABLE;
-    SDL_Window* sdl = SDL_CreateWindow(title != nullptr ? title : "", 0, 0, outerWidth * scale,
-                                       outerHeight * scale, flags);
+    SDL_Window* sdl =
+        SDL_CreateWindow(title != nullptr ? title : "", 0, 0, screenWidth, screenHeight, flags);
     if (sdl == nullptr) return 0;
     const uint32_t id = SDL_GetWindowID(sdl);
 
@@ -515,9 +650,14 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     record.style = style;
     record.frame = frame;
     record.owner = owner;
-    record.scale = scale;
-    record.outerWidth = outerWidth * scale;
-    record.outerHeight = outerHeight * scale;
+    record.scale = reduced ? 1 : scale;
+    record.reduction = reduction;
+    record.askedWidth = outerWidth;
+    record.askedHeight = outerHeight;
+    record.madeWidth = screenWidth;
+    record.madeHeight = screenHeight;
+    record.outerWidth = screenWidth;
+    record.outerHeight = screenHeight;
     {
         std::lock_guard guard(Table().mutex);
         record.order = ++Table().created;
@@ -548,10 +688,15 @@ void PlatformWindow::ScreenSize(int& width, int& height) {
     width = 0;
     height = 0;
     SDL_Rect bounds;
-    if (PlatformLoop::Started() && SDL_GetDisplayBounds(0, &bounds) == 0) {
-        width = bounds.w / PlatformScale::Current();
-        height = bounds.h / PlatformScale::Current();
+    if (!PlatformLoop::Started() || SDL_GetDisplayBounds(0, &bounds) != 0) return;
+    const int reduction = PlatformScale::Reduction();
+    if (reduction != PlatformReduction::Whole) {
+        width = static_cast<int>(int64_t{bounds.w} * PlatformReduction::Whole / reduction);
+        height = static_cast<int>(int64_t{bounds.h} * PlatformReduction::Whole / reduction);
+        return;
     }
+    width = bounds.w / PlatformScale::Current();
+    height = bounds.h / PlatformScale::Current();
 }
 
 void PlatformWindow::UsableArea(tagRECT& rect) {
@@ -559,6 +704,17 @@ void PlatformWindow::UsableArea(tagRECT& rect) {
     if (!PlatformLoop::Started()) return;
     SDL_Rect bounds;
     if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0) return;
+    const int reduction = PlatformScale::Reduction();
+    if (reduction != PlatformReduction::Whole) {
+        // Inward on every side: whatever lies inside in unscaled pixels lies inside on the screen.
+        rect.left = PlatformReduction::PicturePosition(bounds.x, reduction);
+        rect.top = PlatformReduction::PicturePosition(bounds.y, reduction);
+        rect.right =
+            static_cast<int>(int64_t{bounds.x + bounds.w} * PlatformReduction::Whole / reduction);
+        rect.bottom =
+            static_cast<int>(int64_t{bounds.y + bounds.h} * PlatformReduction::Whole / reduction);
+        return;
+    }
     const int scale = PlatformScale::Current();
     rect.left = FloorDiv(bounds.x, scale);
     rect.top = FloorDiv(bounds.y, scale);
@@ -570,15 +726,15 @@ bool PlatformWindow::WindowRect(uint32_t window, tagRECT& rect) {
     Record record;
     if (!Lookup(window, record)) return false;
     const int x = UnscaledX(record), y = UnscaledY(record);
-    rect = {x, y, x + record.outerWidth / record.scale, y + record.outerHeight / record.scale};
+    rect = {x, y, x + UnscaledWidth(record), y + UnscaledHeight(record)};
     return true;
 }
 
 bool PlatformWindow::ClientSize(uint32_t window, int& width, int& height) {
     Record record;
     if (!Lookup(window, record)) return false;
-    width = record.outerWidth / record.scale - 2 * record.frame;
-    height = record.outerHeight / record.scale - 2 * record.frame;
+    width = UnscaledWidth(record) - 2 * record.frame;
+    height = UnscaledHeight(record) - 2 * record.frame;
     return true;
 }
 
@@ -614,8 +770,16 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
         std::lock_guard guard(Table().mutex);
         auto found = Table().records.find(window);
         if (found == Table().records.end()) return;
-        x *= found->second.scale;
-        y *= found->second.scale;
+        Record& record = found->second;
+        record.askedX = x;
+        record.askedY = y;
+        if (Reduced(record)) {
+            x = PlatformReduction::ScreenPosition(x, record.reduction);
+            y = PlatformReduction::ScreenPosition(y, record.reduction);
+        } else {
+            x *= record.scale;
+            y *= record.scale;
+        }
         found->second.x = x;
         found->second.y = y;
         found->second.wantX = x;
@@ -716,6 +880,10 @@ void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width
     if (!Lookup(window, record) || record.sdl == nullptr) return;
     SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
     if (surface == nullptr) return;
+    if (Reduced(record)) {
+        PresentReduced(record, surface, buffer, width, height);
+        return;
+    }
     // Positions below are in screen pixels: the picture is enlarged here and only here.
     const int scale = record.scale;
     const int frame = record.frame * scale;

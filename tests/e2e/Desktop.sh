@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The built game on private Xvfb displays as a desktop treats it: on a 640 x 480 screen without a
-# window manager every window starts inside the screen; under openbox the intro closed with Alt+F4
+# window manager every window is shown reduced, whole and inside the screen, and the game window's
+# close button and the quit question's "Yes" answer clicks where they are shown; under openbox the intro closed with Alt+F4
 # opens the game window, the game window closed with Alt+F4 asks the quit question (placed centred
 # over it) and its "Yes" ends with 0, the scores window opened and closed again and again with both
 # cores busy never ends the game, and SIGTERM and SIGHUP save state.dat and end with 0 without a
@@ -55,20 +56,73 @@ close_from_desktop() {
   xdo key alt+F4 >/dev/null || fail "cannot press Alt+F4"
 }
 
-step "on a 640 x 480 screen every window starts inside it"
+# The outer size of window $1 as "width height".
+size() {
+  xdo getwindowgeometry "$1" | sed -n 's/^ *Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p'
+}
+
+# Checks that window $1 (named $2) lies wholly inside the 640 x 480 screen, and, where ImageMagick
+# is at hand, that the screen shows its frame there: the light outer ring at the top-left corner,
+# the dark one at the bottom-right.
+expect_inside() {
+  local x y w h shot light dark
+  read -r x y <<<"$(corner "$1")"
+  read -r w h <<<"$(size "$1")"
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 640 ] && [ $((y + h)) -le 480 ] ||
+    fail "$2 ($w x $h at $x, $y) is not inside the 640 x 480 screen"
+  command -v import >/dev/null && command -v convert >/dev/null || return 0
+  shot="$scratch/screen.png"
+  timeout 5 import -window root "$shot" 2>/dev/null || fail "cannot take a picture of the screen"
+  light="$(convert "$shot" -format "%[hex:p{$x,$y}]" info: 2>/dev/null)"
+  dark="$(convert "$shot" -format "%[hex:p{$((x + w - 1)),$((y + h - 1))}]" info: 2>/dev/null)"
+  [ "${light:0:6}" = D4D0C8 ] && [ "${dark:0:6}" = 404040 ] ||
+    fail "$2: the screen shows $light and $dark at its corners, not its frame"
+}
+
+# Clicks the client point ($2, $3) of window $1, whose client area is $4 x $5 pixels in the game's
+# own measure, where the reduced window shows it: the screen pixel under that pixel's centre, inside
+# the frame's three one-pixel rings.
+click_reduced() {
+  local w h sx sy
+  read -r w h <<<"$(size "$1")"
+  sx=$((3 + (2 * $2 + 1) * (w - 6) / (2 * $4)))
+  sy=$((3 + (2 * $3 + 1) * (h - 6) / (2 * $5)))
+  xdo mousemove --window "$1" $((sx + 2)) $((sy + 2)) >/dev/null || fail "cannot move the pointer"
+  sleep 0.1
+  xdo mousemove --window "$1" "$sx" "$sy" >/dev/null || fail "cannot move the pointer"
+  sleep 0.15
+  xdo click 1 >/dev/null || fail "cannot click"
+}
+
+step "on a 640 x 480 screen every window is reduced, whole and inside it"
 start_display 640x480x24
 start_game
 intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+# 710 x 490 does not fit: every window is shown at seven eighths, 400 x 400 as 350 x 350, centred.
 read -r ix iy <<<"$(corner "$intro")"
-[ "$ix" = 120 ] && [ "$iy" = 40 ] || fail "the intro stands at ($ix, $iy), expected (120, 40)"
-xdo mousemove --window "$intro" 200 200 >/dev/null
+read -r iw ih <<<"$(size "$intro")"
+[ "$ix $iy $iw $ih" = "144 64 350 350" ] ||
+  fail "the intro is $iw x $ih at ($ix, $iy), expected 350 x 350 at (144, 64)"
+xdo mousemove --window "$intro" 175 175 >/dev/null
 xdo click 1 >/dev/null
 main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear"
-read -r gx gy <<<"$(corner "$main")"
-# 710 x 490 is larger than the screen: its top-left corner stays on it.
-[ "$gx" = 0 ] && [ "$gy" = 0 ] || fail "the game window stands at ($gx, $gy), expected (0, 0)"
-kill -TERM "$game_pid"
-expect_saved_end "SIGTERM"
+sleep 0.5
+read -r gw gh <<<"$(size "$main")"
+[ "$gw $gh" = "621 429" ] || fail "the game window is $gw x $gh, expected 621 x 429"
+expect_inside "$main" "the game window"
+# The close button (28 x 24) at the top right of the 704 x 484 client area asks the quit question.
+click_reduced "$main" 688 12 704 484
+if ! quit="$(wait_window "Dialog window" 5)"; then
+  # The intro ends on the press, so SDL may still count the button as held and drop this one.
+  echo "warning: the first click on the close button was lost; clicking again" >&2
+  click_reduced "$main" 688 12 704 484
+  quit="$(wait_window "Dialog window" 5)" || fail "the close button asked no question"
+fi
+sleep 0.3
+expect_inside "$quit" "the quit question"
+# "Yes" (100 x 40) at (37, 144) in the question's 294 x 194 client area.
+click_reduced "$quit" 87 164 294 194
+expect_saved_end "Yes on the reduced quit question"
 
 if [ -z "$openbox" ] || [ ! -x "$openbox" ]; then
   echo "openbox is not installed: the window manager's part is skipped"

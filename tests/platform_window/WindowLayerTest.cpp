@@ -1,8 +1,10 @@
 // The window layer on SDL's dummy driver: the window table, frames, modality, capture and the
 // program's own dragging, driven by SDL events pushed into the queue; and the same at scales 2
-// and 3, where sizes, places and pointer positions stay unscaled and presentation enlarges.
+// and 3, where sizes, places and pointer positions stay unscaled and presentation enlarges, and
+// with a reduction, where they stay unscaled and presentation averages down.
 #include "KeyCodes.h"
 #include "PlatformLoop.h"
+#include "PlatformReduction.h"
 #include "PlatformScale.h"
 #include "PlatformWindow.h"
 #include "ScratchFolder.h"
@@ -509,5 +511,194 @@ TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest, ::testing::Values(2, 3));
+
+// Windows made while the largest window does not fit the display: on the dummy driver's display a
+// largest window of 1152 x 780 gives the same seven eighths as the game window on 640 x 480.
+class ReducedWindowTest : public WindowLayerTest {
+  protected:
+    void SetUp() override {
+        WindowLayerTest::SetUp();
+        PlatformScale::SetLargestWindow(1152, 780);
+        ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+        ASSERT_EQ(usable.w, 1024) << "the fixture's fraction assumes the dummy 1024 x 768 display";
+        ASSERT_EQ(usable.h, 768);
+        ASSERT_EQ(PlatformScale::Reduction(), 56);
+    }
+    void TearDown() override {
+        PlatformScale::SetLargestWindow(710, 490);
+        WindowLayerTest::TearDown();
+    }
+    // A window of the game window's size and frame.
+    uint32_t CreateGameSized() {
+        const uint32_t id = PlatformWindow::Create(710, 490, 7, 0, "test", RecordingProc);
+        windows.push_back(id);
+        return id;
+    }
+    SDL_Rect usable{};
+};
+
+TEST_F(ReducedWindowTest, SizesAndPlacesAreUnscaledAndTheSystemWindowIsSmaller) {
+    const uint32_t id = CreateGameSized();
+    ASSERT_NE(id, 0u);
+    SDL_Window* sdl = SDL_GetWindowFromID(id);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_EQ(w, 621);
+    EXPECT_EQ(h, 429);
+    ASSERT_TRUE(PlatformWindow::ClientSize(id, w, h));
+    EXPECT_EQ(w, 704);
+    EXPECT_EQ(h, 484);
+
+    PlatformWindow::Move(id, 13, 32);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(sdl, &x, &y);
+    EXPECT_EQ(x, 11);
+    EXPECT_EQ(y, 28);
+    tagRECT rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(id, rect));
+    EXPECT_EQ(rect.left, 13);
+    EXPECT_EQ(rect.top, 32);
+    EXPECT_EQ(rect.right, 723);
+    EXPECT_EQ(rect.bottom, 522);
+    ASSERT_TRUE(PlatformWindow::ClientOrigin(id, x, y));
+    EXPECT_EQ(x, 16);
+    EXPECT_EQ(y, 35);
+
+    // The screen and its usable area in unscaled pixels, rounded inward: a window placed inside
+    // the unscaled area is inside the display.
+    PlatformWindow::ScreenSize(w, h);
+    EXPECT_EQ(w, 1024 * 64 / 56);
+    EXPECT_EQ(h, 768 * 64 / 56);
+    tagRECT area;
+    PlatformWindow::UsableArea(area);
+    EXPECT_EQ(area.right - area.left, 1170);
+    PlatformWindow::Move(id, area.right - 710, area.bottom - 490);
+    SDL_GetWindowPosition(sdl, &x, &y);
+    SDL_GetWindowSize(sdl, &w, &h);
+    EXPECT_LE(x + w, usable.x + usable.w);
+    EXPECT_LE(y + h, usable.y + usable.h);
+}
+
+TEST_F(ReducedWindowTest, PointerPositionsReachTheWholeClientArea) {
+    const uint32_t id = CreateGameSized();
+    PlatformWindow::Move(id, 13, 32);
+    struct Case {
+        int screenX, screenY; // in the system window, in screen pixels
+        int clientX, clientY; // what the window procedure hears
+    };
+    const Case cases[] = {
+        {3, 3, 0, 0},         // the client area's first pixel
+        {2, 2, -1, -1},       // the innermost ring of the frame
+        {0, 0, -3, -3},       // the outermost
+        {617, 425, 703, 483}, // the client area's last pixel: the last picture pixel
+        {618, 426, 704, 484}, // the frame just beyond it
+        {310, 214, 352, 242}, // the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.screenX << ", " << c.screenY);
+        delivered.clear();
+        Push(SDL_MOUSEMOTION, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONDOWN, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONUP, id, c.screenX, c.screenY);
+        ASSERT_EQ(MessagesOf(id),
+                  (std::vector<int>{PlatformMouseMove, PlatformLButtonDown, PlatformLButtonUp}));
+        for (const Delivered& d : delivered) {
+            EXPECT_EQ(d.a, c.clientX) << "message " << d.message;
+            EXPECT_EQ(d.b, c.clientY) << "message " << d.message;
+        }
+        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
+        PlatformWindow::CursorPos(cursorX, cursorY);
+        ASSERT_TRUE(PlatformWindow::ClientOrigin(id, originX, originY));
+        EXPECT_EQ(cursorX - originX, c.clientX);
+        EXPECT_EQ(cursorY - originY, c.clientY);
+    }
+    // Along a whole row every screen pixel points at a picture pixel shown there.
+    delivered.clear();
+    for (int sx = 0; sx < 615; ++sx) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = id;
+        event.motion.x = 3 + sx;
+        event.motion.y = 100;
+        SDL_PushEvent(&event);
+        if (sx % 64 == 63) PlatformLoop::PumpFor(5);
+    }
+    PlatformLoop::PumpFor(20);
+    ASSERT_EQ(delivered.size(), 615u);
+    for (int sx = 0; sx < 615; ++sx) {
+        ASSERT_EQ(
+            PlatformReduction::PictureToScreen(delivered[static_cast<size_t>(sx)].a, 704, 615), sx);
+    }
+}
+
+TEST_F(ReducedWindowTest, DraggingFollowsThePointer) {
+    const uint32_t id = CreateGameSized();
+    PlatformWindow::Move(id, 100, 100);
+    int startX = 0, startY = 0;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(id), &startX, &startY);
+    hitAnswer = PlatformHitCaption;
+    Push(SDL_MOUSEBUTTONDOWN, id, 10, 10);
+    Push(SDL_MOUSEMOTION, id, 40, 25);
+    Push(SDL_MOUSEBUTTONUP, id, 40, 25);
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(SDL_GetWindowFromID(id), &x, &y);
+    EXPECT_NEAR(x - startX, 30, 1);
+    EXPECT_NEAR(y - startY, 15, 1);
+}
+
+// The surface after presenting a white picture with a dark 28 x 24 block where the game window's
+// close button stands: the block is shown where the pointer mapping puts it, the whole client area
+// is the picture's, and the frame's rings are one pixel each.
+TEST_F(ReducedWindowTest, PresentationAveragesThePictureDownInsideAThinFrame) {
+    const uint32_t id = CreateGameSized();
+    const int width = 704, height = 484;
+    const int stride = ((24 * 1024 + 31) & ~31) / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * 768 + 4, 0xff);
+    const PixelView buffer{pixels.data(), 1024, 768, stride};
+    for (int line = 0; line < 24; ++line) {
+        for (int x = 674; x < 702; ++x) {
+            uint8_t* p = buffer.Row(line) + x * 3;
+            p[0] = 0x20;
+            p[1] = 0x30;
+            p[2] = 0x40;
+        }
+    }
+    PlatformWindow::Present(id, buffer, width, height);
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, 621);
+    ASSERT_EQ(surface->h, 429);
+    const auto pixelAt = [&](int x, int y) {
+        uint32_t value = 0;
+        const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch +
+                            static_cast<size_t>(x) * surface->format->BytesPerPixel;
+        std::memcpy(&value, at, surface->format->BytesPerPixel);
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    };
+    const auto screenX = [](int x) { return 3 + PlatformReduction::PictureToScreen(x, 704, 615); };
+    const auto screenY = [](int y) { return 3 + PlatformReduction::PictureToScreen(y, 484, 423); };
+    // Inside the block, away from its edges: its colour; around it, white.
+    for (int y = 2; y < 22; ++y) {
+        EXPECT_EQ(pixelAt(screenX(688), screenY(y)), 0x403020u) << "line " << y;
+        EXPECT_EQ(pixelAt(screenX(676), screenY(y)), 0x403020u) << "line " << y;
+        EXPECT_EQ(pixelAt(screenX(670), screenY(y)), 0xffffffu) << "line " << y;
+        EXPECT_EQ(pixelAt(screenX(703), screenY(y)), 0xffffffu) << "line " << y;
+    }
+    EXPECT_EQ(pixelAt(screenX(688), screenY(26)), 0xffffffu);
+    // The client area's last pixel is the picture's, white.
+    EXPECT_EQ(pixelAt(3 + 614, 3 + 422), 0xffffffu);
+    // The rings: light grey, white, light grey on the top and left, dark grey outermost on the
+    // right and bottom.
+    EXPECT_EQ(pixelAt(300, 0), 0xd4d0c8u);
+    EXPECT_EQ(pixelAt(300, 1), 0xffffffu);
+    EXPECT_EQ(pixelAt(300, 2), 0xd4d0c8u);
+    EXPECT_EQ(pixelAt(0, 200), 0xd4d0c8u);
+    EXPECT_EQ(pixelAt(620, 200), 0x404040u);
+    EXPECT_EQ(pixelAt(619, 200), 0x808080u);
+    EXPECT_EQ(pixelAt(300, 428), 0x404040u);
+}
 
 } // namespace
