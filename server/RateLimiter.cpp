@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-RateLimiter::RateLimiter(double rate) : perSecond(rate), burst(2 * rate) {}
+// A burst holds at least one request: a smaller bucket would never fill up to one, and a rate
+// below one a second would then refuse every request for good.
+RateLimiter::RateLimiter(double rate) : perSecond(rate), burst(std::max(1.0, 2 * rate)) {}
 
 bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
     if (perSecond <= 0) return true;

@@ -1,5 +1,6 @@
 // RateLimiter, a token bucket per client address: each address may make `perSecond` requests a
-// second on average, in bursts of up to twice that. Safe to use from every worker thread.
+// second on average, in bursts of up to twice that (and at least one). Safe to use from every
+// worker thread.
 #pragma once
 
 #include <cstdint>

@@ -64,6 +64,21 @@ TEST(RateLimiter, AnAddressGetsItsBurstThenWaitsForItsRate) {
     EXPECT_EQ(allowed, 5);
 }
 
+TEST(RateLimiter, ARateBelowOneASecondStillLetsRequestsThrough) {
+    // The command line takes any rate from 0 up; a slow one must thin requests out, not stop them.
+    const struct {
+        double rate;
+        std::int64_t gapMs; // the time that brings one request back
+    } cases[] = {{0.5, 2000}, {0.1, 10000}, {0.01, 100000}};
+    for (const auto& c : cases) {
+        RateLimiter limiter(c.rate);
+        EXPECT_TRUE(limiter.Allow("10.0.0.1", 1000)) << c.rate;
+        EXPECT_FALSE(limiter.Allow("10.0.0.1", 1000)) << c.rate;
+        EXPECT_FALSE(limiter.Allow("10.0.0.1", 1000 + c.gapMs / 2)) << c.rate;
+        EXPECT_TRUE(limiter.Allow("10.0.0.1", 1000 + c.gapMs + c.gapMs / 2)) << c.rate;
+    }
+}
+
 TEST(RateLimiter, ZeroLetsEverythingThrough) {
     RateLimiter limiter(0);
     for (int i = 0; i < 1000; ++i)
