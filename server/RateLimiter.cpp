@@ -10,11 +10,14 @@ RateLimiter::RateLimiter(double rate) : perSecond(rate), burst(std::max(1.0, 2 *
 bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
     if (perSecond <= 0) return true;
     const std::lock_guard<std::mutex> guard(mutex);
-    if (buckets.size() > sweepAbove) {
+    // One sweep per refill time at most: while the addresses in the table are all busy, a sweep
+    // on every request would scan the whole table under the lock each time.
+    if (buckets.size() > sweepAbove && nowMs >= nextSweepMs) {
         const auto refillMs = static_cast<std::int64_t>(burst / perSecond * 1000) + 1;
         for (auto it = buckets.begin(); it != buckets.end();) {
             it = nowMs - it->second.lastMs > refillMs ? buckets.erase(it) : std::next(it);
         }
+        nextSweepMs = nowMs + refillMs;
     }
     auto [it, added] = buckets.try_emplace(address, Bucket{burst, nowMs});
     Bucket& bucket = it->second;
@@ -26,4 +29,9 @@ bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
     if (bucket.tokens < 1.0) return false;
     bucket.tokens -= 1.0;
     return true;
+}
+
+std::size_t RateLimiter::Tracked() {
+    const std::lock_guard<std::mutex> guard(mutex);
+    return buckets.size();
 }

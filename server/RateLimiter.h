@@ -17,6 +17,9 @@ class RateLimiter {
     // steady clock), which it then uses up.
     bool Allow(const std::string& address, std::int64_t nowMs);
 
+    // How many addresses the table holds now.
+    std::size_t Tracked();
+
   private:
     struct Bucket {
         double tokens;
@@ -29,6 +32,7 @@ class RateLimiter {
 
     double perSecond;
     double burst;
+    std::int64_t nextSweepMs = 0; // no sweep before this moment
     std::mutex mutex;
     std::unordered_map<std::string, Bucket> buckets;
 };

@@ -79,6 +79,21 @@ TEST(RateLimiter, ARateBelowOneASecondStillLetsRequestsThrough) {
     }
 }
 
+TEST(RateLimiter, AFloodOfAddressesIsForgottenOnceItsBucketsAreFullAgain) {
+    RateLimiter limiter(5); // a bucket is full again 2 s after its last request
+    for (int i = 0; i < 12000; ++i)
+        ASSERT_TRUE(limiter.Allow("10.1." + std::to_string(i), 1000));
+    // Still busy half a second later: nothing is forgotten, and each keeps its use.
+    EXPECT_TRUE(limiter.Allow("10.2.0.1", 1500));
+    EXPECT_EQ(limiter.Tracked(), 12001u);
+    for (int i = 0; i < 10; ++i)
+        limiter.Allow("10.1.0", 1500);
+    EXPECT_FALSE(limiter.Allow("10.1.0", 1500));
+    // Idle past a full refill: only the address asking now stays.
+    EXPECT_TRUE(limiter.Allow("10.2.0.2", 10000));
+    EXPECT_EQ(limiter.Tracked(), 1u);
+}
+
 TEST(RateLimiter, ZeroLetsEverythingThrough) {
     RateLimiter limiter(0);
     for (int i = 0; i < 1000; ++i)
