@@ -22,7 +22,9 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_GAMES_PAGE}")
+if(NOT MORVANE_GAMES_PAGE MATCHES "^https?://(127\\.|localhost[:/]|\\[::1\\])")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_GAMES_PAGE}")
+endif()
 # The libraries (SDL2, FreeType, fontconfig, the C++ runtime) come from dpkg-shlibdeps; the font
 # is read at run time through fontconfig, so no library names it. xdg-open shows the web pages.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
