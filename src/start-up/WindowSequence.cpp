@@ -96,11 +96,24 @@ int RunWindowSequence() {
 
         if (endRequested.exchange(false) && stage != StageEnded) {
             SaveState(PlatformFolders::SettingsFileForWriting());
-            if (stage == StageIntro && !introGone) intro->Shutdown();
+            OWndIntro* introEnding = nullptr;
+            if (stage == StageIntro && !introGone) {
+                intro->Shutdown();
+                introEnding = intro;
+            }
             if (game != nullptr && !gameGone) game->Shutdown();
             intro = nullptr;
-            // Without a game window nothing else would end the loop.
-            if (game == nullptr) return 0;
+            // Without a game window nothing else would end the loop. The intro's frame thread
+            // needs this thread to take its system window down, so the loop runs on until the
+            // intro is gone: the process never ends under a window still being torn down.
+            if (game == nullptr) {
+                PlatformLoop::PumpUntil(
+                    [introEnding] {
+                        return introEnding == nullptr || !OWindow::IsLiveWindow(introEnding);
+                    },
+                    5000);
+                return 0;
+            }
             game = nullptr;
             stage = StageEnded;
             continue;

@@ -337,6 +337,30 @@ TEST_F(SequenceTest, EndSignalsSaveTheSettingsAndEndWithZeroWithoutAQuestion) {
     }
 }
 
+TEST_F(SequenceTest, AnEndSignalDuringTheIntroSavesTheSettingsAndEndsWithZero) {
+    if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
+    std::filesystem::remove("state.dat");
+    gameType = 2;
+    skin = 3;
+    soundOn = false;
+    bool signalled = false;
+    const int code = RunDriven([&] {
+        // The intro is up and has not been skipped: no game window exists yet.
+        if (!OnUiUntil([](OWindow* window) { return dynamic_cast<OWndIntro*>(window) != nullptr; },
+                       15))
+            return false;
+        signalled = ::kill(::getpid(), SIGTERM) == 0;
+        return signalled;
+    });
+    EXPECT_TRUE(signalled);
+    EXPECT_EQ(code, 0);
+    // The program ends when the sequence returns: the intro must be gone by then, not still
+    // being torn down on its frame thread.
+    EXPECT_EQ(OWindow::LiveWindowCount(), windowsBefore);
+    EXPECT_EQ(StateOnDisk(), "2\t3\t0\t");
+    EXPECT_TRUE(AllGone());
+}
+
 TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
     if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
     // Skin 3 is one solid colour in every frame, so every square of the board shows it.
