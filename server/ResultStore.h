@@ -43,4 +43,9 @@ class ResultStore {
     // setting is unknown or the database cannot be opened.
     static std::unique_ptr<ResultStore> Open(std::string_view setting, int connections,
                                              std::string& error);
+
+    // Whether a connection setting holds a password (postgresql://user:secret@host/... or a
+    // password= parameter). A command line is visible to every user of the machine, so the
+    // service takes such a setting only from its environment.
+    static bool HoldsPassword(std::string_view setting);
 };

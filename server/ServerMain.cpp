@@ -21,7 +21,9 @@ constexpr const char* usage =
     "usage: morvane-results [--listen HOST:PORT] [--db sqlite:PATH | --db postgresql://...]\n"
     "                       [--threads N] [--rate-limit PER_SECOND] [--same-window SECONDS]\n"
     "                       [--quiet]\n"
-    "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n";
+    "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n"
+    "MORVANE_RESULTS_DB in the environment sets --db; a PostgreSQL password goes there, in\n"
+    "PGPASSWORD or in ~/.pgpass, never on the command line.\n";
 
 struct Options {
     std::string host = "127.0.0.1";
@@ -77,6 +79,12 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         if (arg == "--listen") {
             if (!ReadListen(value, options)) return false;
         } else if (arg == "--db") {
+            if (ResultStore::HoldsPassword(value)) {
+                std::fputs("morvane-results: a password in --db is visible to every user of this "
+                           "machine; give the setting through MORVANE_RESULTS_DB instead\n",
+                           stderr);
+                return false;
+            }
             options.db = value;
         } else if (arg == "--threads") {
             if (!ReadNumber(value, 1, 256, number)) return false;
@@ -96,6 +104,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
 
 int main(int argc, char** argv) {
     Options options;
+    if (const char* db = std::getenv("MORVANE_RESULTS_DB"); db != nullptr && *db != '\0')
+        options.db = db;
     if (!ReadOptions(argc, argv, options)) {
         std::fputs(usage, stderr);
         return 2;

@@ -246,5 +246,14 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     EXPECT_EQ(log.find("e="), std::string::npos) << log;
 }
 
+TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {
+    ServerProcess refused(MORVANE_RESULTS_PROGRAM,
+                          {"--db", "postgresql://player:secret@127.0.0.1:1/morvane"});
+    EXPECT_EQ(refused.port(), 0);
+    const std::string log = refused.Log();
+    EXPECT_NE(log.find("MORVANE_RESULTS_DB"), std::string::npos) << log;
+    EXPECT_EQ(log.find("secret"), std::string::npos) << log;
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, HttpTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& store) { return store.param; });

@@ -239,3 +239,24 @@ TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
     now += 1000;
     EXPECT_EQ(Publish(600, "2", "c").status, 200);
 }
+
+TEST(ResultStoreSetting, APasswordIsFoundWhereverTheAddressCarriesIt) {
+    const struct {
+        const char* setting;
+        bool password;
+    } cases[] = {
+        {"postgresql://player:secret@db.example/morvane", true},
+        {"postgres://player:secret@db.example:5432/morvane?sslmode=require", true},
+        {"postgresql://db.example/morvane?sslmode=require&password=secret", true},
+        {"postgresql://db.example/morvane?password=", true},
+        {"postgresql://player@db.example/morvane", false},
+        {"postgresql://db.example:5432/morvane", false},
+        {"postgresql:///morvane?host=/run/postgresql", false},
+        // A ':' after the host part is a port or in the path, not a password.
+        {"postgresql://db.example/mor:vane", false},
+        {"postgresql://db.example/morvane?application_name=a@b:c", false},
+        {"sqlite:/var/lib/a:b@c.db", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResultStore::HoldsPassword(c.setting), c.password) << c.setting;
+}
