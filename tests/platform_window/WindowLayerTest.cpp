@@ -100,6 +100,31 @@ class WindowLayerTest : public ::testing::Test {
         SDL_PushEvent(&event);
         PlatformLoop::PumpFor(10);
     }
+    // A pointer move, press and release at a screen pixel of the system window: each reaches the
+    // window procedure at the client position given, and the screen position the engine reads
+    // agrees with it.
+    struct PointerCase {
+        int screenX, screenY; // in the system window, in screen pixels
+        int clientX, clientY; // what the window procedure hears
+    };
+    void ExpectClickAt(uint32_t id, const PointerCase& c) {
+        SCOPED_TRACE(::testing::Message() << "at " << c.screenX << ", " << c.screenY);
+        delivered.clear();
+        Push(SDL_MOUSEMOTION, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONDOWN, id, c.screenX, c.screenY);
+        Push(SDL_MOUSEBUTTONUP, id, c.screenX, c.screenY);
+        ASSERT_EQ(MessagesOf(id),
+                  (std::vector<int>{PlatformMouseMove, PlatformLButtonDown, PlatformLButtonUp}));
+        for (const Delivered& d : delivered) {
+            EXPECT_EQ(d.a, c.clientX) << "message " << d.message;
+            EXPECT_EQ(d.b, c.clientY) << "message " << d.message;
+        }
+        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
+        PlatformWindow::CursorPos(cursorX, cursorY);
+        ASSERT_TRUE(PlatformWindow::ClientOrigin(id, originX, originY));
+        EXPECT_EQ(cursorX - originX, c.clientX);
+        EXPECT_EQ(cursorY - originY, c.clientY);
+    }
     std::vector<uint32_t> windows;
 };
 
@@ -400,37 +425,16 @@ TEST_P(ScaledWindowTest, SizesAndPlacesAreUnscaledAndTheSystemWindowIsLarger) {
 TEST_P(ScaledWindowTest, PointerPositionsAreDividedBack) {
     const uint32_t id = Create(7);
     PlatformWindow::Move(id, 50, 60);
-    struct Case {
-        int screenX, screenY; // in the system window, in screen pixels
-        int clientX, clientY; // what the window procedure hears
-    };
     const int s = scale;
-    const Case cases[] = {
+    const PointerCase cases[] = {
         {13 * s, 14 * s, 10, 11},                 // the first screen pixel of a picture pixel
         {13 * s + s - 1, 14 * s + s - 1, 10, 11}, // its last one
         {3 * s, 3 * s, 0, 0},                     // the client area's first pixel
         {3 * s - 1, 3 * s - 1, -1, -1},           // the frame, just outside it
         {197 * s - 1, 97 * s - 1, 193, 93},       // the client area's last pixel
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "at " << c.screenX << ", " << c.screenY);
-        delivered.clear();
-        Push(SDL_MOUSEMOTION, id, c.screenX, c.screenY);
-        Push(SDL_MOUSEBUTTONDOWN, id, c.screenX, c.screenY);
-        Push(SDL_MOUSEBUTTONUP, id, c.screenX, c.screenY);
-        ASSERT_EQ(MessagesOf(id),
-                  (std::vector<int>{PlatformMouseMove, PlatformLButtonDown, PlatformLButtonUp}));
-        for (const Delivered& d : delivered) {
-            EXPECT_EQ(d.a, c.clientX) << "message " << d.message;
-            EXPECT_EQ(d.b, c.clientY) << "message " << d.message;
-        }
-        // The screen position the engine reads agrees with the delivered client position.
-        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
-        PlatformWindow::CursorPos(cursorX, cursorY);
-        ASSERT_TRUE(PlatformWindow::ClientOrigin(id, originX, originY));
-        EXPECT_EQ(cursorX - originX, c.clientX);
-        EXPECT_EQ(cursorY - originY, c.clientY);
-    }
+    for (const PointerCase& c : cases)
+        ExpectClickAt(id, c);
 
     // A captured pointer over another window: relative to the holder, still unscaled.
     const uint32_t other = Create(3);
@@ -582,11 +586,7 @@ TEST_F(ReducedWindowTest, SizesAndPlacesAreUnscaledAndTheSystemWindowIsSmaller) 
 TEST_F(ReducedWindowTest, PointerPositionsReachTheWholeClientArea) {
     const uint32_t id = CreateGameSized();
     PlatformWindow::Move(id, 13, 32);
-    struct Case {
-        int screenX, screenY; // in the system window, in screen pixels
-        int clientX, clientY; // what the window procedure hears
-    };
-    const Case cases[] = {
+    const PointerCase cases[] = {
         {3, 3, 0, 0},         // the client area's first pixel
         {2, 2, -1, -1},       // the innermost ring of the frame
         {0, 0, -3, -3},       // the outermost
@@ -594,24 +594,8 @@ TEST_F(ReducedWindowTest, PointerPositionsReachTheWholeClientArea) {
         {618, 426, 704, 484}, // the frame just beyond it
         {310, 214, 352, 242}, // the middle
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "at " << c.screenX << ", " << c.screenY);
-        delivered.clear();
-        Push(SDL_MOUSEMOTION, id, c.screenX, c.screenY);
-        Push(SDL_MOUSEBUTTONDOWN, id, c.screenX, c.screenY);
-        Push(SDL_MOUSEBUTTONUP, id, c.screenX, c.screenY);
-        ASSERT_EQ(MessagesOf(id),
-                  (std::vector<int>{PlatformMouseMove, PlatformLButtonDown, PlatformLButtonUp}));
-        for (const Delivered& d : delivered) {
-            EXPECT_EQ(d.a, c.clientX) << "message " << d.message;
-            EXPECT_EQ(d.b, c.clientY) << "message " << d.message;
-        }
-        int cursorX = 0, cursorY = 0, originX = 0, originY = 0;
-        PlatformWindow::CursorPos(cursorX, cursorY);
-        ASSERT_TRUE(PlatformWindow::ClientOrigin(id, originX, originY));
-        EXPECT_EQ(cursorX - originX, c.clientX);
-        EXPECT_EQ(cursorY - originY, c.clientY);
-    }
+    for (const PointerCase& c : cases)
+        ExpectClickAt(id, c);
     // Along a whole row every screen pixel points at a picture pixel shown there.
     delivered.clear();
     for (int sx = 0; sx < 615; ++sx) {
