@@ -2,6 +2,8 @@
 // Draws into its own surfaces and writes only the files it is given.
 #include "IconArt.h"
 
+#include "Painter.h"
+
 #include "SkinArt.h"
 
 #include <cairo-svg.h>
@@ -21,17 +23,6 @@ void Put32(std::vector<std::uint8_t>& out, std::uint32_t value) {
 void Put16(std::vector<std::uint8_t>& out, std::uint16_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     out.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-
-// The painters' rounded rectangle, on any cairo context (the SVG surface has no Painter).
-void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double radius) {
-    const double r = std::min({radius, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
 }
 
 void Source(cairo_t* cr, const Colour& c, double alpha = 1) {
@@ -59,7 +50,7 @@ void IconArt::Draw(cairo_t* cr, double size) {
     for (int k = 0; k < 4; ++k) {
         const double x = 2 + (k % 2) * 31, y = 2 + (k / 2) * 31, s = 29;
         const Colour& c = picks[k];
-        RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
+        Painter::RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
         cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y, 0, y + s);
         for (const auto& [at, stop] : {std::pair{0.0, c.Lighter(0.3)}, std::pair{0.55, c},
                                        std::pair{1.0, c.Darker(0.3)}})
@@ -70,7 +61,7 @@ void IconArt::Draw(cairo_t* cr, double size) {
         Source(cr, c.Darker(0.6));
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
-        RoundedRect(cr, x + 3, y + 2.5, s - 6, s * 0.42, 5);
+        Painter::RoundedRect(cr, x + 3, y + 2.5, s - 6, s * 0.42, 5);
         Source(cr, white, 0.45);
         cairo_fill(cr);
     }

@@ -110,13 +110,17 @@ Painter::~Painter() {
 }
 
 void Painter::RoundedRect(double x, double y, double w, double h, double radius) const {
+    RoundedRect(cr, x, y, w, h, radius);
+}
+
+void Painter::RoundedRect(cairo_t* context, double x, double y, double w, double h, double radius) {
     const double r = std::min({radius, w / 2, h / 2});
-    cairo_new_sub_path(cr);
-    cairo_arc(cr, x + w - r, y + r, r, -M_PI / 2, 0);
-    cairo_arc(cr, x + w - r, y + h - r, r, 0, M_PI / 2);
-    cairo_arc(cr, x + r, y + h - r, r, M_PI / 2, M_PI);
-    cairo_arc(cr, x + r, y + r, r, M_PI, 3 * M_PI / 2);
-    cairo_close_path(cr);
+    cairo_new_sub_path(context);
+    cairo_arc(context, x + w - r, y + r, r, -M_PI / 2, 0);
+    cairo_arc(context, x + w - r, y + h - r, r, 0, M_PI / 2);
+    cairo_arc(context, x + r, y + h - r, r, M_PI / 2, M_PI);
+    cairo_arc(context, x + r, y + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(context);
 }
 
 void Painter::Circle(double cx, double cy, double radius) const {
