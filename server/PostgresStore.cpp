@@ -99,9 +99,9 @@ bool PostgresStore::Add(int gameType, std::int64_t score, const std::string& nam
     try {
         pqxx::work work(c->link);
         work.exec_prepared("lock", KeyOf(gameType, score, name));
-        const pqxx::result same = work.exec_prepared("findSame", gameType,
-                                                     static_cast<long long>(score), name,
-                                                     static_cast<long long>(arrivedMs - windowMs));
+        const pqxx::result same =
+            work.exec_prepared("findSame", gameType, static_cast<long long>(score), name,
+                               static_cast<long long>(arrivedMs - windowMs));
         std::int64_t id;
         const bool duplicate = !same.empty();
         if (duplicate) {
@@ -114,9 +114,8 @@ bool PostgresStore::Add(int gameType, std::int64_t score, const std::string& nam
         }
         work.commit();
         pqxx::read_transaction read(c->link);
-        const pqxx::result rank =
-            read.exec_prepared("rank", gameType, static_cast<long long>(score),
-                               static_cast<long long>(id));
+        const pqxx::result rank = read.exec_prepared(
+            "rank", gameType, static_cast<long long>(score), static_cast<long long>(id));
         outcome.id = id;
         outcome.rank = rank[0][0].as<long long>() + 1;
         outcome.duplicate = duplicate;
@@ -135,8 +134,8 @@ bool PostgresStore::Page(int gameType, std::int64_t offset, std::int64_t limit,
         // Repeatable read, so that the count and the rows come from the same moment.
         pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> read(c->link);
         total = read.exec_prepared("count", gameType)[0][0].as<long long>();
-        const pqxx::result page = read.exec_prepared("page", gameType, static_cast<long long>(limit),
-                                                     static_cast<long long>(offset));
+        const pqxx::result page = read.exec_prepared(
+            "page", gameType, static_cast<long long>(limit), static_cast<long long>(offset));
         for (const auto& row : page) {
             StoredResult stored;
             stored.id = row[0].as<long long>();

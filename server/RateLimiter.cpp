@@ -22,7 +22,8 @@ bool RateLimiter::Allow(const std::string& address, std::int64_t nowMs) {
     auto [it, added] = buckets.try_emplace(address, Bucket{burst, nowMs});
     Bucket& bucket = it->second;
     if (!added) {
-        const double elapsed = static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.lastMs));
+        const double elapsed =
+            static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.lastMs));
         bucket.tokens = std::min(burst, bucket.tokens + elapsed * perSecond / 1000.0);
         bucket.lastMs = nowMs;
     }

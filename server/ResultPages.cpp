@@ -39,7 +39,8 @@ void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::i
         page += row.id == highlight ? "<tr class=\"new\" id=\"new\">" : "<tr>";
         page += "<td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"name\">";
         page += TextEscape::Html(row.name);
-        page += "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date\">";
+        page +=
+            "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date\">";
         page += ResultPages::Day(row.arrivedMs);
         page += "</td></tr>\n";
     }
@@ -100,11 +101,12 @@ std::string ResultPages::Games(const std::vector<Board>& boards) {
             return href + "#type" + std::to_string(board.gameType);
         };
         page += "<nav>";
-        if (board.page > 0) page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">Previous</a>";
+        if (board.page > 0)
+            page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">Previous</a>";
         if ((board.page + 1) * boardRows < board.total)
             page += "<a rel=\"next\" href=\"" + link(board.page + 1) + "\">Next</a>";
-        page += "<span>" + std::to_string(board.total) + (board.total == 1 ? " result" : " results") +
-                "</span></nav></section>\n";
+        page += "<span>" + std::to_string(board.total) +
+                (board.total == 1 ? " result" : " results") + "</span></nav></section>\n";
     }
     page += foot;
     return page;
@@ -134,7 +136,8 @@ std::string ResultPages::Refusal(int status, const std::string& sentence) {
 }
 
 std::string ResultPages::LeaderboardJson(int gameType, std::int64_t offset, std::int64_t limit,
-                                         std::int64_t total, const std::vector<StoredResult>& rows) {
+                                         std::int64_t total,
+                                         const std::vector<StoredResult>& rows) {
     std::string json = "{\"type\":" + std::to_string(gameType) + ",\"name\":\"";
     json += TextEscape::Json(TypeName(gameType));
     json += "\",\"total\":" + std::to_string(total) + ",\"offset\":" + std::to_string(offset) +

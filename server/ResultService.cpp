@@ -102,8 +102,7 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
         std::string key = "p";
         key += std::to_string(type);
         if (!OnlyValue(request.params, key, page) ||
-            (page != nullptr &&
-             !ReadCount(*page, maxOffset / ResultPages::boardRows, board.page)))
+            (page != nullptr && !ReadCount(*page, maxOffset / ResultPages::boardRows, board.page)))
             return Html(400, "A page number is not valid.");
         if (!store.Page(type, board.page * ResultPages::boardRows, ResultPages::boardRows,
                         board.rows, board.total))
@@ -135,5 +134,6 @@ ResultService::Reply ResultService::Leaderboard(const Request& request) {
     std::int64_t total = 0;
     if (!store.Page(static_cast<int>(type), offset, limit, rows, total))
         return Json(503, ResultPages::ErrorJson("the results cannot be read at the moment"));
-    return Json(200, ResultPages::LeaderboardJson(static_cast<int>(type), offset, limit, total, rows));
+    return Json(200,
+                ResultPages::LeaderboardJson(static_cast<int>(type), offset, limit, total, rows));
 }

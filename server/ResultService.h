@@ -13,7 +13,7 @@
 class ResultService {
   public:
     struct Settings {
-        double requestsPerSecond = 20;   // per client address; 0 turns the limit off
+        double requestsPerSecond = 20;     // per client address; 0 turns the limit off
         std::int64_t sameWindowMs = 60000; // an identical result within this is stored once
     };
 
@@ -22,8 +22,8 @@ class ResultService {
         std::string path;
         std::multimap<std::string, std::string> params; // the decoded query
         std::string remoteAddress;
-        std::int64_t nowMs = 0;       // wall clock, milliseconds since 1970 (the arrival time)
-        std::int64_t steadyMs = 0;    // a steady clock for the rate limit
+        std::int64_t nowMs = 0;    // wall clock, milliseconds since 1970 (the arrival time)
+        std::int64_t steadyMs = 0; // a steady clock for the rate limit
     };
 
     struct Reply {

@@ -19,9 +19,12 @@ std::unique_ptr<ResultStore> ResultStore::Open(std::string_view setting, int con
 
 bool ResultStore::HoldsPassword(std::string_view setting) {
     std::string_view rest;
-    if (setting.substr(0, 13) == "postgresql://") rest = setting.substr(13);
-    else if (setting.substr(0, 11) == "postgres://") rest = setting.substr(11);
-    else return false;
+    if (setting.substr(0, 13) == "postgresql://")
+        rest = setting.substr(13);
+    else if (setting.substr(0, 11) == "postgres://")
+        rest = setting.substr(11);
+    else
+        return false;
     // The user part ends at the first '@' before the path; a ':' in it starts a password.
     const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
     const auto at = authority.rfind('@');

@@ -12,8 +12,8 @@ struct StoredResult {
     std::int64_t id = 0;
     std::int64_t rank = 0; // 1 for the best result of its type
     std::int64_t score = 0;
-    std::string name;            // UTF-8
-    std::int64_t arrivedMs = 0;  // milliseconds since 1970-01-01 UTC
+    std::string name;           // UTF-8
+    std::int64_t arrivedMs = 0; // milliseconds since 1970-01-01 UTC
 };
 
 struct AddOutcome {

@@ -41,7 +41,8 @@ std::int64_t BestTurnPlay() {
         for (int n = smallestBlock; n <= largest; ++n) {
             for (int c = boardCells; c >= n; --c) {
                 if (turnBest[c - n] != none)
-                    turnBest[c] = std::max(turnBest[c], turnBest[c - n] + BlockPoints(n, gameTurnPlay));
+                    turnBest[c] =
+                        std::max(turnBest[c], turnBest[c - n] + BlockPoints(n, gameTurnPlay));
             }
         }
         std::vector<std::int64_t> next(boardCells + 1, none);
@@ -74,7 +75,8 @@ bool RemoverReachable(std::int64_t score) {
 }
 
 std::int64_t RemoverHighest() {
-    const std::int64_t cleared = BlockPoints(boardCells, gameRemover) + clearBonus - clearBonusPerMove;
+    const std::int64_t cleared =
+        BlockPoints(boardCells, gameRemover) + clearBonus - clearBonusPerMove;
     return std::max(cleared, static_cast<std::int64_t>(BlockPoints(boardCells - 1, gameRemover)));
 }
 

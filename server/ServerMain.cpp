@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.threads == 0)
-        options.threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()) * 2, 8, 64);
+        options.threads =
+            std::clamp(static_cast<int>(std::thread::hardware_concurrency()) * 2, 8, 64);
 
     // The signals are taken by one thread that waits for them; every other thread blocks them,
     // so a stop request never interrupts a request being served.
@@ -123,7 +124,8 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     std::string error;
-    const std::unique_ptr<ResultStore> store = ResultStore::Open(options.db, options.threads, error);
+    const std::unique_ptr<ResultStore> store =
+        ResultStore::Open(options.db, options.threads, error);
     if (!store) {
         std::fprintf(stderr, "morvane-results: %s\n", error.c_str());
         return 1;
@@ -140,8 +142,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const bool v6 = options.host.find(':') != std::string::npos;
-    std::printf("morvane-results: listening on http://%s%s%s:%d/ with %d threads\n",
-                v6 ? "[" : "", options.host.c_str(), v6 ? "]" : "", port, options.threads);
+    std::printf("morvane-results: listening on http://%s%s%s:%d/ with %d threads\n", v6 ? "[" : "",
+                options.host.c_str(), v6 ? "]" : "", port, options.threads);
     std::fflush(stdout);
 
     std::atomic<bool> served{false};

@@ -98,11 +98,13 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
             c->Prepare("SELECT id FROM results WHERE game_type = ?1 AND score = ?2 AND name = ?3 "
                        "AND arrived >= ?4 ORDER BY id LIMIT 1",
                        c->findSame) &&
-            c->Prepare("INSERT INTO results (game_type, score, name, arrived) VALUES (?1, ?2, ?3, ?4)",
-                       c->insert) &&
-            c->Prepare("SELECT (SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score > ?2) + "
-                       "(SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score = ?2 AND id < ?3)",
-                       c->rank) &&
+            c->Prepare(
+                "INSERT INTO results (game_type, score, name, arrived) VALUES (?1, ?2, ?3, ?4)",
+                c->insert) &&
+            c->Prepare(
+                "SELECT (SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score > ?2) + "
+                "(SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score = ?2 AND id < ?3)",
+                c->rank) &&
             c->Prepare("SELECT id, score, name, arrived FROM results WHERE game_type = ?1 "
                        "ORDER BY score DESC, id LIMIT ?2 OFFSET ?3",
                        c->page) &&

@@ -11,13 +11,13 @@ class Submission {
   public:
     enum class Status {
         ok,
-        tooLong,      // more digits than the longest result the service takes
-        badEncoding,  // not digits, a truncated value or a check byte that does not match
-        badFields,    // not score TAB type TAB name TAB "mvn" TAB "exe"
-        badScore,     // not a plain decimal number
-        badType,      // not "1", "2" or "3"
-        badName,      // a control character, or longer than the service takes
-        implausible,  // a score no game of that type can reach
+        tooLong,     // more digits than the longest result the service takes
+        badEncoding, // not digits, a truncated value or a check byte that does not match
+        badFields,   // not score TAB type TAB name TAB "mvn" TAB "exe"
+        badScore,    // not a plain decimal number
+        badType,     // not "1", "2" or "3"
+        badName,     // a control character, or longer than the service takes
+        implausible, // a score no game of that type can reach
     };
 
     // The longest name the service stores, in bytes; the longest value of e= that can hold one.

@@ -105,7 +105,8 @@ class Desktop {
             bool changed = false;
             for (int y = 0; y < boardSide && !changed; ++y)
                 for (int x = 0; x < boardSide && !changed; ++x)
-                    changed = XGetPixel(image, x, y) != before[static_cast<size_t>(y) * boardSide + x];
+                    changed =
+                        XGetPixel(image, x, y) != before[static_cast<size_t>(y) * boardSide + x];
             XDestroyImage(image);
             if (changed) return at;
         }
@@ -197,7 +198,8 @@ int main(int argc, char** argv) {
     std::vector<double> hover, click;
     // Hover: from a resting pointer, one jump onto another cell; only jumps that change the picture
     // (a block lit or unlit) count.
-    for (int tries = 0; hover.size() < static_cast<size_t>(wanted) && tries < wanted * 20; ++tries) {
+    for (int tries = 0; hover.size() < static_cast<size_t>(wanted) && tries < wanted * 20;
+         ++tries) {
         const auto [fromX, fromY] = cellCentre(static_cast<int>(pick() % 225));
         screen.Move(fromX, fromY);
         screen.WaitStill(left, top, 150, 2000);
@@ -209,7 +211,8 @@ int main(int argc, char** argv) {
         if (at >= 0) hover.push_back(at);
     }
     // Click: the pointer rests on a cell, then presses; only presses that take a block out count.
-    for (int tries = 0; click.size() < static_cast<size_t>(wanted) && tries < wanted * 20; ++tries) {
+    for (int tries = 0; click.size() < static_cast<size_t>(wanted) && tries < wanted * 20;
+         ++tries) {
         if (FindWindow(display, DefaultRootWindow(display), "Dialog window") != 0) {
             // Game over: the result window is in the way. Esc closes it; then a new game.
             screen.Key(XK_Escape);
@@ -237,7 +240,8 @@ int main(int argc, char** argv) {
     Report("hover", hover);
     Report("click", click);
     XCloseDisplay(display);
-    return hover.size() >= static_cast<size_t>(wanted) && click.size() >= static_cast<size_t>(wanted)
+    return hover.size() >= static_cast<size_t>(wanted) &&
+                   click.size() >= static_cast<size_t>(wanted)
                ? 0
                : 2;
 }

@@ -111,8 +111,8 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
     const int port = server.port();
     std::atomic<long> left{settings.requests};
     const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline =
-        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(settings.seconds));
+    const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
+                                                   std::chrono::duration<double>(settings.seconds));
     std::vector<Worker> workers(static_cast<std::size_t>(settings.connections));
     std::vector<std::thread> threads;
     for (int c = 0; c < settings.connections; ++c) {
@@ -149,7 +149,8 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
                 }
                 const Clock::time_point sent = Clock::now();
                 auto reply = client.Get(path.c_str());
-                const double ms = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+                const double ms =
+                    std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
                 if (!reply || reply->status != 200) {
                     ++me.failures;
                     continue;
@@ -175,8 +176,8 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
     }
     const double publishes = static_cast<double>(publishMs.size());
     const double reads = static_cast<double>(readMs.size());
-    std::printf("%s: %d connections, %.2f s, %ld failed\n", kind.c_str(), settings.connections, elapsed,
-                failures);
+    std::printf("%s: %d connections, %.2f s, %ld failed\n", kind.c_str(), settings.connections,
+                elapsed, failures);
     std::printf("  publishes %8.0f  %7.0f /s  p50 %6.2f ms  p99 %6.2f ms\n", publishes,
                 publishes / elapsed, Percentile(publishMs, 0.5), Percentile(publishMs, 0.99));
     std::printf("  reads     %8.0f  %7.0f /s  p50 %6.2f ms  p99 %6.2f ms\n", reads, reads / elapsed,

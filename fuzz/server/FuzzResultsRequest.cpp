@@ -68,7 +68,8 @@ void CheckRequest(const std::string& target) {
     ResultService::Request request;
     request.path = httplib::detail::decode_url(target.substr(0, question), false);
     httplib::Params params;
-    if (question != std::string::npos) httplib::detail::parse_query_text(target.substr(question + 1), params);
+    if (question != std::string::npos)
+        httplib::detail::parse_query_text(target.substr(question + 1), params);
     request.params.insert(params.begin(), params.end());
     request.remoteAddress = "127.0.0.1";
     request.nowMs = 1767225600000;

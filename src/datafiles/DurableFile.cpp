@@ -131,8 +131,8 @@ bool KeepByCopy(const std::string& fileName, const std::string& bytes) {
 bool KeepByMoving(const std::string& fileName) {
     for (int n = 0; n < keptNames; ++n) {
         const std::string candidate = KeptName(fileName, n);
-        if (renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, candidate.c_str(),
-                      RENAME_NOREPLACE) == 0)
+        if (renameat2(AT_FDCWD, fileName.c_str(), AT_FDCWD, candidate.c_str(), RENAME_NOREPLACE) ==
+            0)
             return true;
         if (errno != EEXIST) return false;
     }

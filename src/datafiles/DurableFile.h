@@ -14,8 +14,8 @@ constexpr std::size_t dataFileLimit = std::size_t{64} << 20;
 
 // What a whole-file read found.
 enum class ReadOutcome {
-    Read,       // a regular file, all of it now in the bytes
-    Missing,    // no regular file: nothing by that name, a folder, a FIFO, a device or a link to one
+    Read,    // a regular file, all of it now in the bytes
+    Missing, // no regular file: nothing by that name, a folder, a FIFO, a device or a link to one
     Unreadable, // a regular file that could not be read whole: no permission, an I/O error, or
                 // larger than the limit
 };

@@ -230,7 +230,8 @@ bool TScoresTable::WriteSealedFile(const std::string& fileName, std::string_view
     if (outcome == ReadOutcome::Read && !current.empty()) {
         std::string opened;
         std::uint32_t stored = 0, computed = 0;
-        damaged = damaged || OpenSealQuietly(current, opened, stored, computed) != SealState::Opened;
+        damaged =
+            damaged || OpenSealQuietly(current, opened, stored, computed) != SealState::Opened;
     }
     // Whatever it held stays beside it; if no copy can be kept, the file is not replaced.
     if (damaged && !KeepCopyBeside(target, outcome == ReadOutcome::Read ? &current : nullptr))

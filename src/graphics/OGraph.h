@@ -1,6 +1,6 @@
 // OGraph, the base of every drawable: geometry, visibility, alignment, containment, the lifetime
-// registry (GraphRegistry, IsLive, Release) and change reports to the window, which it knows only as
-// an OGraphHost.
+// registry (GraphRegistry, IsLive, Release) and change reports to the window, which it knows only
+// as an OGraphHost.
 #pragma once
 
 #include "OGraphNotify.h"
@@ -68,8 +68,8 @@ class OGraph {
 
     bool keep = false;
     OGraphHost* window = nullptr; // the engine window; not owned
-    OGraph* parent = nullptr;  // the clip or group whose child list holds this one; not owned
-    int32_t refCount = 0;      // clones whose source is this drawable
+    OGraph* parent = nullptr;     // the clip or group whose child list holds this one; not owned
+    int32_t refCount = 0;         // clones whose source is this drawable
     std::vector<int32_t> commands;
     uint32_t state = 0;
     uint8_t align = 0;

@@ -138,8 +138,9 @@ PlatformFolders::Inputs PlatformFolders::FromSystem(const std::string& dataOptio
     // Next to the binary first: a moved installed tree, or a second installation under another
     // prefix, reads the data of its own version.
     if (const std::string binary = RunningBinary(); !binary.empty())
-        inputs.installedData.push_back(
-            (fs::path(binary).parent_path() / MORVANE_DATA_FROM_BINARY).lexically_normal().string());
+        inputs.installedData.push_back((fs::path(binary).parent_path() / MORVANE_DATA_FROM_BINARY)
+                                           .lexically_normal()
+                                           .string());
     const std::string prefixData = fs::path(MORVANE_INSTALLED_DATA_DIR).lexically_normal().string();
     if (inputs.installedData.empty() || inputs.installedData.front() != prefixData)
         inputs.installedData.push_back(prefixData);

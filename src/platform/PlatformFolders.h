@@ -9,8 +9,8 @@ class PlatformFolders {
   public:
     // Everything the choice depends on; FromSystem fills it in from the running process.
     struct Inputs {
-        std::string dataOption;          // the folder given with --data, empty when none was
-        std::string workingDirectory;    // absolute
+        std::string dataOption;       // the folder given with --data, empty when none was
+        std::string workingDirectory; // absolute
         bool workingDirectoryWritable = false;
         std::vector<std::string> installedData; // installed data folders, the first found wins
         std::string dataHome;   // $XDG_DATA_HOME as it is set (may be empty or relative)

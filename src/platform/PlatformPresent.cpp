@@ -235,10 +235,10 @@ AxisTaps MakeTaps(int from, int to) {
     return taps;
 }
 
-// Rows of the source summed down, weighted, into `summed` (three sums per source pixel, each at most
-// 255 * 256): plain loops over contiguous bytes, which the compiler turns into vector code.
-void SumRows(const PixelView& source, int firstLine, const uint16_t* weights, int span,
-             int width, uint16_t* summed) {
+// Rows of the source summed down, weighted, into `summed` (three sums per source pixel, each at
+// most 255 * 256): plain loops over contiguous bytes, which the compiler turns into vector code.
+void SumRows(const PixelView& source, int firstLine, const uint16_t* weights, int span, int width,
+             uint16_t* summed) {
     const size_t count = static_cast<size_t>(width) * 3;
     std::fill(summed, summed + count, uint16_t{0});
     for (int tap = 0; tap < span; ++tap) {
@@ -252,8 +252,7 @@ void SumRows(const PixelView& source, int firstLine, const uint16_t* weights, in
 
 // One summed row averaged along x into `sums` (three per destination pixel, each at most
 // 255 * 256 * 256), with a span known at compile time (0: read it from the taps).
-template <int Span>
-void ReduceRow(const uint16_t* summed, const AxisTaps& taps, uint32_t* sums) {
+template <int Span> void ReduceRow(const uint16_t* summed, const AxisTaps& taps, uint32_t* sums) {
     const int span = Span != 0 ? Span : taps.span;
     const int count = static_cast<int>(taps.first.size());
     const int* first = taps.first.data();

@@ -703,7 +703,8 @@ void PlatformWindow::UsableArea(tagRECT& rect) {
     rect = {};
     if (!PlatformLoop::Started()) return;
     SDL_Rect bounds;
-    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0) return;
+    if (SDL_GetDisplayUsableBounds(0, &bounds) != 0 && SDL_GetDisplayBounds(0, &bounds) != 0)
+        return;
     const int reduction = PlatformScale::Reduction();
     if (reduction != PlatformReduction::Whole) {
         // Inward on every side: whatever lies inside in unscaled pixels lies inside on the screen.

@@ -387,7 +387,8 @@ TEST_F(EditTest, RandomEditingAgreesWithAModel) {
             window->KeyChar(ch);
             if (ch >= 32) model.insert(static_cast<size_t>(caret++), 1, static_cast<char>(ch));
         } else if (action < 9) {
-            const int keys[] = {KeyBackspace, KeyDelete, KeyHome, KeyEnd, KeyArrowLeft, KeyArrowRight};
+            const int keys[] = {KeyBackspace, KeyDelete,    KeyHome,
+                                KeyEnd,       KeyArrowLeft, KeyArrowRight};
             const int key = keys[pick(6)];
             what = "key " + std::to_string(key);
             Press(key);

@@ -136,7 +136,8 @@ TEST_F(DurableFileTest, OnlyRegularFilesAreReadAndNothingElseIsReplaced) {
     }
     EXPECT_EQ(std::filesystem::status(fifo).type(), std::filesystem::file_type::fifo);
     EXPECT_EQ(std::filesystem::read_symlink(zeroLink), "/dev/zero");
-    EXPECT_THAT(folder.Entries(), ElementsAre("dangling", "directory", "fifo", "table.dat", "zero"));
+    EXPECT_THAT(folder.Entries(),
+                ElementsAre("dangling", "directory", "fifo", "table.dat", "zero"));
 }
 
 TEST_F(DurableFileTest, AFileBeyondTheLimitIsUnreadable) {
@@ -179,8 +180,8 @@ TEST_F(DurableFileTest, TemporariesOfKilledSavesGoAtTheNextLoad) {
     const std::string alive = std::to_string(getpid());
     for (const std::string& name : std::vector<std::string>{
              ".table.dat.tmp-" + dead + "-0", ".table.dat.tmp-" + dead + "-17",
-          ".state.dat.tmp-" + dead + "-3", ".table.dat.tmp-" + alive + "-0",
-          ".table.dat.tmp-x-0", ".other.dat.tmp-" + dead + "-0", "table.dat.tmp-" + dead + "-0"})
+             ".state.dat.tmp-" + dead + "-3", ".table.dat.tmp-" + alive + "-0",
+             ".table.dat.tmp-x-0", ".other.dat.tmp-" + dead + "-0", "table.dat.tmp-" + dead + "-0"})
         WriteBytes(folder.File(name), "partial");
 
     table.Load(file);

@@ -115,9 +115,8 @@ TEST_F(KeptCopyTest, AnUnreadableTableIsKeptWhereverTheFailureComesFrom) {
                          Case{"an I/O error, no second link", ReadStep::Read, false}}) {
         SCOPED_TRACE(c.what);
         SetReadStepHookForTesting([&](ReadStep step) { return step != c.failing; });
-        SetWriteStepHookForTesting([&](WriteStep step) {
-            return c.linkAllowed || step != WriteStep::Link;
-        });
+        SetWriteStepHookForTesting(
+            [&](WriteStep step) { return c.linkAllowed || step != WriteStep::Link; });
         ASSERT_TRUE(RecordResult("2002-1-1\tNew\t1\t10"));
         SetReadStepHookForTesting({});
         SetWriteStepHookForTesting({});

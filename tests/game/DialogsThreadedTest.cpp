@@ -2,7 +2,8 @@
 // "Ok" in the options window rebuilds the board, "Yes" in the clear-scores question empties the
 // scores window's rows, and a quick double click on "Ok" or "Publish" acts once. Clicks are queued
 // as input messages, so a second click already waits behind the close the first one posts. Part of
-// the ThreadSanitizer run, which also checks that no child's lock is held while a parent's is taken.
+// the ThreadSanitizer run, which also checks that no child's lock is held while a parent's is
+// taken.
 #include "Game.h"
 #include "GameTestSupport.h"
 #include "OButton.h"

@@ -109,10 +109,14 @@ TEST_F(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {
 TEST_F(TextFitTest, TheWidestStatusLinesFitThePanel) {
     gameType = gameTurnPlay;
     game->ApplyGameTypeTexts();
-    const char* texts[] = {"Possible moves: 112",        "Game Over!",
-                           "Computer's turn",            "8 Blocks (of 2-10 squares)",
-                           "88 Blocks (of 10-11 squares)", "112 Blocks (of 2-114 squares)",
-                           "112 Blocks (of 113-114 squares)", "112 Blocks (of 114 squares)"};
+    const char* texts[] = {"Possible moves: 112",
+                           "Game Over!",
+                           "Computer's turn",
+                           "8 Blocks (of 2-10 squares)",
+                           "88 Blocks (of 10-11 squares)",
+                           "112 Blocks (of 2-114 squares)",
+                           "112 Blocks (of 113-114 squares)",
+                           "112 Blocks (of 114 squares)"};
     for (const char* text : texts) {
         game->ShowStatus(text);
         OText* line = game->statusLine;

@@ -283,8 +283,8 @@ TEST_F(OBitmapFile, OnlyRegularFilesAreRead) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string zero = Write({}) + ".zero";
     std::filesystem::create_symlink("/dev/zero", zero);
-    for (const std::string& path : {fifo, zero, std::string("/dev/zero"),
-                                    std::filesystem::temp_directory_path().string()}) {
+    for (const std::string& path :
+         {fifo, zero, std::string("/dev/zero"), std::filesystem::temp_directory_path().string()}) {
         auto* bitmap = new OBitmap;
         ReleaseAtEnd endBitmap(bitmap);
         EXPECT_FALSE(bitmap->LoadFile(path.c_str())) << path;

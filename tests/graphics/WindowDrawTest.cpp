@@ -261,8 +261,7 @@ TEST(GeneratedClips, EveryFileReads) {
     if (dataDir.empty()) GTEST_SKIP() << "no generated data (build the morvane_data target)";
     int files = 0;
     for (const char* folder : {"CLP", "SKINS"})
-        for (const auto& entry :
-             std::filesystem::directory_iterator(dataDir / folder)) {
+        for (const auto& entry : std::filesystem::directory_iterator(dataDir / folder)) {
             if (entry.path().extension() != ".clp") continue;
             ++files;
             std::ifstream file(entry.path(), std::ios::binary);

@@ -24,7 +24,8 @@ class FoldersTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_FALSE(scratch.path.empty()); }
     void TearDown() override {
-        PlatformFolders::Use({.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
+        PlatformFolders::Use(
+            {.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
     }
 
     // A folder below the scratch root, with a CLP folder when it is to hold the game's data.
@@ -59,28 +60,68 @@ TEST_F(FoldersTest, DataComesFromTheOptionThenAPortableFolderThenTheInstalledTre
         bool portable;
     };
     const Case cases[] = {
-        {"--data wins over data in the working directory", installed, portable, true,
-         {installed}, Source::Option, installed, false},
-        {"a relative --data is taken from the working directory", "../prefix/./share/morvane",
-         portable, true, {}, Source::Option, installed, false},
-        {"a writable working directory with data is portable", "", portable, true, {installed},
-         Source::WorkingDirectory, "", true},
-        {"a read-only one lends its data but not its files", "", portable, false, {installed},
-         Source::WorkingDirectory, "", false},
-        {"the installed folder as working directory keeps no files", "", installed, true,
-         {missing, installed}, Source::WorkingDirectory, "", false},
-        {"without data here the first installed folder that has it", "", empty, true,
-         {missing, installed}, Source::Installed, installed, false},
+        {"--data wins over data in the working directory",
+         installed,
+         portable,
+         true,
+         {installed},
+         Source::Option,
+         installed,
+         false},
+        {"a relative --data is taken from the working directory",
+         "../prefix/./share/morvane",
+         portable,
+         true,
+         {},
+         Source::Option,
+         installed,
+         false},
+        {"a writable working directory with data is portable",
+         "",
+         portable,
+         true,
+         {installed},
+         Source::WorkingDirectory,
+         "",
+         true},
+        {"a read-only one lends its data but not its files",
+         "",
+         portable,
+         false,
+         {installed},
+         Source::WorkingDirectory,
+         "",
+         false},
+        {"the installed folder as working directory keeps no files",
+         "",
+         installed,
+         true,
+         {missing, installed},
+         Source::WorkingDirectory,
+         "",
+         false},
+        {"without data here the first installed folder that has it",
+         "",
+         empty,
+         true,
+         {missing, installed},
+         Source::Installed,
+         installed,
+         false},
         {"no data anywhere", "", empty, true, {missing}, Source::NotFound, "", false},
     };
     const std::string dataHome = (root / "xdg-data").string();
     const std::string configHome = (root / "xdg-config").string();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PlatformFolders::Choice choice = PlatformFolders::Choose(
-            {.dataOption = c.option, .workingDirectory = c.cwd, .workingDirectoryWritable = c.writable,
-             .installedData = c.installedData, .dataHome = dataHome, .configHome = configHome,
-             .home = "/nowhere"});
+        const PlatformFolders::Choice choice =
+            PlatformFolders::Choose({.dataOption = c.option,
+                                     .workingDirectory = c.cwd,
+                                     .workingDirectoryWritable = c.writable,
+                                     .installedData = c.installedData,
+                                     .dataHome = dataHome,
+                                     .configHome = configHome,
+                                     .home = "/nowhere"});
         EXPECT_EQ(choice.source, c.source);
         EXPECT_EQ(choice.dataFolder, c.dataFolder);
         EXPECT_EQ(choice.portable, c.portable);
@@ -115,9 +156,14 @@ TEST_F(FoldersTest, UserFilesFollowTheBaseDirectoryVariablesWithTheirHomeFallbac
     const std::string empty = Folder("empty", false);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const PlatformFolders::Choice choice = PlatformFolders::Choose(
-            {.dataOption = "", .workingDirectory = empty, .workingDirectoryWritable = true,
-             .installedData = {}, .dataHome = c.dataHome, .configHome = c.configHome, .home = c.home});
+        const PlatformFolders::Choice choice =
+            PlatformFolders::Choose({.dataOption = "",
+                                     .workingDirectory = empty,
+                                     .workingDirectoryWritable = true,
+                                     .installedData = {},
+                                     .dataHome = c.dataHome,
+                                     .configHome = c.configHome,
+                                     .home = c.home});
         EXPECT_EQ(choice.scoresFile, c.scores);
         EXPECT_EQ(choice.settingsFile, c.settings);
     }
@@ -130,16 +176,16 @@ TEST_F(FoldersTest, TheFirstWriteMakesTheMissingFoldersForTheOwnerOnly) {
     fs::permissions(root / "home", fs::perms(0755));
     const fs::path settings = root / "home/.config/morvane/state.dat";
     const fs::path scores = root / "home/.local/share/morvane/table.dat";
-    PlatformFolders::Use({.dataFolder = "", .scoresFile = scores.string(),
-                          .settingsFile = settings.string()});
+    PlatformFolders::Use(
+        {.dataFolder = "", .scoresFile = scores.string(), .settingsFile = settings.string()});
     EXPECT_EQ(PlatformFolders::SettingsFile(), settings.string());
     EXPECT_FALSE(fs::exists(settings.parent_path())) << "reading alone makes no folder";
 
     EXPECT_EQ(PlatformFolders::SettingsFileForWriting(), settings.string());
     EXPECT_EQ(PlatformFolders::ScoresFileForWriting(), scores.string());
     umask(savedMask);
-    for (const char* made : {".config", ".config/morvane", ".local", ".local/share",
-                             ".local/share/morvane"})
+    for (const char* made :
+         {".config", ".config/morvane", ".local", ".local/share", ".local/share/morvane"})
         EXPECT_EQ(Mode(root / "home" / made), 0700u) << made;
     EXPECT_EQ(Mode(root / "home"), 0755u) << "a folder that exists keeps its mode";
     // A second write finds everything in place.
@@ -193,8 +239,8 @@ TEST_F(FoldersTest, TheDataFolderStandsInFrontOfTheGamesRelativeNames) {
         {"/usr/share/morvane", "/tmp/fixture.clp", "/tmp/fixture.clp"},
     };
     for (const Case& c : cases) {
-        PlatformFolders::Use({.dataFolder = c.folder, .scoresFile = "table.dat",
-                              .settingsFile = "state.dat"});
+        PlatformFolders::Use(
+            {.dataFolder = c.folder, .scoresFile = "table.dat", .settingsFile = "state.dat"});
         EXPECT_EQ(PlatformPath::DataFolder(), c.folder);
         EXPECT_EQ(PlatformPath::Native(c.game), c.native) << c.folder << " + " << c.game;
     }

@@ -111,8 +111,8 @@ TEST_F(PlatformSoundTest, MissingAndBrokenFilesPlayNothingAndBlockNothing) {
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const std::string zero = folder + "/zero.wav";
     std::filesystem::create_symlink("/dev/zero", zero);
-    for (const std::string& path : {folder + "/missing.wav", garbage, truncated, empty, folder,
-                                    fifo, zero, std::string()}) {
+    for (const std::string& path :
+         {folder + "/missing.wav", garbage, truncated, empty, folder, fifo, zero, std::string()}) {
         EXPECT_FALSE(PlatformSound::Play(path)) << path;
         EXPECT_FALSE(PlatformSound::IsPlaying()) << path;
     }

@@ -43,7 +43,8 @@ class UserFilesAt {
         PlatformFolders::Use({.dataFolder = "", .scoresFile = scores, .settingsFile = settings});
     }
     ~UserFilesAt() {
-        PlatformFolders::Use({.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
+        PlatformFolders::Use(
+            {.dataFolder = "", .scoresFile = "table.dat", .settingsFile = "state.dat"});
     }
     UserFilesAt(const UserFilesAt&) = delete;
     UserFilesAt& operator=(const UserFilesAt&) = delete;
@@ -98,7 +99,6 @@ class DialogTest : public ::testing::Test {
         dialog->FrameStep(1000);
         return dialog;
     }
-
 
     // Whether moving the pointer onto a control starts a sound; the sound is stopped again after.
     static bool HoverPlaysSound(OWindow* w, OGraph* control) {

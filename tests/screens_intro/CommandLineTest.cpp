@@ -112,7 +112,9 @@ TEST(CommandLine, AnswersGoToTheRightStreamWithTheirExitCodes) {
     const Case cases[] = {
         {{"--help"}, 0, "usage: morvane [--data DIR] [--scale N] [--help] [--version]\n", ""},
         {{"--version"}, 0, "morvane " MORVANE_VERSION "\n", ""},
-        {{"--fullscreen"}, ExitBadCommandLine, "",
+        {{"--fullscreen"},
+         ExitBadCommandLine,
+         "",
          "morvane: unknown argument '--fullscreen'\nusage: morvane"},
         {{"--scale", "9"}, ExitBadCommandLine, "", "--scale takes 1, 2 or 3, not '9'"},
     };

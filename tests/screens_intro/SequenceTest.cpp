@@ -254,9 +254,9 @@ TEST_F(SequenceTest, AnIntroClosedFromTheDesktopCountsAsFinishedAndTheGameWindow
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
             windowsAfterClose = OWindow::LiveWindowCount();
             gameOpened = closed && WithGame([](OMorvaneWindow* game) {
-                game->finished = true;
-                PlatformWindow::Post(game->systemWindow, PlatformMouseMove, 0, 0);
-            });
+                             game->finished = true;
+                             PlatformWindow::Post(game->systemWindow, PlatformMouseMove, 0, 0);
+                         });
             return gameOpened;
         });
         EXPECT_TRUE(gameOpened) << "round " << round;
@@ -370,8 +370,8 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
         for (int frame = 0; frame < 10; ++frame) {
             std::vector<uint8_t> bgr;
             for (int i = 0; i < 32 * 32; ++i)
-                bgr.insert(bgr.end(), {uint8_t(SkinRgb), uint8_t(SkinRgb >> 8),
-                                       uint8_t(SkinRgb >> 16)});
+                bgr.insert(bgr.end(),
+                           {uint8_t(SkinRgb), uint8_t(SkinRgb >> 8), uint8_t(SkinRgb >> 16)});
             clip.AddFrame(clip.AddImage(ClipWriter::Image::Bgr24(32, 32, bgr, 0x01000000)));
         }
         ASSERT_TRUE(clip.WriteFile("SKINS/3.clp"));

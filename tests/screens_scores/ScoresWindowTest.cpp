@@ -403,8 +403,7 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700) + Line("Cid", "3", 500));
     OWndScores* w = OpenScores("1");
     ASSERT_EQ(Rows(w)[0], std::make_pair(std::string("Ann"), std::string("900")));
-    ASSERT_EQ(w->PixelAt(w->nameRows[0]->winX + 2, w->nameRows[0]->winY + RowHeight / 2),
-              BoxRgb);
+    ASSERT_EQ(w->PixelAt(w->nameRows[0]->winX + 2, w->nameRows[0]->winY + RowHeight / 2), BoxRgb);
 
     ClickControl(w, w->clearButton);
     OWndScoresClear* question = w->clearWindow;
@@ -553,8 +552,8 @@ TEST_F(ScoresWindowTest, ClearQuestionKeys) {
         int key;
         bool cleared;
     };
-    for (const Case c : {Case{KeyEnter, false}, Case{KeyEscape, false}, Case{'N', false},
-                         Case{'Y', true}}) {
+    for (const Case c :
+         {Case{KeyEnter, false}, Case{KeyEscape, false}, Case{'N', false}, Case{'Y', true}}) {
         SCOPED_TRACE(c.key);
         WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
         OWndScores* w = OpenScores("1");

@@ -74,7 +74,8 @@ TEST(ResultsDecoder, GameResultsWithRandomNamesReadBackFieldByField) {
         }
         const int type = 1 + static_cast<int>(random() % 3);
         const std::int64_t score = static_cast<std::int64_t>(2 + random() % 200) * 100;
-        const Submission read = Submission::FromDigits(GameDigits(score, std::to_string(type), name));
+        const Submission read =
+            Submission::FromDigits(GameDigits(score, std::to_string(type), name));
         ASSERT_EQ(read.status, Status::ok) << "round " << round;
         EXPECT_EQ(read.score, score);
         EXPECT_EQ(read.gameType, type);
@@ -101,13 +102,14 @@ TEST(ResultsDecoder, DamagedValuesAreRefused) {
         {"a space", " " + good.substr(1), ResultsCode::DecodeStatus::notDigits},
         {"only one check byte", good.substr(0, 3), ResultsCode::DecodeStatus::tooShort},
         {"a triple above 255", "256" + good.substr(3), ResultsCode::DecodeStatus::badTriple},
-        {"one byte short", good.substr(0, good.size() - 3), ResultsCode::DecodeStatus::badCheckByte},
+        {"one byte short", good.substr(0, good.size() - 3),
+         ResultsCode::DecodeStatus::badCheckByte},
         {"first check byte off", WithCheckBytes(payload, (sum + 1) & 0xff, maskedSum),
          ResultsCode::DecodeStatus::badCheckByte},
         {"second check byte off", WithCheckBytes(payload, sum, (maskedSum + 1) & 0xff),
          ResultsCode::DecodeStatus::badCheckByte},
-        {"another mask", ResultsCode::Encode(payload, static_cast<std::uint8_t>(otherMask),
-                                             ResultsCode::Start()),
+        {"another mask",
+         ResultsCode::Encode(payload, static_cast<std::uint8_t>(otherMask), ResultsCode::Start()),
          ResultsCode::DecodeStatus::badCheckByte},
         {"another start value",
          ResultsCode::Encode(payload, ResultsCode::Mask(),
@@ -167,7 +169,8 @@ TEST(ScoreBounds, EachTypeReachesWhatItsRulesAllowAndNoMore) {
     const std::int64_t wholeBoard = BlockPoints(boardCells, gameCollector);
     const std::int64_t removerAll = BlockPoints(boardCells, gameRemover);
     const std::int64_t oneMoveClear = removerAll + clearBonus - clearBonusPerMove;
-    const std::int64_t slowestClear = removerAll + clearBonus - clearBonusPerMove * (boardCells / 2);
+    const std::int64_t slowestClear =
+        removerAll + clearBonus - clearBonusPerMove * (boardCells / 2);
     const struct {
         int type;
         std::int64_t score;

@@ -12,12 +12,12 @@ TEST(TextEscape, Windows1252BytesBecomeTheirCharactersInUtf8) {
     } cases[] = {
         {"Ann", "Ann"},
         {"", ""},
-        {"\x80", "\xe2\x82\xac"},           // the euro sign
-        {"\x9f", "\xc5\xb8"},               // Y with diaeresis
-        {"\x85", "\xe2\x80\xa6"},           // the ellipsis
-        {"Zo\xeb", "Zo\xc3\xab"},           // e with diaeresis, as in Latin-1
-        {"\xa0\xff", "\xc2\xa0\xc3\xbf"},   // the top of the range
-        {"\x81\x8d\x8f\x90\x9d",            // the five unassigned bytes
+        {"\x80", "\xe2\x82\xac"},         // the euro sign
+        {"\x9f", "\xc5\xb8"},             // Y with diaeresis
+        {"\x85", "\xe2\x80\xa6"},         // the ellipsis
+        {"Zo\xeb", "Zo\xc3\xab"},         // e with diaeresis, as in Latin-1
+        {"\xa0\xff", "\xc2\xa0\xc3\xbf"}, // the top of the range
+        {"\x81\x8d\x8f\x90\x9d",          // the five unassigned bytes
          "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},
     };
     for (const auto& c : cases)

@@ -40,7 +40,8 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
   protected:
     // The --db setting of a new, empty store of the kind under test; empty after a skip.
     std::string NewStore() {
-        if (GetParam() == "sqlite") return "sqlite:" + folder.File("results" + std::to_string(++stores) + ".db");
+        if (GetParam() == "sqlite")
+            return "sqlite:" + folder.File("results" + std::to_string(++stores) + ".db");
         PostgresServer* postgres = Postgres();
         if (!postgres->running()) return "";
         return postgres->NewDatabase();
@@ -51,8 +52,8 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
             GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->failure();
         db = NewStore();
         ASSERT_FALSE(db.empty());
-        server = std::make_unique<ServerProcess>(MORVANE_RESULTS_PROGRAM,
-                                                 std::vector<std::string>{"--db", db, "--rate-limit", "0"});
+        server = std::make_unique<ServerProcess>(
+            MORVANE_RESULTS_PROGRAM, std::vector<std::string>{"--db", db, "--rate-limit", "0"});
         ASSERT_NE(server->port(), 0) << server->Log();
     }
 
@@ -120,7 +121,8 @@ TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
         int status;
     } cases[] = {
         {"a truncated result", "GET", good.substr(0, good.size() - 4), 400},
-        {"a tampered result", "GET", good.substr(0, good.size() - 1) + (good.back() == '1' ? "2" : "1"), 400},
+        {"a tampered result", "GET",
+         good.substr(0, good.size() - 1) + (good.back() == '1' ? "2" : "1"), 400},
         {"an empty e", "GET", "/cgi-bin/gameres.pl?e=", 400},
         {"an unknown path", "GET", "/index.php", 404},
         {"an e longer than any result", "GET", good + std::string(4000, '0'), 400},
@@ -154,9 +156,10 @@ TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
             auto client = Client();
             for (int i = 0; i < each; ++i) {
                 // Every thread sends the same first result, then results of its own.
-                const std::string path = i == 0 ? PublishPath(5000, "2", "same")
-                                                : PublishPath(100 * (2 + i), "2",
-                                                              "t" + std::to_string(t) + "-" + std::to_string(i));
+                const std::string path =
+                    i == 0 ? PublishPath(5000, "2", "same")
+                           : PublishPath(100 * (2 + i), "2",
+                                         "t" + std::to_string(t) + "-" + std::to_string(i));
                 auto reply = client.Get(path.c_str());
                 if (reply && reply->status == 200) ++ok;
             }
@@ -184,9 +187,10 @@ TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
         workers.emplace_back([port, t, &ok] {
             httplib::Client client("127.0.0.1", port);
             for (int i = 0; i < 10; ++i) {
-                const std::string path = i % 2 == 0 ? PublishPath(7000, "2", "twin")
-                                                    : PublishPath(300 * (i + 1), "2",
-                                                                  "p" + std::to_string(t) + "-" + std::to_string(i));
+                const std::string path =
+                    i % 2 == 0 ? PublishPath(7000, "2", "twin")
+                               : PublishPath(300 * (i + 1), "2",
+                                             "p" + std::to_string(t) + "-" + std::to_string(i));
                 auto reply = client.Get(path.c_str());
                 if (reply && reply->status == 200) ++ok;
             }
@@ -221,7 +225,8 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     to.sin_port = htons(static_cast<std::uint16_t>(server->port()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
-    const std::string request = "GET " + PublishPath(1200, "2", "late") + " HTTP/1.1\r\nHost: x\r\n";
+    const std::string request =
+        "GET " + PublishPath(1200, "2", "late") + " HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(link, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(server->pid(), SIGTERM);
@@ -256,4 +261,6 @@ TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, HttpTest, ::testing::Values("sqlite", "postgresql"),
-                         [](const ::testing::TestParamInfo<std::string>& store) { return store.param; });
+                         [](const ::testing::TestParamInfo<std::string>& store) {
+                             return store.param;
+                         });

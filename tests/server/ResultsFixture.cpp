@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
         table.AddRecord(std::string("2027-1-2\t") + argv[5] + "\t" + argv[4] + "\t" + argv[3]);
         return table.Save(argv[2]) ? 0 : 1;
     }
-    std::fputs("usage: results_fixture path SCORE TYPE NAME | table FILE SCORE TYPE NAME\n", stderr);
+    std::fputs("usage: results_fixture path SCORE TYPE NAME | table FILE SCORE TYPE NAME\n",
+               stderr);
     return 2;
 }

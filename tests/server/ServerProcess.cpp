@@ -51,12 +51,13 @@ int WaitFor(int pid, double seconds) {
 
 } // namespace
 
-ServerProcess::ServerProcess(const std::string& program, const std::vector<std::string>& arguments) {
+ServerProcess::ServerProcess(const std::string& program,
+                             const std::vector<std::string>& arguments) {
     static int counter = 0;
-    logFile = (std::filesystem::temp_directory_path() /
-               ("morvane-results-" + std::to_string(getpid()) + "-" + std::to_string(++counter) +
-                ".log"))
-                  .string();
+    logFile =
+        (std::filesystem::temp_directory_path() /
+         ("morvane-results-" + std::to_string(getpid()) + "-" + std::to_string(++counter) + ".log"))
+            .string();
     int out[2];
     if (pipe(out) != 0) return;
     std::vector<std::string> words{program};
@@ -136,13 +137,14 @@ PostgresServer::PostgresServer() {
             return;
         }
     }
-    if (!Run({bin + "/initdb", "-D", folder + "/data", "-A", "trust", "-U", "morvane", "-E",
-              "UTF8", "--no-sync", "--no-locale"})) {
+    if (!Run({bin + "/initdb", "-D", folder + "/data", "-A", "trust", "-U", "morvane", "-E", "UTF8",
+              "--no-sync", "--no-locale"})) {
         reason = "initdb failed";
         return;
     }
     if (!Run({bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/server.log", "-w", "-t",
-              "30", "-o", "-k " + folder + " -c listen_addresses= -c fsync=off -c max_connections=200",
+              "30", "-o",
+              "-k " + folder + " -c listen_addresses= -c fsync=off -c max_connections=200",
               "start"})) {
         reason = "pg_ctl start failed (see " + folder + "/server.log)";
         return;

@@ -33,7 +33,8 @@ class ServiceTest : public ::testing::Test {
 
     ResultService::Reply Publish(std::int32_t score, const std::string& type,
                                  const std::string& name) {
-        const std::string address = ResultsPayload::Address(ResultsPayload::Text(score, type, name));
+        const std::string address =
+            ResultsPayload::Address(ResultsPayload::Text(score, type, name));
         return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
     }
 
@@ -169,7 +170,8 @@ TEST_F(ServiceTest, HostileNamesAreShownAsText) {
     const std::string hostile = "<script>alert('x')</script>&\"\x80";
     const std::string page = Publish(400, "2", hostile).body;
     EXPECT_EQ(page.find("<script"), std::string::npos);
-    const std::string shown = "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;\xe2\x82\xac";
+    const std::string shown =
+        "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;\xe2\x82\xac";
     EXPECT_EQ(HighlightedRow(page), "1|" + shown + "|400");
     EXPECT_NE(Get("/").body.find(shown), std::string::npos);
     const std::string json = Get("/api/v1/leaderboard", {{"type", "2"}}).body;
@@ -192,12 +194,15 @@ TEST_F(ServiceTest, TheLeaderboardPagesInJsonAndOnTheGamesPage) {
     EXPECT_EQ(json.body.find("\"rank\":26"), std::string::npos);
 
     const std::string first = Get("/").body;
-    EXPECT_NE(first.find("<td class=\"rank\">20</td><td class=\"name\">n6</td>"), std::string::npos);
+    EXPECT_NE(first.find("<td class=\"rank\">20</td><td class=\"name\">n6</td>"),
+              std::string::npos);
     EXPECT_EQ(first.find("<td class=\"rank\">21</td>"), std::string::npos);
     EXPECT_NE(first.find("href=\"/?p1=0&amp;p2=1&amp;p3=0#type2\">Next</a>"), std::string::npos);
     const std::string second = Get("/", {{"p2", "1"}}).body;
-    EXPECT_NE(second.find("<td class=\"rank\">21</td><td class=\"name\">n5</td>"), std::string::npos);
-    EXPECT_NE(second.find("href=\"/?p1=0&amp;p2=0&amp;p3=0#type2\">Previous</a>"), std::string::npos);
+    EXPECT_NE(second.find("<td class=\"rank\">21</td><td class=\"name\">n5</td>"),
+              std::string::npos);
+    EXPECT_NE(second.find("href=\"/?p1=0&amp;p2=0&amp;p3=0#type2\">Previous</a>"),
+              std::string::npos);
     EXPECT_NE(second.find("Collector</h2>\n<p class=\"empty\">"), std::string::npos);
 }
 

@@ -52,8 +52,8 @@ void IconArt::Draw(cairo_t* cr, double size) {
         const Colour& c = picks[k];
         Painter::RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
         cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y, 0, y + s);
-        for (const auto& [at, stop] : {std::pair{0.0, c.Lighter(0.3)}, std::pair{0.55, c},
-                                       std::pair{1.0, c.Darker(0.3)}})
+        for (const auto& [at, stop] :
+             {std::pair{0.0, c.Lighter(0.3)}, std::pair{0.55, c}, std::pair{1.0, c.Darker(0.3)}})
             cairo_pattern_add_color_stop_rgb(gloss, at, stop.r, stop.g, stop.b);
         cairo_set_source(cr, gloss);
         cairo_pattern_destroy(gloss);

@@ -28,7 +28,8 @@ class Painter {
     // Path helpers: they start a new sub-path and leave it current.
     void RoundedRect(double x, double y, double w, double h, double radius) const;
     // The same rounded rectangle on any cairo context (an SVG surface has no Painter).
-    static void RoundedRect(cairo_t* context, double x, double y, double w, double h, double radius);
+    static void RoundedRect(cairo_t* context, double x, double y, double w, double h,
+                            double radius);
     void Circle(double cx, double cy, double radius) const;
     // A regular polygon or star: points corners, inner radius 0 for a plain polygon.
     void Star(double cx, double cy, int points, double outer, double inner, double turn) const;

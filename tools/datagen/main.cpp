@@ -21,10 +21,8 @@
 namespace {
 
 int Usage() {
-    std::fprintf(
-        stderr,
-        "usage: datagen [--out DATA_DIR] [--icons ICON_DIR --icon-name NAME]\n"
-        "               [--contact-sheet FILE.png] [--layout-preview FILE.png]\n");
+    std::fprintf(stderr, "usage: datagen [--out DATA_DIR] [--icons ICON_DIR --icon-name NAME]\n"
+                         "               [--contact-sheet FILE.png] [--layout-preview FILE.png]\n");
     return 2;
 }
 
