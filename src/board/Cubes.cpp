@@ -1,20 +1,11 @@
-// The board model and the process-wide random source.
+// The board model, and the process-wide random source's free functions.
 #include "Cubes.h"
 
 #include "BlockWalk.h"
 
 #include <algorithm>
 
-std::array<std::uint8_t, boardCells> visitMarks{};
-
-namespace {
-
-// The state before any seeding is 1: low word 1, high word 0.
-std::uint64_t randomState = 1;
-
-constexpr std::uint64_t randomMultiplier = (std::uint64_t{346} << 32) + 20021;
-
-} // namespace
+thread_local std::array<std::uint8_t, boardCells> visitMarks{};
 
 void ClearVisitMarks() {
     visitMarks.fill(0);
@@ -78,35 +69,34 @@ void ClearChildren(Node& node) {
 }
 
 void FillRandom(Board& board, std::array<std::int32_t, colourCount>& counters) {
+    FillRandom(board, counters, ProcessRandom());
+}
+
+void FillRandom(Board& board, std::array<std::int32_t, colourCount>& counters,
+                RandomSource& random) {
     for (auto& cell : board) {
-        const int colour = Random31() % colourCount;
+        const int colour = random.Next31() % colourCount;
         cell = static_cast<std::int8_t>(colour + 1);
         ++counters[colour];
     }
 }
 
 int Random31() {
-    randomState = randomState * randomMultiplier + 1;
-    return static_cast<int>((randomState >> 32) & 0x7fffffffu);
+    return ProcessRandom().Next31();
 }
 
 int Random15() {
-    // Only the low word steps; the high word is left as it is.
-    std::uint32_t low = static_cast<std::uint32_t>(randomState);
-    low = low * 22695477u + 1u;
-    randomState = (randomState & 0xffffffff00000000ull) | low;
-    return static_cast<int>((low >> 16) & 0x7fffu);
+    return ProcessRandom().Next15();
 }
 
 void SeedRandom(std::uint32_t x) {
-    randomState = x;
-    Random15();
+    ProcessRandom().Seed(x);
 }
 
 std::uint64_t RandomState() {
-    return randomState;
+    return ProcessRandom().State();
 }
 
 void SetRandomState(std::uint64_t state) {
-    randomState = state;
+    ProcessRandom().SetState(state);
 }

@@ -2,6 +2,8 @@
 // Standard library only; nothing here knows about windows.
 #pragma once
 
+#include "RandomSource.h"
+
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -27,8 +29,9 @@ struct Node {
 };
 
 // Flood-fill marks, one byte per cell: 0 means not yet visited. Callers clear them before a series
-// of searches; FloodFill only ever sets them.
-extern std::array<std::uint8_t, boardCells> visitMarks;
+// of searches; FloodFill only ever sets them. One set per thread, so that several games (the
+// results service replays lines on many threads) never share them.
+extern thread_local std::array<std::uint8_t, boardCells> visitMarks;
 void ClearVisitMarks();
 
 // Appends to node.cells every unvisited cell of `colour` connected to `start`, depth first in the
@@ -76,12 +79,14 @@ int CountMoves(Node& node);
 // Discards the node's children and everything below them.
 void ClearChildren(Node& node);
 
-// Fills every cell with a random colour and adds each cell to counters[colour - 1]; the caller
-// zeroes the counters first.
+// Fills every cell, in index order, with a random colour drawn from `random` (the process-wide
+// source without it) and adds each cell to counters[colour - 1]; the caller zeroes the counters.
 void FillRandom(Board& board, std::array<std::int32_t, colourCount>& counters);
+void FillRandom(Board& board, std::array<std::int32_t, colourCount>& counters,
+                RandomSource& random);
 
-// The process-wide pseudo-random source: one 64-bit state shared by the board generator, the
-// computer's tie-break and the filler bytes of sealed files.
+// The process-wide pseudo-random source (ProcessRandom): the filler bytes of sealed files, and
+// the tests and benchmarks that set its state.
 void SeedRandom(std::uint32_t x);
 int Random31();
 int Random15();

@@ -242,7 +242,7 @@ int Evaluate(Node& node, int depthLimit) {
     return best;
 }
 
-int ChooseMoveWholeTree(Node& root, int depthLimit) {
+int ChooseMoveWholeTree(Node& root, int depthLimit, RandomSource& random) {
     root.score = 0;
     root.depth = 0;
     ClearChildren(root);
@@ -257,13 +257,13 @@ int ChooseMoveWholeTree(Node& root, int depthLimit) {
         best = value;
         candidates.push_back(index);
     }
-    const int chosen = candidates[Random31() % static_cast<int>(candidates.size())];
+    const int chosen = candidates[random.Next31() % static_cast<int>(candidates.size())];
     root.cells = root.children[chosen].cells;
     ClearChildren(root);
     return best;
 }
 
-int ChooseMove(Node& root, int depthLimit) {
+int ChooseMove(Node& root, int depthLimit, RandomSource& random) {
     root.score = 0;
     root.depth = 0;
     ClearChildren(root);
@@ -305,10 +305,18 @@ int ChooseMove(Node& root, int depthLimit) {
     for (int block = 0; block < top.blockCount; ++block) {
         if (values[block] == best) candidates[candidateCount++] = static_cast<std::int16_t>(block);
     }
-    const Block& taken = top.blocks[candidates[Random31() % candidateCount]];
+    const Block& taken = top.blocks[candidates[random.Next31() % candidateCount]];
     // The whole tree hands back the cells as TakeOut left them in the chosen child: sorted.
     const std::int16_t* cells = search.CellsOf(taken);
     root.cells.assign(cells, cells + taken.size);
     std::sort(root.cells.begin(), root.cells.end());
     return best;
+}
+
+int ChooseMove(Node& root, int depthLimit) {
+    return ChooseMove(root, depthLimit, ProcessRandom());
+}
+
+int ChooseMoveWholeTree(Node& root, int depthLimit) {
+    return ChooseMoveWholeTree(root, depthLimit, ProcessRandom());
 }

@@ -1,7 +1,10 @@
 // The rules of Collector, Remover and Turn Play over a GameState.
 #include "Rules.h"
 
+#include "BoardNumber.h"
 #include "Opponent.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +41,19 @@ const char* SecondScoreLabel(int gameType) {
     return gameType == gameTurnPlay ? "Computer's Score:" : "Points for this block:";
 }
 
-void NewGame(GameState& state) {
-    state.colourCounts.fill(0);
-    FillRandom(state.live.board, state.colourCounts);
+void NewGame(GameState& state, std::uint32_t boardNumber) {
+    state.boardNumber = boardNumber;
+    FillNumberedBoard(boardNumber, state.live.board, state.colourCounts, state.random);
     StartGame(state);
+}
+
+void NewGame(GameState& state) {
+    NewGame(state, static_cast<std::uint32_t>(Random31()) % boardNumberLimit);
+}
+
+std::vector<std::int32_t> PlayedLine(const GameState& state) {
+    const auto played = std::min<std::size_t>(state.moves.size(), state.historyPos);
+    return {state.moves.begin(), state.moves.begin() + static_cast<std::ptrdiff_t>(played)};
 }
 
 void StartGame(GameState& state) {
@@ -56,6 +68,7 @@ void StartGame(GameState& state) {
     state.playerScoreHistory.clear();
     state.computerScoreHistory.clear();
     state.historyPos = 0;
+    state.moves.clear();
     state.turnCount = 0;
     state.playerTurn = true;
     state.playerScore = 0;
@@ -71,6 +84,7 @@ bool TakeOutBlock(GameState& state, Settle* settle) {
     state.history.resize(state.historyPos);
     state.playerScoreHistory.resize(state.historyPos);
     state.computerScoreHistory.resize(state.historyPos);
+    state.moves.resize(state.historyPos);
     state.history.push_back(live);
     state.playerScoreHistory.push_back(state.playerScore);
     state.computerScoreHistory.push_back(state.computerScore);
@@ -92,6 +106,8 @@ bool TakeOutBlock(GameState& state, Settle* settle) {
         *settle = TakeOutSettle(live);
     else
         TakeOut(live);
+    // The take-out sorted the cells: the first is the block's smallest, its name in the line.
+    state.moves.push_back(live.cells.empty() ? -1 : live.cells.front());
     return true;
 }
 
@@ -128,7 +144,7 @@ void ChooseComputerBlock(GameState& state) {
     Node& live = state.live;
     // The limit lets the search run to the end of the turn: each take-out raises minBlock by one or
     // more.
-    ChooseMove(live, live.maxBlock - live.minBlock + 1);
+    ChooseMove(live, live.maxBlock - live.minBlock + 1, state.random);
 }
 
 bool Undo(GameState& state) {

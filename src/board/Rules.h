@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Cubes.h"
+#include "RandomSource.h"
 
 #include <array>
 #include <cstdint>
@@ -30,7 +31,9 @@ const char* SecondScoreLabel(int gameType);
 
 struct GameState {
     int gameType = gameCollector;
-    Node live; // the position on the board
+    std::uint32_t boardNumber = 0; // the board the game started on (BoardNumber.h)
+    RandomSource random; // the game's own stream: the board's fill, then the computer's draws
+    Node live;           // the position on the board
     std::int32_t playerScore = 0;
     std::int32_t computerScore = 0;
     bool playerTurn = true;                               // false only during the computer's turn
@@ -40,10 +43,19 @@ struct GameState {
     std::vector<std::int32_t> playerScoreHistory;         // playerScore with each history entry
     std::vector<std::int32_t> computerScoreHistory;
     std::int32_t historyPos = 0; // take-outs behind the position on this line
+    // The smallest cell of each take-out's block, in order, computer's included; the first
+    // historyPos of them are the line that was played to the position, the rest can be redone.
+    std::vector<std::int32_t> moves;
 };
 
-// Fills the board with random colours, counts them and starts a game on it.
+// Fills the board of the number (FillNumberedBoard, which seeds the game's stream), counts its
+// colours and starts a game on it.
+void NewGame(GameState& state, std::uint32_t boardNumber);
+// The same on a board number drawn from the process-wide source.
 void NewGame(GameState& state);
+
+// The cells of one take-out of the line played so far: state.moves up to historyPos.
+std::vector<std::int32_t> PlayedLine(const GameState& state);
 
 // Starts a game on the board as it stands (colourCounts are left to the caller): bounds, scores,
 // turns and history back to their start values.
@@ -67,7 +79,8 @@ struct MoveOutcome {
 // board-clear bonus, or the Turn Play transfer of points). Leaves live.cells empty.
 MoveOutcome FinishMove(GameState& state);
 
-// The computer's choice for the rest of its turn, stored in live.cells.
+// The computer's choice for the rest of its turn, stored in live.cells; ties are broken by the
+// game's own stream.
 void ChooseComputerBlock(GameState& state);
 
 // Undo and redo along the recorded line of play; false when nothing changed. Undo does nothing in

@@ -1,0 +1,109 @@
+// GameLine: the text form of a line of play and its replay through the rules.
+#include "GameLine.h"
+
+#include "BoardNumber.h"
+#include "Rules.h"
+
+std::string GameLine::MovesText(const std::vector<std::int32_t>& moves) {
+    std::string text;
+    text.reserve(moves.size() * 2);
+    for (const std::int32_t cell : moves) {
+        const int safe = cell >= 0 && cell < boardCells ? cell : 0;
+        text += static_cast<char>('a' + safe % boardColumns);
+        text += static_cast<char>('a' + safe / boardColumns);
+    }
+    return text;
+}
+
+bool GameLine::ParseMoves(std::string_view text, std::vector<std::int32_t>& moves) {
+    if (text.size() % 2 != 0 || text.size() / 2 > longestLine) return false;
+    std::vector<std::int32_t> read;
+    read.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        const int column = text[i] - 'a';
+        const int row = text[i + 1] - 'a';
+        if (column < 0 || column >= boardColumns || row < 0 || row >= boardRows) return false;
+        read.push_back(row * boardColumns + column);
+    }
+    moves = std::move(read);
+    return true;
+}
+
+GameLine::Outcome GameLine::Check() const {
+    Outcome outcome;
+    if (gameType != gameCollector && gameType != gameRemover && gameType != gameTurnPlay)
+        return outcome;
+    if (board >= boardNumberLimit) {
+        outcome.status = Replay::badBoard;
+        return outcome;
+    }
+    if (moves.size() > longestLine) {
+        outcome.status = Replay::tooLong;
+        return outcome;
+    }
+    GameState state;
+    state.gameType = gameType;
+    NewGame(state, board);
+    Node& live = state.live;
+    // A board without a legal block at the start ends the game before any take-out.
+    NextMove next = CountMoves(live) > 0 ? NextMove::Player : FinishMove(state).next;
+    for (const std::int32_t cell : moves) {
+        if (next == NextMove::GameOver) {
+            outcome.status = Replay::afterGameOver;
+            return outcome;
+        }
+        if (cell < 0 || cell >= boardCells || live.board[cell] == 0) {
+            outcome.status = Replay::badCell;
+            return outcome;
+        }
+        if (next == NextMove::Computer) {
+            ChooseComputerBlock(state);
+            if (live.cells.empty() || live.cells.front() != cell) {
+                outcome.status = Replay::wrongComputer;
+                return outcome;
+            }
+        } else {
+            live.cells.clear();
+            ClearVisitMarks();
+            FloodFill(live, cell, live.board[cell], 1);
+        }
+        if (!TakeOutBlock(state)) {
+            outcome.status = Replay::illegalMove;
+            return outcome;
+        }
+        next = FinishMove(state).next;
+    }
+    if (next != NextMove::GameOver) {
+        outcome.status = Replay::notFinished;
+        return outcome;
+    }
+    outcome.status = Replay::ok;
+    outcome.playerScore = state.playerScore;
+    outcome.computerScore = state.computerScore;
+    outcome.canonical = state.moves;
+    return outcome;
+}
+
+const char* GameLine::Describe(Replay status) {
+    switch (status) {
+    case Replay::ok:
+        return "The line of play was replayed and gives this score.";
+    case Replay::badType:
+        return "The game type is not Collector, Remover or Turn Play.";
+    case Replay::badBoard:
+        return "The board number is out of range.";
+    case Replay::tooLong:
+        return "The line has more take-outs than any game.";
+    case Replay::badCell:
+        return "A take-out names a cell outside the board or an empty one.";
+    case Replay::illegalMove:
+        return "A take-out is not allowed where it stands.";
+    case Replay::wrongComputer:
+        return "A take-out of the computer is not the one it makes.";
+    case Replay::afterGameOver:
+        return "A take-out follows the end of the game.";
+    case Replay::notFinished:
+        return "The line stops before the game ends.";
+    }
+    return "The line of play could not be checked.";
+}

@@ -1,0 +1,51 @@
+// GameLine, one finished game as the service can check it: game type, board number, hints used
+// and one cell of each take-out in order; its text form and its replay by the rules.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class GameLine {
+  public:
+    // The most take-outs a game can have: every block has two squares or more.
+    static constexpr std::size_t longestLine = 112;
+
+    enum class Replay {
+        ok,
+        badType,       // not Collector, Remover or Turn Play
+        badBoard,      // a board number of ten digits or more
+        tooLong,       // more take-outs than any game has
+        badCell,       // a cell outside the board, or an empty one
+        illegalMove,   // a lone square, or a block outside the turn's bounds
+        wrongComputer, // a computer's take-out that its search does not choose
+        afterGameOver, // a take-out after the game ended
+        notFinished,   // the line stops before the game ends
+    };
+
+    struct Outcome {
+        Replay status = Replay::badType;
+        std::int32_t playerScore = 0;   // the final score of the player (bonus and transfer in)
+        std::int32_t computerScore = 0; // Turn Play only
+        std::vector<std::int32_t> canonical; // each take-out's smallest cell: the line's one form
+    };
+
+    int gameType = 0;
+    std::uint32_t board = 0;
+    std::int32_t hints = 0;
+    std::vector<std::int32_t> moves; // cell indices, row * 15 + column, row 0 at the top
+
+    // Two letters a-o a take-out: its column, then its row (a the top row).
+    static std::string MovesText(const std::vector<std::int32_t>& moves);
+    // Reads MovesText; false for an odd length, a letter outside a-o or more than longestLine.
+    static bool ParseMoves(std::string_view text, std::vector<std::int32_t>& moves);
+
+    // Plays the line from the numbered board by the rules of the game type: each take-out must be
+    // legal where it stands, the computer's the one its search chooses from the game's stream, and
+    // the line must end the game.
+    Outcome Check() const;
+
+    // A short English sentence for the outcome, for a refusal page.
+    static const char* Describe(Replay status);
+};
