@@ -24,6 +24,13 @@ if(MORVANE_SANITIZE)
   add_link_options(-fsanitize=${MORVANE_SANITIZE})
 endif()
 
+# Optimised builds get the hardening Debian gives its own packages: checked string and memory
+# functions, and every symbol bound at start-up behind a read-only relocation table.
+if(NOT MORVANE_SANITIZE AND NOT MORVANE_BUILD_FUZZ)
+  add_compile_definitions("$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:_FORTIFY_SOURCE=2>")
+  add_link_options(-Wl,-z,relro,-z,now)
+endif()
+
 # A fuzz build instruments every library for coverage; only the fuzz targets link libFuzzer's main.
 if(MORVANE_BUILD_FUZZ)
   add_compile_options(-fsanitize=fuzzer-no-link)

@@ -15,15 +15,16 @@ type, seven board skins (one for colour-blind players) and sounds.")
 # the game finds its data next to its binary as well as at the build's prefix.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Debian keeps games in /usr/games: the package takes the binary from the component
-# "packaged-binary" (installed there, never by a plain cmake --install) and the rest from "game".
+# "packaged-binary" (installed there, never by a plain cmake --install), the manual page that
+# names /usr/share/morvane from "packaged-manual" and the rest from "game".
 set(CPACK_INSTALL_CMAKE_PROJECTS
-    "${CMAKE_BINARY_DIR};Morvane;game;/;${CMAKE_BINARY_DIR};Morvane;packaged-binary;/")
+    "${CMAKE_BINARY_DIR};Morvane;game;/;${CMAKE_BINARY_DIR};Morvane;packaged-binary;/;${CMAKE_BINARY_DIR};Morvane;packaged-manual;/")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-if(NOT MORVANE_GAMES_PAGE MATCHES "^https?://(127\\.|localhost[:/]|\\[::1\\])")
-  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_GAMES_PAGE}")
+if(NOT MORVANE_HOMEPAGE STREQUAL "")
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${MORVANE_HOMEPAGE}")
 endif()
 # The libraries (SDL2, FreeType, fontconfig, the C++ runtime) come from dpkg-shlibdeps; the font
 # is read at run time through fontconfig, so no library names it. xdg-open shows the web pages.

@@ -45,7 +45,9 @@ for path in /usr/games/morvane /usr/share/morvane/CLP/KelLogo1.clp /usr/share/mo
   /usr/share/morvane/WAV/over.wav /usr/share/morvane/icon.bmp \
   "/usr/share/applications/$app_id.desktop" "/usr/share/metainfo/$app_id.metainfo.xml" \
   "/usr/share/icons/hicolor/48x48/apps/$app_id.png" "/usr/share/icons/hicolor/256x256/apps/$app_id.png" \
-  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" /usr/share/man/man6/morvane.6.gz \
+  "/usr/share/icons/hicolor/512x512/apps/$app_id.png" "/usr/share/icons/hicolor/22x22/apps/$app_id.png" \
+  "/usr/share/icons/hicolor/scalable/apps/$app_id.svg" \
+  "/usr/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg" /usr/share/man/man6/morvane.6.gz \
   /usr/share/doc/morvane/copyright /usr/share/doc/morvane/changelog.gz; do
   grep -qx "$path" "$scratch/contents" || fail "the package lacks $path"
 done
@@ -55,11 +57,17 @@ unexpected="$(grep -v -e '^/usr/games/' -e '^/usr/share/' -e '^/usr/$' -e '^/$' 
 dpkg-deb -x "$deb" "$scratch/root"
 binary="$(file -b "$scratch/root/usr/games/morvane")"
 grep -q ', stripped$' <<<"$binary" || fail "the packaged binary is not stripped: $binary"
+# The package installs below /usr whatever prefix the build folder has, and its manual page says so.
+manual="$(zcat "$scratch/root/usr/share/man/man6/morvane.6.gz")"
+grep -qF "/usr/share/morvane" <<<"$manual" || fail "the packaged manual page does not name /usr/share/morvane"
+! grep -qF "/usr/local" <<<"$manual" || fail "the packaged manual page names /usr/local"
+[ "$(grep -c '^\.TH ' <<<"$manual")" -eq 1 ] || fail "the package holds more than one manual page"
 
 if command -v lintian >/dev/null; then
   echo "== lintian"
-  lintian --fail-on error --display-level ">=warning" "$deb" 2>&1 | grep -v "running with root privileges" |
-    tee "$scratch/lintian.log"
-  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports errors"
+  # Pedantic: every tag of the package counts, down to the pedantic ones.
+  lintian --pedantic --fail-on error,warning,info,pedantic --display-level ">=pedantic" "$deb" 2>&1 |
+    grep -v "running with root privileges" | tee "$scratch/lintian.log"
+  [ "${PIPESTATUS[0]}" -eq 0 ] || fail "lintian reports tags: $(cat "$scratch/lintian.log")"
 fi
 echo "== passed"

@@ -24,7 +24,7 @@ e2e_begin install 100
 step "installing into a staging root"
 stage="$scratch/stage"
 # The game's own components; other parts of the project (a server) install on their own.
-for component in binary game; do
+for component in binary manual game; do
   DESTDIR="$stage" cmake --install "$build" --component "$component" >>"$scratch/install.log" 2>&1 ||
     fail "cmake --install --component $component failed: $(cat "$scratch/install.log")"
 done
@@ -43,7 +43,7 @@ for skin in 0 1 2 3 4 5 6; do
   [ -s "$data/SKINS/$skin.clp" ] || fail "share/morvane/SKINS/$skin.clp is missing"
 done
 [ ! -e "$data/.datagen.stamp" ] || fail "the generator's stamp was installed"
-for size in 16 32 48 64 128 256; do
+for size in 16 22 24 32 48 64 128 256 512; do
   icon="$root/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
   [ -s "$icon" ] || fail "no ${size} px icon"
   file -b "$icon" | grep -q "^PNG image data, $size x $size, 8-bit/color RGBA" ||
@@ -52,6 +52,12 @@ done
 svg="$root/share/icons/hicolor/scalable/apps/$app_id.svg"
 file -b "$svg" | grep -qi "SVG" || fail "the scalable icon is $(file -b "$svg")"
 grep -q 'viewBox="0 0 64 64"' "$svg" || fail "the scalable icon has no 64 x 64 view box"
+symbolic="$root/share/icons/hicolor/symbolic/apps/$app_id-symbolic.svg"
+file -b "$symbolic" | grep -qi "SVG" || fail "the symbolic icon is $(file -b "$symbolic")"
+grep -q 'viewBox="0 0 16 16"' "$symbolic" || fail "the symbolic icon has no 16 x 16 view box"
+# A symbolic icon is drawn in one colour, which the desktop replaces.
+colours="$(grep -o 'rgb([^)]*)\|#[0-9a-fA-F]\{6\}' "$symbolic" | sort -u)"
+[ "$(wc -l <<<"$colours")" -eq 1 ] || fail "the symbolic icon has more than one colour: $colours"
 desktop="$root/share/applications/$app_id.desktop"
 metainfo="$root/share/metainfo/$app_id.metainfo.xml"
 manual="$root/share/man/man6/morvane.6.gz"
@@ -67,11 +73,35 @@ desktop-file-validate "$desktop" || fail "desktop-file-validate rejects the desk
 grep -qx "Name=Morvane" "$desktop" || fail "the menu entry is not called Morvane"
 grep -qx "Icon=$app_id" "$desktop" || fail "the desktop entry does not name the icon $app_id"
 grep -qx "Exec=morvane" "$desktop" || fail "the desktop entry does not start morvane"
-appstreamcli validate --no-net "$metainfo" || fail "appstreamcli rejects the metadata"
+# The window's class (X11) and app id (Wayland) are the desktop entry's id, so the desktop ties
+# the running game to its entry and icon.
+grep -qx "StartupWMClass=$app_id" "$desktop" || fail "the desktop entry's window class is not $app_id"
+appstreamcli validate --pedantic --no-net "$metainfo" >"$scratch/appstream.log" 2>&1 ||
+  fail "appstreamcli rejects the metadata: $(cat "$scratch/appstream.log")"
+# Pedantic notes are not failures for appstreamcli; here every note counts but two: the capital of
+# the id's last part, which the code-hosting convention keeps, and, from an appstreamcli older than
+# AppStream 1.0, the <developer> element it does not know yet.
+notes="$(grep -E '^[EWIP]: ' "$scratch/appstream.log" |
+  grep -v -e "cid-contains-uppercase-letter $app_id\$" -e ": unknown-tag developer\$")"
+[ -z "$notes" ] || fail "appstreamcli has notes on the metadata: $notes"
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" ||
   fail "the metadata does not launch the desktop entry"
-grep -q "<screenshot type=\"default\">" "$metainfo" || fail "the metadata has no screenshot"
-zcat "$manual" | grep -q '^\.TH MORVANE 6' || fail "the manual page has no MORVANE 6 title"
+grep -q "<developer id=\"" "$metainfo" || fail "the metadata names no developer id"
+grep -q "<url type=\"bugtracker\">https://" "$metainfo" || fail "the metadata names no bug tracker"
+for control in pointing keyboard; do
+  grep -q "<control>$control</control>" "$metainfo" || fail "the metadata does not support $control"
+done
+# The release date is the build's, and the manual page carries the same one.
+released="$(sed -n 's/.*<release version="[^"]*" date="\([0-9-]*\)".*/\1/p' "$metainfo")"
+[[ "$released" =~ ^[0-9]{4}-[0-9]{2}-[0-9]{2}$ ]] || fail "the metadata has no release date: $released"
+zcat "$manual" | grep -q "^\.TH MORVANE 6 $released " ||
+  fail "the manual page is not dated $released: $(zcat "$manual" | head -n1)"
+# A plain install's manual page names the data folder of the prefix it was installed into.
+zcat "$manual" | grep -qF "$prefix/share/morvane" ||
+  fail "the manual page does not name $prefix/share/morvane"
+for section in KEYS PUBLISHING; do
+  zcat "$manual" | grep -q "^\.SH $section\$" || fail "the manual page has no $section section"
+done
 if command -v man >/dev/null; then
   warnings="$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "the manual page has formatting faults: $warnings"

@@ -39,6 +39,13 @@ cairo_surface_t* Render(int size) {
     return surface;
 }
 
+// The place and side of square k (0 ... 3, row by row) in the design's 64-pixel square.
+void SquareAt(int k, double& x, double& y, double& side) {
+    x = 2 + (k % 2) * 31;
+    y = 2 + (k / 2) * 31;
+    side = 29;
+}
+
 } // namespace
 
 void IconArt::Draw(cairo_t* cr, double size) {
@@ -48,7 +55,8 @@ void IconArt::Draw(cairo_t* cr, double size) {
     const Colour picks[4] = {colours[0], colours[3], colours[2], colours[1]};
     const Colour white{1, 1, 1};
     for (int k = 0; k < 4; ++k) {
-        const double x = 2 + (k % 2) * 31, y = 2 + (k / 2) * 31, s = 29;
+        double x = 0, y = 0, s = 0;
+        SquareAt(k, x, y, s);
         const Colour& c = picks[k];
         Painter::RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
         cairo_pattern_t* gloss = cairo_pattern_create_linear(0, y, 0, y + s);
@@ -160,6 +168,27 @@ bool IconArt::WriteSvg(const std::string& path) {
     return written;
 }
 
+bool IconArt::WriteSymbolicSvg(const std::string& path) {
+    cairo_surface_t* surface = cairo_svg_surface_create(path.c_str(), SymbolicSize, SymbolicSize);
+    cairo_svg_surface_set_document_unit(surface, CAIRO_SVG_UNIT_PX);
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, double(SymbolicSize) / Size, double(SymbolicSize) / Size);
+    // The desktop's symbolic foreground; themes recolour it.
+    cairo_set_source_rgb(cr, 0x2e / 255.0, 0x34 / 255.0, 0x36 / 255.0);
+    for (int k = 0; k < 4; ++k) {
+        double x = 0, y = 0, s = 0;
+        SquareAt(k, x, y, s);
+        Painter::RoundedRect(cr, x + 0.5, y + 0.5, s - 1, s - 1, 7);
+        cairo_fill(cr);
+    }
+    const bool drawn = cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+    cairo_destroy(cr);
+    cairo_surface_finish(surface);
+    const bool written = drawn && cairo_surface_status(surface) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(surface);
+    return written;
+}
+
 bool IconArt::WriteDesktopIcons(const std::string& folder, const std::string& name) {
     namespace fs = std::filesystem;
     std::error_code error;
@@ -171,5 +200,8 @@ bool IconArt::WriteDesktopIcons(const std::string& folder, const std::string& na
     }
     const fs::path scalable = fs::path(folder) / "hicolor" / "scalable" / "apps";
     fs::create_directories(scalable, error);
-    return !error && WriteSvg((scalable / (name + ".svg")).string());
+    if (error || !WriteSvg((scalable / (name + ".svg")).string())) return false;
+    const fs::path symbolic = fs::path(folder) / "hicolor" / "symbolic" / "apps";
+    fs::create_directories(symbolic, error);
+    return !error && WriteSymbolicSvg((symbolic / (name + "-symbolic.svg")).string());
 }
