@@ -149,6 +149,14 @@ void ChooseComputerBlock(GameState& state) {
 
 bool Undo(GameState& state) {
     if (state.gameType == gameTurnPlay || state.history.empty()) return false;
+    // Leaving the latest position keeps it, so that redo can come back to it.
+    if (state.historyPos == static_cast<std::int32_t>(state.history.size())) {
+        state.history.push_back(state.live);
+        state.history.back().cells.clear();
+        ClearChildren(state.history.back());
+        state.playerScoreHistory.push_back(state.playerScore);
+        state.computerScoreHistory.push_back(state.computerScore);
+    }
     if (state.historyPos > 0) {
         --state.historyPos;
         RestorePosition(state, state.history[state.historyPos]);

@@ -39,8 +39,10 @@ struct GameState {
     bool playerTurn = true;                               // false only during the computer's turn
     std::int32_t turnCount = 0;                           // finished turns in Turn Play
     std::array<std::int32_t, colourCount> colourCounts{}; // squares left of each colour
-    std::vector<Node> history;                            // the live node before each take-out
-    std::vector<std::int32_t> playerScoreHistory;         // playerScore with each history entry
+    // The live node before each take-out of the line; after an undo also the latest position, so
+    // that redo reaches every position that undo left.
+    std::vector<Node> history;
+    std::vector<std::int32_t> playerScoreHistory; // playerScore with each history entry
     std::vector<std::int32_t> computerScoreHistory;
     std::int32_t historyPos = 0; // take-outs behind the position on this line
     // The smallest cell of each take-out's block, in order, computer's included; the first
@@ -83,8 +85,9 @@ MoveOutcome FinishMove(GameState& state);
 // game's own stream.
 void ChooseComputerBlock(GameState& state);
 
-// Undo and redo along the recorded line of play; false when nothing changed. Undo does nothing in
-// Turn Play.
+// Undo and redo along the recorded line of play; false when nothing changed. Redo reaches every
+// position that undo left, up to the latest one, until a take-out starts a new line. Undo does
+// nothing in Turn Play.
 bool Undo(GameState& state);
 bool Redo(GameState& state);
 

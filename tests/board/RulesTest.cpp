@@ -192,33 +192,71 @@ TEST(Remover, BonusCountsOnlyTheTakeOutsOfTheFinalLine) {
 TEST(UndoRedo, WalksTheRecordedLine) {
     GameState state = StateWithBoard(gameCollector, {"11223344"});
     std::vector<Board> boards = {state.live.board};
+    std::vector<int> scores = {0};
     for (const int cell : {Cell(14, 0), Cell(14, 0), Cell(14, 0)}) {
         ASSERT_TRUE(Take(state, cell));
         boards.push_back(state.live.board);
+        scores.push_back(state.playerScore);
     }
-    const int finalScore = state.playerScore;
+    // Each step with the position it leaves (an index into boards and scores) and whether it moved.
+    struct Step {
+        const char* name;
+        bool (*step)(GameState&);
+        int position;
+        bool moved;
+    };
+    const Step steps[] = {
+        {"undo the third", Undo, 2, true},
+        {"undo the second", Undo, 1, true},
+        {"redo the second", Redo, 2, true},
+        {"redo the third", Redo, 3, true},
+        {"redo past the end", Redo, 3, false},
+        {"undo the third again", Undo, 2, true},
+        {"undo the second again", Undo, 1, true},
+        {"undo the first", Undo, 0, true},
+        // At the start of the line undo only restores the first scores.
+        {"undo at the start", Undo, 0, true},
+        {"redo the first", Redo, 1, true},
+        {"redo the second", Redo, 2, true},
+        {"redo the third", Redo, 3, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        EXPECT_EQ(s.step(state), s.moved);
+        EXPECT_EQ(state.live.board, boards[s.position]);
+        EXPECT_EQ(state.playerScore, scores[s.position]);
+        EXPECT_EQ(state.historyPos, s.position);
+        EXPECT_EQ(state.colourCounts, CountColours(state.live.board));
+        EXPECT_TRUE(state.live.cells.empty());
+    }
+
+    // A take-out after a single undo drops the position that was ahead of it.
     ASSERT_TRUE(Undo(state));
-    EXPECT_EQ(state.live.board, boards[2]);
-    ASSERT_TRUE(Undo(state));
-    EXPECT_EQ(state.live.board, boards[1]);
-    EXPECT_EQ(state.playerScore, 2);
-    ASSERT_TRUE(Redo(state));
-    EXPECT_EQ(state.live.board, boards[2]);
-    // Redo reaches the position before the latest take-out, never the latest position itself.
+    ASSERT_TRUE(Take(state, Cell(14, 0)));
+    EXPECT_EQ(state.historyPos, 3);
+    EXPECT_EQ(state.history.size(), 3u);
     EXPECT_FALSE(Redo(state));
-    ASSERT_TRUE(Undo(state));
-    ASSERT_TRUE(Undo(state));
-    EXPECT_EQ(state.historyPos, 0);
-    EXPECT_EQ(state.live.board, boards[0]);
-    // At the start of the line undo only restores the first scores.
-    EXPECT_TRUE(Undo(state));
-    EXPECT_EQ(state.live.board, boards[0]);
-    EXPECT_EQ(state.playerScore, 0);
-    EXPECT_NE(finalScore, 0);
 
     GameState fresh = StateWithBoard(gameCollector, {"11"});
     EXPECT_FALSE(Undo(fresh));
     EXPECT_FALSE(Redo(fresh));
+}
+
+TEST(UndoRedo, RedoAfterTheGameEndsBringsBackTheFinalScore) {
+    // The Remover bonus is part of the final position's score and comes back with it.
+    GameState state = StateWithBoard(gameRemover, {"1122"});
+    ASSERT_TRUE(Take(state, Cell(14, 0)));
+    ASSERT_EQ(FinishMove(state).next, NextMove::Player);
+    ASSERT_TRUE(Take(state, Cell(14, 0)));
+    ASSERT_EQ(FinishMove(state).next, NextMove::GameOver);
+    const int final = state.playerScore;
+    EXPECT_EQ(final, 400 + 50000 - 2 * 500);
+    ASSERT_TRUE(Undo(state));
+    EXPECT_EQ(state.playerScore, 200);
+    ASSERT_TRUE(Redo(state));
+    EXPECT_EQ(state.playerScore, final);
+    EXPECT_EQ(state.historyPos, 2);
+    EXPECT_EQ(CountColours(state.live.board), (std::array<std::int32_t, colourCount>{}));
 }
 
 TEST(UndoRedo, UndoDoesNothingInTurnPlay) {

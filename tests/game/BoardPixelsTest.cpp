@@ -202,8 +202,13 @@ class BoardPixelsTest : public ::testing::Test {
     // Compares the board area with the composed picture and names the first wrong cell.
     void ExpectBoardShows(const std::vector<int>& lit, const std::string& where,
                           int ringCell = -1) {
+        ExpectBoardShowsBoard(game->state.live.board, lit, where, ringCell);
+    }
+
+    // The same against a board the test kept, for positions the window must bring back.
+    void ExpectBoardShowsBoard(const Board& board, const std::vector<int>& lit,
+                               const std::string& where, int ringCell = -1) {
         LetClipsStep();
-        const Board& board = game->state.live.board;
         Picture expected = Compose(skins[skin], board, lit);
         if (ringCell >= 0) DrawRing(expected, ringCell);
         if (BoardMatches(expected)) return;
@@ -319,11 +324,20 @@ class BoardPixelsTest : public ::testing::Test {
             if (HasFatalFailure()) return;
 
             if (canUndo && move == undoAt) {
+                const Board before = game->state.live.board;
                 game->Notify(game->undoButton, NotifyClick);
                 ExpectBoardShows({}, where + ", then undo");
                 if (HasFatalFailure()) return;
                 game->Notify(game->undoButton, NotifyClick);
                 ExpectBoardShows({}, where + ", then undo twice");
+                if (HasFatalFailure()) return;
+                // Redo brings back every undone move, up to the position before the undos.
+                game->KeyDown(KeyF2, 0, 0);
+                game->KeyDown(KeyF2, 0, 0);
+                ExpectBoardShowsBoard(before, {}, where + ", then undo twice and F2 twice");
+                if (HasFatalFailure()) return;
+                game->Notify(game->undoButton, NotifyClick);
+                ExpectBoardShows({}, where + ", then one undo more");
                 if (HasFatalFailure()) return;
             }
             if (canUndo && move == redoAt) {

@@ -423,6 +423,7 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     const Board afterFirst = game->state.live.board;
     Click(14, 0); // the 2s, now in column 0
     Settle();
+    const Board afterSecond = game->state.live.board;
     EXPECT_EQ(game->state.playerScore, 400);
 
     game->Notify(game->undoButton, NotifyClick);
@@ -436,17 +437,24 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     ExpectSpritesMatchBoard();
     EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 3");
 
-    // F2 steps forward to the last stored position, no further.
+    // F2 steps forward through every undone move to the latest position, no further.
     game->KeyDown(KeyF2, 0, 0);
     EXPECT_EQ(game->state.live.board, afterFirst);
     EXPECT_EQ(game->state.playerScore, 200);
     game->KeyDown(KeyF2, 0, 0);
-    EXPECT_EQ(game->state.live.board, afterFirst);
+    EXPECT_EQ(game->state.live.board, afterSecond);
+    EXPECT_EQ(game->state.playerScore, 400);
+    EXPECT_EQ(Captions(game->firstDigits), "[][][4][0][0]");
     ExpectSpritesMatchBoard();
+    game->KeyDown(KeyF2, 0, 0);
+    EXPECT_EQ(game->state.live.board, afterSecond);
+    EXPECT_EQ(game->state.playerScore, 400);
 
     // Back to the start and a different line: F2 has nothing ahead, and the bonus counts only the
     // three take-outs of the new line.
     game->Notify(game->undoButton, NotifyClick);
+    game->Notify(game->undoButton, NotifyClick);
+    EXPECT_EQ(game->state.live.board, start);
     Click(14, 2); // the 3s
     Settle();
     game->KeyDown(KeyF2, 0, 0);
@@ -948,33 +956,37 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     }
 
     // Undo and redo: Ctrl+Z back, Ctrl+Y, Ctrl+Shift+Z and F2 forward; Z and Y alone nothing.
-    // Two moves, one undone: redo reaches the position between them (the last one stored).
+    // Two moves, each undone and redone in turn: redo reaches every position undo left.
     UseBoard({"1122", "1133"});
-    const Board initial = game->state.live.board;
+    std::vector<Board> boards = {game->state.live.board};
     Click(14, 0);
     Settle();
-    const Board after = game->state.live.board;
+    boards.push_back(game->state.live.board);
     Click(14, 0);
     Settle();
-    PressKey(game, 'Z', ModifierControl);
-    ASSERT_EQ(game->state.live.board, after);
+    boards.push_back(game->state.live.board);
+    const int scores[] = {0, BlockPoints(4, gameCollector),
+                          BlockPoints(4, gameCollector) + BlockPoints(2, gameCollector)};
     struct Step {
         int key, flags;
-        bool undone; // the board as before the first move afterwards, else as after it
+        int position; // take-outs behind the board afterwards
     };
-    const Step steps[] = {{'Z', 0, false},
-                          {'Z', ModifierControl, true},
-                          {'Y', 0, true},
-                          {'Y', ModifierControl, false},
-                          {'Z', ModifierControl, true},
-                          {'Z', ModifierControl | ModifierShift, false},
-                          {'Z', ModifierControl, true},
-                          {KeyF2, 0, false}};
+    const Step steps[] = {{'Z', ModifierControl, 1},
+                          {'Y', ModifierControl, 2},
+                          {'Y', ModifierControl, 2},
+                          {'Z', 0, 2},
+                          {'Z', ModifierControl, 1},
+                          {'Z', ModifierControl, 0},
+                          {'Y', 0, 0},
+                          {'Y', ModifierControl, 1},
+                          {'Z', ModifierControl | ModifierShift, 2},
+                          {'Z', ModifierControl, 1},
+                          {KeyF2, 0, 2}};
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << step.key << " with " << step.flags);
         PressKey(game, step.key, step.flags);
-        EXPECT_EQ(game->state.live.board, step.undone ? initial : after);
-        EXPECT_EQ(game->state.playerScore, step.undone ? 0 : BlockPoints(4, gameCollector));
+        EXPECT_EQ(game->state.live.board, boards[step.position]);
+        EXPECT_EQ(game->state.playerScore, scores[step.position]);
         ExpectSpritesMatchBoard();
     }
 
