@@ -1,5 +1,6 @@
 // Tests of the sound player on SDL's disk audio driver, which writes what it plays to a file:
-// the played samples, one sound at a time, and refusals of missing and broken files.
+// the played samples, sounds mixed when they overlap, other formats converted, and refusals of
+// missing and broken files.
 #include "PlatformSound.h"
 #include "WaveFile.h"
 
@@ -8,6 +9,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -48,7 +51,9 @@ class PlatformSoundTest : public ::testing::Test {
         }
         return true;
     }
+    // What the device wrote; closing it writes out what the driver still holds.
     static std::vector<std::int16_t> Played() {
+        PlatformSound::Stop();
         std::ifstream in(output, std::ios::binary);
         std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
         std::vector<std::int16_t> samples(bytes.size() / 2);
@@ -67,35 +72,62 @@ class PlatformSoundTest : public ::testing::Test {
 
 TEST_F(PlatformSoundTest, PlaysTheWholeFileAsynchronously) {
     const std::string path = folder + "/check.wav";
-    const std::vector<std::int16_t> signal = TestSignal(22050 / 4);
-    WriteWave(path, signal);
+    const std::vector<std::int16_t> signal = TestSignal(PlatformSound::MixRate / 4);
+    WriteWave(path, signal, PlatformSound::MixRate);
     ASSERT_TRUE(PlatformSound::Play(path));
     EXPECT_TRUE(PlatformSound::IsPlaying()); // returned before the quarter second was over
     ASSERT_TRUE(WaitUntilQuiet());
     EXPECT_TRUE(Contains(Played(), signal));
 }
 
-TEST_F(PlatformSoundTest, SoundStillPlayingIsNotInterrupted) {
+TEST_F(PlatformSoundTest, ASoundStartedWhileAnotherPlaysIsMixedWithIt) {
     const std::string first = folder + "/long.wav";
     const std::string second = folder + "/short.wav";
-    const std::vector<std::int16_t> signal = TestSignal(22050);
-    std::vector<std::int16_t> other = TestSignal(2000);
-    for (std::int16_t& sample : other)
-        sample = static_cast<std::int16_t>(-sample);
-    WriteWave(first, signal);
-    WriteWave(second, other);
+    // A steady level under a short signal: the mix is their sum, sample by sample.
+    const std::vector<std::int16_t> level(PlatformSound::MixRate, 1000);
+    const std::vector<std::int16_t> signal = TestSignal(2000);
+    std::vector<std::int16_t> sum = signal;
+    for (std::int16_t& sample : sum)
+        sample = static_cast<std::int16_t>(sample + 1000);
+    WriteWave(first, level, PlatformSound::MixRate);
+    WriteWave(second, signal, PlatformSound::MixRate);
     ASSERT_TRUE(PlatformSound::Play(first));
-    // Dropped, not queued: the first sound plays on and the second never reaches the device.
-    EXPECT_FALSE(PlatformSound::Play(second));
-    EXPECT_FALSE(PlatformSound::Play(first));
-    ASSERT_TRUE(WaitUntilQuiet());
-    const std::vector<std::int16_t> played = Played();
-    EXPECT_TRUE(Contains(played, signal));
-    EXPECT_FALSE(Contains(played, other));
-    // Once it has ended the next sound plays.
     ASSERT_TRUE(PlatformSound::Play(second));
     ASSERT_TRUE(WaitUntilQuiet());
-    EXPECT_TRUE(Contains(Played(), other));
+    const std::vector<std::int16_t> played = Played();
+    EXPECT_TRUE(Contains(played, sum)) << "the second sound is not heard over the first";
+    EXPECT_FALSE(Contains(played, signal)) << "the second sound played alone";
+    // The first goes on after the second has ended.
+    EXPECT_TRUE(Contains(played, std::vector<std::int16_t>(PlatformSound::MixRate / 4, 1000)));
+}
+
+TEST_F(PlatformSoundTest, LoudSoundsTogetherClipInsteadOfWrappingAround) {
+    const std::string path = folder + "/loud.wav";
+    WriteWave(path, std::vector<std::int16_t>(PlatformSound::MixRate / 2, 30000),
+              PlatformSound::MixRate);
+    ASSERT_TRUE(PlatformSound::Play(path));
+    ASSERT_TRUE(PlatformSound::Play(path));
+    ASSERT_TRUE(WaitUntilQuiet());
+    const std::vector<std::int16_t> played = Played();
+    EXPECT_TRUE(Contains(played, std::vector<std::int16_t>(1000, 32767)));
+    EXPECT_EQ(std::count_if(played.begin(), played.end(), [](std::int16_t v) { return v < 0; }), 0);
+}
+
+TEST_F(PlatformSoundTest, OtherRatesAndSampleSizesAreConverted) {
+    // Half a second of a steady level at 22050 Hz plays as a steady level at the mix's rate (the
+    // resampler's filter leaves it a few steps off).
+    const std::string path = folder + "/slow.wav";
+    WriteWave(path, std::vector<std::int16_t>(22050 / 2, 3000), 22050);
+    ASSERT_TRUE(PlatformSound::Play(path));
+    ASSERT_TRUE(WaitUntilQuiet());
+    const std::vector<std::int16_t> played = Played();
+    int longest = 0, run = 0;
+    for (const std::int16_t sample : played) {
+        run = std::abs(sample - 3000) <= 12 ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GT(longest, PlatformSound::MixRate / 2 - 200);
+    EXPECT_LT(longest, PlatformSound::MixRate / 2 + 200);
 }
 
 TEST_F(PlatformSoundTest, MissingAndBrokenFilesPlayNothingAndBlockNothing) {
@@ -128,17 +160,27 @@ TEST_F(PlatformSoundTest, StopEndsTheSoundAtOnce) {
     PlatformSound::Stop();
 }
 
-TEST_F(PlatformSoundTest, ThreadsRacingToPlayStartExactlyOneSound) {
+TEST_F(PlatformSoundTest, EverySoundOfRacingThreadsJoinsTheMixEvenPastTheVoiceLimit) {
     const std::string path = folder + "/over.wav";
-    WriteWave(path, TestSignal(22050 / 2));
+    WriteWave(path, TestSignal(PlatformSound::MixRate / 2), PlatformSound::MixRate);
+    std::atomic<int> mixed{0};
+    PlatformSound::SetMixObserver([&](const std::string& played) {
+        if (played == path) ++mixed;
+    });
+    const int count = PlatformSound::MaxVoices + 8;
     std::atomic<int> started{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < 4; ++i)
-        threads.emplace_back([&] { started += PlatformSound::Play(path) ? 1 : 0; });
+        threads.emplace_back([&] {
+            for (int k = 0; k < count / 4; ++k)
+                started += PlatformSound::Play(path) ? 1 : 0;
+        });
     for (std::thread& thread : threads)
         thread.join();
-    EXPECT_EQ(started, 1);
+    EXPECT_EQ(started, count);
     EXPECT_TRUE(WaitUntilQuiet());
+    PlatformSound::SetMixObserver({});
+    EXPECT_EQ(mixed, count);
 }
 
 } // namespace
