@@ -75,8 +75,7 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     if (!OnlyValue(request.params, "e", digits) || digits == nullptr)
         return Html(400, "The address holds no result (e=...), or more than one.");
     const Submission submission = Submission::FromDigits(*digits);
-    if (submission.status != Submission::Status::ok)
-        return Html(400, Submission::Describe(submission.status));
+    if (submission.status != Submission::Status::ok) return Html(400, submission.Explain());
 
     const std::string name = TextEscape::Utf8FromWindows1252(submission.name);
     AddOutcome added;

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr std::string_view tail = "\tmvn\texe";
+constexpr std::string_view tailWithLine = "\tmvn\texe\t";
 
 // A decimal number as the game writes it: digits only, no sign, no leading zero, at most ten.
 bool ReadScore(std::string_view text, std::int64_t& score) {
@@ -19,6 +20,33 @@ bool ReadScore(std::string_view text, std::int64_t& score) {
         value = value * 10 + (c - '0');
     }
     score = value;
+    return true;
+}
+
+// One to `longest` digits, no sign; leading zeros allowed (a board number is any of its digits).
+bool ReadDigits(std::string_view text, std::size_t longest, std::int64_t& value) {
+    if (text.empty() || text.size() > longest) return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// board TAB hints TAB take-outs.
+bool ReadLine(std::string_view text, GameLine& line) {
+    const std::size_t firstTab = text.find('\t');
+    if (firstTab == std::string_view::npos) return false;
+    const std::size_t secondTab = text.find('\t', firstTab + 1);
+    if (secondTab == std::string_view::npos) return false;
+    std::int64_t board = 0, hints = 0;
+    if (!ReadDigits(text.substr(0, firstTab), 9, board) ||
+        !ReadDigits(text.substr(firstTab + 1, secondTab - firstTab - 1), 4, hints))
+        return false;
+    if (!GameLine::ParseMoves(text.substr(secondTab + 1), line.moves)) return false;
+    line.board = static_cast<std::uint32_t>(board);
+    line.hints = static_cast<std::int32_t>(hints);
     return true;
 }
 
@@ -43,6 +71,14 @@ Submission Submission::FromDigits(std::string_view digits) {
 Submission Submission::FromPayload(std::string_view payload) {
     Submission result;
     result.status = Status::badFields;
+    // The line fields follow the fixed tail, where a service that knows no lines refuses them.
+    std::string_view lineFields;
+    const std::size_t lineAt = payload.find(tailWithLine);
+    if (lineAt != std::string_view::npos) {
+        lineFields = payload.substr(lineAt + tailWithLine.size());
+        payload = payload.substr(0, lineAt + tail.size());
+        result.hasLine = true;
+    }
     if (payload.size() < tail.size() || payload.substr(payload.size() - tail.size()) != tail)
         return result;
     const std::string_view fields = payload.substr(0, payload.size() - tail.size());
@@ -78,10 +114,29 @@ Submission Submission::FromPayload(std::string_view payload) {
         result.status = Status::implausible;
         return result;
     }
-    result.status = Status::ok;
     result.score = score;
     result.gameType = gameType;
     result.name.assign(name);
+    if (result.hasLine) {
+        if (!ReadLine(lineFields, result.line)) {
+            result.status = Status::badLine;
+            return result;
+        }
+        result.line.gameType = gameType;
+        const GameLine::Outcome replayed = result.line.Check();
+        result.replay = replayed.status;
+        if (replayed.status != GameLine::Replay::ok) {
+            result.status = Status::unchecked;
+            return result;
+        }
+        result.replayScore = replayed.playerScore;
+        if (replayed.playerScore != score) {
+            result.status = Status::wrongScore;
+            return result;
+        }
+        result.line.moves = replayed.canonical;
+    }
+    result.status = Status::ok;
     return result;
 }
 
@@ -103,6 +158,21 @@ const char* Submission::Describe(Status status) {
         return "The name holds characters the game does not send, or is too long.";
     case Status::implausible:
         return "No game of this type can reach this score.";
+    case Status::badLine:
+        return "This result could not be checked: its line of play is damaged.";
+    case Status::unchecked:
+        return "This result could not be checked: its line of play is not a whole game.";
+    case Status::wrongScore:
+        return "This result could not be checked: its line of play gives another score.";
     }
     return "The result is not valid.";
+}
+
+std::string Submission::Explain() const {
+    if (status == Status::unchecked)
+        return std::string("This result could not be checked: ") + GameLine::Describe(replay);
+    if (status == Status::wrongScore)
+        return "This result could not be checked: its line of play scores " +
+               std::to_string(replayScore) + ", not " + std::to_string(score) + ".";
+    return Describe(status);
 }

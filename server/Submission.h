@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "GameLine.h"
 
 class Submission {
   public:
@@ -18,23 +21,39 @@ class Submission {
         badType,     // not "1", "2" or "3"
         badName,     // a control character, or longer than the service takes
         implausible, // a score no game of that type can reach
+        badLine,     // line fields that are not board TAB hints TAB take-outs
+        unchecked,   // a line that does not replay to a finished game (see replay)
+        wrongScore,  // a line whose replay gives another score (see replayScore)
     };
 
-    // The longest name the service stores, in bytes; the longest value of e= that can hold one.
+    // The longest name the service stores, in bytes; the longest value of e= that can hold one
+    // with the longest line of play (board, hints and two letters a take-out).
     static constexpr std::size_t maxNameBytes = 64;
-    static constexpr std::size_t maxDigits = 3 * (2 + 10 + 1 + 1 + 1 + maxNameBytes + 8);
+    static constexpr std::size_t maxLineBytes = 1 + 9 + 1 + 4 + 1 + 2 * GameLine::longestLine;
+    static constexpr std::size_t maxDigits =
+        3 * (2 + 10 + 1 + 1 + 1 + maxNameBytes + 8 + maxLineBytes);
 
     Status status = Status::badEncoding;
     std::int64_t score = 0;
     int gameType = 0;
     std::string name; // the game's Windows-1252 bytes
+    // The line of play, when the result carries one: a result is ranked only with a line whose
+    // replay gives exactly its score. `line.moves` is then in its one canonical form.
+    bool hasLine = false;
+    GameLine line;
+    GameLine::Replay replay = GameLine::Replay::ok;
+    std::int64_t replayScore = 0;
 
     // Reads the value of e=; every field is set only when status is ok.
     static Submission FromDigits(std::string_view digits);
 
-    // Reads a decoded payload: score TAB type TAB name TAB "mvn" TAB "exe".
+    // Reads a decoded payload: score TAB type TAB name TAB "mvn" TAB "exe", then, from the games
+    // that keep their lines, TAB board number TAB hints TAB take-outs, replayed by the rules.
     static Submission FromPayload(std::string_view payload);
 
     // A short English sentence for the status, shown on the refusal page.
     static const char* Describe(Status status);
+    // The sentence for this submission: for a line that fails its check, "This result could not
+    // be checked: " and what failed.
+    std::string Explain() const;
 };

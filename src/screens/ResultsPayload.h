@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "GameLine.h"
+
 class ResultsPayload {
   public:
     // The longest name that is published, in bytes, and the longest the result window takes. With
@@ -17,6 +19,10 @@ class ResultsPayload {
     // The result as the service reads it: score, TAB, game type text, TAB, name (its first
     // longestName bytes), TAB "mvn" TAB "exe".
     static std::string Text(std::int32_t score, std::string_view typeText, std::string_view name);
+    // The same with the game's line of play after the fixed tail: TAB board number TAB hints TAB
+    // take-outs (GameLine::MovesText). A service that reads only the five fields refuses it.
+    static std::string Text(std::int32_t score, std::string_view typeText, std::string_view name,
+                            const GameLine& line);
 
     // Two check bytes (the byte sum, and the sum of every byte XOR mask, both modulo 256) then the
     // payload, each byte XORed with the plain byte before it (the first with start) and written as

@@ -1,5 +1,7 @@
 // The results service's reading of a publishing address: the decoder against the game's own
 // encoder, the refusal of damaged values, the field checks and the score bounds of each type.
+#include "BoardNumber.h"
+#include "GameLine.h"
 #include "ResultsCode.h"
 #include "ResultsPayload.h"
 #include "Rules.h"
@@ -163,6 +165,108 @@ TEST(ResultsDecoder, FieldsAreCheckedOneByOne) {
     }
     EXPECT_EQ(Submission::FromDigits(std::string(Submission::maxDigits + 3, '0')).status,
               Status::tooLong);
+}
+
+namespace {
+
+// A finished game on a numbered board, its player's blocks drawn at random, the computer's own.
+GameState PlayedGame(int gameType, std::uint32_t board, std::mt19937& random) {
+    GameState state;
+    state.gameType = gameType;
+    NewGame(state, board);
+    for (;;) {
+        Node& live = state.live;
+        if (state.playerTurn) {
+            std::vector<std::int32_t> starts;
+            for (int cell = 0; cell < boardCells; ++cell) {
+                if (live.board[cell] == 0) continue;
+                live.cells.clear();
+                ClearVisitMarks();
+                const int n = FloodFill(live, cell, live.board[cell], 1);
+                if (n >= live.minBlock && n <= live.maxBlock) starts.push_back(cell);
+            }
+            if (starts.empty()) break;
+            const std::int32_t cell = starts[random() % starts.size()];
+            live.cells.clear();
+            ClearVisitMarks();
+            FloodFill(live, cell, live.board[cell], 1);
+        } else {
+            ChooseComputerBlock(state);
+        }
+        if (!TakeOutBlock(state) || FinishMove(state).next == NextMove::GameOver) break;
+    }
+    return state;
+}
+
+GameLine LineOf(const GameState& state) {
+    GameLine line;
+    line.gameType = state.gameType;
+    line.board = state.boardNumber;
+    line.hints = 1;
+    line.moves = PlayedLine(state);
+    return line;
+}
+
+} // namespace
+
+TEST(ResultsDecoder, ALineIsReplayedAndOnlyItsTrueScoreIsAccepted) {
+    std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
+    for (const int type : {gameCollector, gameRemover, gameTurnPlay}) {
+        const std::uint32_t board = random() % boardNumberLimit;
+        const GameState game = PlayedGame(type, board, random);
+        const GameLine line = LineOf(game);
+        const std::string typeText = std::to_string(type);
+        const auto read = [&](std::int64_t score, const GameLine& sent) {
+            return Submission::FromDigits(ResultsPayload::Encode(
+                ResultsPayload::Text(static_cast<std::int32_t>(score), typeText, "Ann", sent)));
+        };
+        SCOPED_TRACE(testing::Message() << GameTypeName(type) << " board " << board);
+
+        const Submission honest = read(game.playerScore, line);
+        ASSERT_EQ(honest.status, Status::ok) << honest.Explain();
+        EXPECT_TRUE(honest.hasLine);
+        EXPECT_EQ(honest.line.board, board);
+        EXPECT_EQ(honest.line.hints, 1);
+        EXPECT_EQ(honest.line.moves, line.moves);
+
+        // Raised by one, the score is refused; in Remover already by the bounds (scores there are
+        // whole hundreds), so a hundred more shows the replay's own refusal.
+        EXPECT_NE(read(game.playerScore + 1, line).status, Status::ok);
+        const Submission raised = read(game.playerScore + (type == gameRemover ? 100 : 1), line);
+        EXPECT_EQ(raised.status, Status::wrongScore);
+        EXPECT_NE(raised.Explain().find("This result could not be checked: its line of play "
+                                        "scores " +
+                                        std::to_string(game.playerScore)),
+                  std::string::npos)
+            << raised.Explain();
+
+        GameLine truncated = line;
+        truncated.moves.pop_back();
+        EXPECT_EQ(read(game.playerScore, truncated).status, Status::unchecked);
+        GameLine extra = line;
+        extra.moves.push_back(line.moves.front());
+        EXPECT_EQ(read(game.playerScore, extra).status, Status::unchecked);
+    }
+}
+
+TEST(ResultsDecoder, DamagedLineFieldsAreRefused) {
+    const std::string head = "123\t1\tAnn\tmvn\texe\t";
+    for (const std::string& fields :
+         {std::string("1000000000\t0\taa"), std::string("5\t0"), std::string("5\t0\taab"),
+          std::string("5\t12345\taa"), std::string("x\t0\taa"), std::string("5\t0\tzz"),
+          std::string("\t0\taa"), std::string("5\t0\taa\t")}) {
+        const Submission read = Submission::FromPayload(head + fields);
+        EXPECT_EQ(read.status, Status::badLine) << fields;
+        EXPECT_NE(read.Explain().find("could not be checked"), std::string::npos);
+    }
+    // The longest line of play still fits the longest address the service reads.
+    GameLine longest;
+    longest.board = boardNumberLimit - 1;
+    longest.hints = 9999;
+    longest.moves.assign(GameLine::longestLine, 0);
+    const std::string payload =
+        ResultsPayload::Text(3796875, "1", std::string(Submission::maxNameBytes, 'n'), longest);
+    EXPECT_LE(ResultsPayload::Encode(payload).size(), Submission::maxDigits);
 }
 
 TEST(ScoreBounds, EachTypeReachesWhatItsRulesAllowAndNoMore) {
