@@ -41,7 +41,8 @@ class GameSoundTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(driverChosen);
-        if (GeneratedDataFolder().empty()) GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
+        if (GeneratedDataFolder().empty())
+            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(false);
         ASSERT_TRUE(LinkGeneratedData(folder.path));
@@ -161,8 +162,8 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
             EXPECT_GE(Count(heard, SoundCheck), 2);
         }
         // One game-over sound, the last one: the fanfare for a win, the other for anything else.
-        const bool won = c.type == gameTurnPlay &&
-                         game->state.playerScore >= game->state.computerScore;
+        const bool won =
+            c.type == gameTurnPlay && game->state.playerScore >= game->state.computerScore;
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back(), PlatformPath::Native(won ? SoundCongratulate : SoundEnd));
         EXPECT_EQ(Count(heard, SoundCongratulate) + Count(heard, SoundEnd), 1);
