@@ -5,6 +5,7 @@
 #include "DurableFile.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace {
 
@@ -111,4 +112,8 @@ const GameLine* TGameLines::Find(const TScoresTableRec& record, std::int32_t sco
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         if (it->score == score && it->record == record) return &it->line;
     return nullptr;
+}
+
+std::string TGameLines::FileBeside(const std::string& scoresFile) {
+    return (std::filesystem::path(scoresFile).parent_path() / "lines.dat").string();
 }

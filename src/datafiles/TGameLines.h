@@ -40,6 +40,9 @@ class TGameLines {
 
     std::vector<Entry> entries; // oldest first
 
+    // lines.dat in the folder of the given table.dat.
+    static std::string FileBeside(const std::string& scoresFile);
+
   private:
     TScoresTable sealer; // seals and replaces the file with the table's container and key
 };

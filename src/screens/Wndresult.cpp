@@ -12,6 +12,7 @@
 #include "PlatformFolders.h"
 #include "ResultsPayload.h"
 #include "Settings.h"
+#include "TGameLines.h"
 #include "TScoresTable.h"
 
 std::string LastPlayerName;
@@ -107,10 +108,17 @@ void OWndResult::Notify(OGraph* sender, int code) {
                                  std::to_string(gameType) + "\t" + std::to_string(score);
         table.AddRecord(line);
         // A failed write leaves the old file whole; there is nobody to tell, the window closes.
-        table.Save(PlatformFolders::ScoresFileForWriting());
+        const bool saved = table.Save(PlatformFolders::ScoresFileForWriting());
         // What the table made of the line (the record it parsed), for the scores window.
         TScoresTable parsed;
         parsed.AddRecord(line);
+        if (saved && !parsed.records.empty() && !gameLine.moves.empty()) {
+            // The line of play is kept beside the table once the result itself is safe.
+            TGameLines lines;
+            lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
+            lines.Add(parsed.records.begin()->second, parsed.records.begin()->first, gameLine);
+            lines.Save(TGameLines::FileBeside(PlatformFolders::ScoresFileForWriting()), table);
+        }
         if (!parsed.records.empty()) {
             LastRecordedResult.recorded = true;
             LastRecordedResult.score = parsed.records.begin()->first;

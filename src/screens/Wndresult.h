@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "GameLine.h"
 #include "TScoresTableRec.h"
 
 class OButton;
@@ -43,6 +44,9 @@ class OWndResult : public OWindow {
     int32_t score = 0;
     int32_t gameType = 1;
     int32_t computerScore = 0;
+    // The game's line of play, kept in lines.dat with the recorded result; none when its moves
+    // are empty.
+    GameLine gameLine;
 
   protected:
     ~OWndResult() override = default;

@@ -12,6 +12,7 @@
 #include "PlatformFolders.h"
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
+#include "TGameLines.h"
 #include "Wndresult.h"
 #include "Wndscoresclear.h"
 
@@ -281,8 +282,15 @@ void OWndScores::Notify(OGraph* sender, int code) {
 bool OWndScores::Publish() {
     const auto best = table.BestOfType(typeText, 1);
     if (best.empty()) return false;
+    // The line of play goes with the result, so that the service can check its score; a result
+    // recorded before lines were kept goes without one.
+    TGameLines lines;
+    lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
+    const GameLine* line = lines.Find(best.front().second, best.front().first);
     const std::string payload =
-        ResultsPayload::Text(best.front().first, typeText, best.front().second.name);
+        line != nullptr
+            ? ResultsPayload::Text(best.front().first, typeText, best.front().second.name, *line)
+            : ResultsPayload::Text(best.front().first, typeText, best.front().second.name);
     return openAddress && openAddress(ResultsPayload::Address(payload));
 }
 

@@ -7,6 +7,7 @@
 #include "OEdit.h"
 #include "PlatformClock.h"
 #include "ResultsPayload.h"
+#include "TGameLines.h"
 #include "TScoresTable.h"
 #include "Wndresult.h"
 
@@ -178,6 +179,37 @@ TEST_F(ResultWindowTest, OkAppendsTheDatedRecordWithTheTypedName) {
     std::sort(onDisk.begin(), onDisk.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(onDisk, expected);
+}
+
+// The game's line of play is kept beside the table with the recorded result, for "Publish"; a
+// game without one (or a cancelled result) leaves no lines.dat.
+TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
+    GameLine line;
+    line.gameType = 2;
+    line.board = 2814406;
+    line.hints = 1;
+    line.moves = {210, 211, 14};
+    OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
+        r->score = 26000;
+        r->gameType = 2;
+        r->gameLine = line;
+    });
+    TypeName(w, "Kim");
+    Confirm(w);
+    TGameLines kept;
+    kept.Load("lines.dat");
+    ASSERT_EQ(kept.entries.size(), 1u);
+    const GameLine* found = kept.Find({Today(), "Kim", "2"}, 26000);
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->board, line.board);
+    EXPECT_EQ(found->hints, line.hints);
+    EXPECT_EQ(found->moves, line.moves);
+
+    std::filesystem::remove("lines.dat");
+    Confirm(OpenResult(300, 1));
+    w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) { r->gameLine = line; });
+    Cancel(w);
+    EXPECT_FALSE(std::filesystem::exists("lines.dat"));
 }
 
 TEST_F(ResultWindowTest, OkWithoutATableWritesANewOne) {

@@ -11,6 +11,7 @@
 #include "PlatformShell.h"
 #include "PlatformWindow.h"
 #include "ResultsPayload.h"
+#include "TGameLines.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -388,6 +389,27 @@ TEST_F(ScoresWindowTest, PublishSendsTheBestResultOfTheTypeAndCloses) {
         }
         ClosesAfterSaying(w, c.message);
     }
+}
+
+// The best result goes with its line of play when lines.dat keeps one, after the fixed tail.
+TEST_F(ScoresWindowTest, PublishSendsTheLineOfPlayOfTheBestResult) {
+    WriteTableText(Line("Ann", "1", 2000) + Line("Bob", "1", 1500));
+    TScoresTable table;
+    table.LoadText(Line("Ann", "1", 2000) + Line("Bob", "1", 1500));
+    TGameLines lines;
+    GameLine line;
+    line.gameType = 1;
+    line.board = 77;
+    line.hints = 2;
+    line.moves = {0, 224};
+    lines.Add({"2026-12-15", "Ann", "1"}, 2000, line);
+    ASSERT_TRUE(lines.Save("lines.dat", table));
+    opened.clear();
+    OWndScores* w = OpenScores("1");
+    ClickControl(w, w->publishButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], ResultsPayload::Address("2000\t1\tAnn\tmvn\texe\t77\t2\taaoo"));
+    ClosesAfterSaying(w, "The results page was opened in your browser.");
 }
 
 TEST_F(ScoresWindowTest, CloseClosesWithoutSending) {
