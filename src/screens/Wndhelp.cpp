@@ -23,38 +23,36 @@ struct RulesParagraph {
 
 constexpr RulesParagraph RulesPage[] = {
     {0, LongTextCentre, 36, 0, ColourRed, "Game rules:"},
-    {5, LongTextLeft, 18, 500, 0,
-     "The main goal of the game is very simple - to remove color squares from the board. They can "
-     "be taken out only in blocks of the same color, these blocks are highlighted when the mouse "
-     "moves over. Just click on the block to take it out. Single squares cannot be cleared, and "
-     "when no blocks remain - the game is over. There are three different games:"},
-    {3, LongTextLeft, 18, 800, ColourDarkBlue, "1. Collector"},
-    {0, LongTextLeft, 18, 500, 0,
-     "In this game, the points you get for a taken out block grow very fast with the number of "
-     "squares in it (2 squares give you 2 points, 3 - 9 points, 4 - 21 points, and so on). You can "
-     "see the current block's price in the right pane. So, the best strategy here is to assemble "
-     "as big a bunch as possible, and then take it out."},
-    {3, LongTextLeft, 18, 800, ColourDarkBlue, "2. Remover"},
-    {0, LongTextLeft, 18, 500, 0,
-     "Here the goal is just remove as many squares in as few moves as possible. You get 100 points "
-     "for every square you've managed to clear, plus a big bonus for number of moves you have made "
-     "if you clear the whole board."},
-    {3, LongTextLeft, 18, 800, ColourDarkBlue, "3. Turn Play"},
-    {0, LongTextLeft, 18, 500, 0,
-     "You play in turns against the computer. Each move is a series of take-outs, each block must "
-     "be larger than previous. To make the play fair, on the first move only the 2-square blocks "
-     "can be cleared, on second - 2 and 3-square, and so on. For every block you get the points "
-     "added to your score. As the match end, the winner is awarded all the opponent's points."},
-    {3, LongTextLeft, 18, 800, ColourDarkBlue, "Keys"},
-    {0, LongTextLeft, 18, 500, 0,
-     "Arrow keys move the board cursor, Space or Enter takes out the block under it. N starts a "
-     "new "
-     "game, Ctrl+Z takes back a move, Ctrl+Y or Ctrl+Shift+Z (or F2) does it again. F1 shows these "
-     "rules, O the options, S the scores, Esc asks to quit. A key or click while the computer's "
-     "block blinks takes it out at once."},
-    {0, LongTextLeft, 18, 500, 0,
-     "In every window Enter presses the default button, Esc cancels, Tab moves between the "
-     "buttons, and Y or N answer a question."},
+    {5, LongTextLeft, 16, 500, 0,
+     "The goal is simple: take the coloured squares off the board, in blocks of two or more "
+     "touching squares of one colour. The block under the pointer lights up, and a click takes it "
+     "out; the squares above fall down and empty columns close up to the left. When no block is "
+     "left, the game is over."},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, "1. Collector"},
+    {0, LongTextLeft, 16, 500, 0,
+     "The points for a block grow fast with its size: 2 squares give 2 points, 3 give 9, 4 give "
+     "21 (the size cubed, divided by 3). The right panel shows what the block under the pointer "
+     "is worth: build one block as big as you can, then take it out."},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, "2. Remover"},
+    {0, LongTextLeft, 16, 500, 0,
+     "Clear the board in as few moves as you can. Each square taken out gives 100 points. If you "
+     "clear the whole board, you also get a bonus of 50,000 points less 500 for each move you "
+     "made, not counting moves you took back: the fewer the moves, the bigger the bonus."},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, "3. Turn Play"},
+    {0, LongTextLeft, 16, 500, 0,
+     "You and the computer take turns, and you start. A turn is a series of take-outs, each "
+     "block larger than the one before. To keep it fair, each side's first turn allows only "
+     "2-square blocks, its second blocks of 2 or 3 squares, and so on. Blocks score as in "
+     "Collector for the side that takes them. When neither side can move, the game ends: if your "
+     "score is at least the computer's, the computer's points are added to yours; otherwise both "
+     "scores stay as they are."},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, "Keys"},
+    {0, LongTextLeft, 16, 500, 0,
+     "The arrow keys move the board cursor, and Space or Enter takes out the block under it. N "
+     "starts a new game, Ctrl+Z takes back a move, and Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. "
+     "F1 shows these rules, O the options, S the scores, and Esc asks to quit. A key or click "
+     "during the computer's blink finishes its move. In every window Enter presses the "
+     "default button, Esc cancels, Tab moves between the buttons, and Y or N answer a question."},
 };
 
 } // namespace

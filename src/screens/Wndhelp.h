@@ -11,7 +11,7 @@ class OWndHelp : public OWindow {
   public:
     // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
     static constexpr int OuterWidth = 690;
-    static constexpr int OuterHeight = 580;
+    static constexpr int OuterHeight = 490;
 
     explicit OWndHelp(OWindow* parentWindow);
 

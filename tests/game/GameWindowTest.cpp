@@ -741,7 +741,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
     };
     const Case cases[] = {
         {"help", &OMorvaneWindow::helpButton,
-         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 580},
+         [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 490},
         {"close", &OMorvaneWindow::closeButton,
          [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }, 300, 200},
         {"options", &OMorvaneWindow::optionsButton,

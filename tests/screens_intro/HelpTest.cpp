@@ -8,6 +8,7 @@
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "PlatformWindow.h"
+#include "Rules.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
 #include "WindowDefaults.h"
@@ -119,13 +120,17 @@ TEST_F(HelpTest, ThePageFlowsBetweenTheMarginsWithItsHeadingsStyled) {
     const int right = title[1]->x + title[1]->width;
     EXPECT_NEAR(left - 20, (w - 20) - right, 1) << "centred between the margins";
 
-    // The three game type headings: bold, dark blue, each starting a line at the left margin.
-    const std::vector<OText*> headings = Find({"Collector", "Remover"});
+    // The three game type headings: bold, dark blue, each starting a line at the left margin (the
+    // Turn Play paragraph names Collector once more, in the body's style).
+    const std::vector<OText*> typeNames = Find({"Collector", "Remover"});
+    std::vector<OText*> headings;
+    for (OText* word : typeNames)
+        if (word->style.weight == 800) headings.push_back(word);
     ASSERT_EQ(headings.size(), 2u);
+    EXPECT_EQ(typeNames.size(), 3u);
     for (OText* heading : headings) {
-        EXPECT_EQ(heading->style.weight, 800);
         EXPECT_EQ(heading->style.colour, 0xc80000u);
-        EXPECT_EQ(heading->style.height, 18);
+        EXPECT_EQ(heading->style.height, 16);
     }
     const std::vector<OText*> numbers = Find({"1.", "2.", "3."});
     ASSERT_EQ(numbers.size(), 3u);
@@ -140,14 +145,36 @@ TEST_F(HelpTest, ThePageFlowsBetweenTheMarginsWithItsHeadingsStyled) {
     std::string page;
     for (OText* word : words)
         page += word->chars;
-    for (const char* named : {"Arrow", "Space", "Enter", "N", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z",
+    for (const char* named : {"arrow", "Space", "Enter", "N", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z",
                               "F2", "F1", "O", "S", "Esc", "Tab", "Y"})
         EXPECT_NE(page.find(named), std::string::npos) << named;
     // Body text is plain black in weight 500.
-    const std::vector<OText*> body = Find({"simple"});
+    const std::vector<OText*> body = Find({"simple:"});
     ASSERT_EQ(body.size(), 1u);
     EXPECT_EQ(body[0]->style.weight, 500);
     EXPECT_EQ(body[0]->style.colour, 0u);
+}
+
+// The numbers the page states are the ones the rules apply.
+TEST_F(HelpTest, ThePageStatesThePointsAndTheBonusTheRulesGive) {
+    std::string page;
+    for (OText* word : Words())
+        page += word->chars;
+    // 50000 as the page writes it: 50,000.
+    const auto thousands = [](int value) {
+        return std::to_string(value / 1000) + "," + std::to_string(value % 1000 + 1000).substr(1);
+    };
+    const std::string stated[] = {
+        "2 squares give " + std::to_string(BlockPoints(2, gameCollector)) + " points, 3 give " +
+            std::to_string(BlockPoints(3, gameCollector)) + ", 4 give " +
+            std::to_string(BlockPoints(4, gameCollector)),
+        "Each square taken out gives " + std::to_string(BlockPoints(1, gameRemover)) + " points",
+        "a bonus of " + thousands(clearBonus) + " points less " +
+            std::to_string(clearBonusPerMove) + " for each move",
+        "the computer's points are added to yours",
+    };
+    for (const std::string& text : stated)
+        EXPECT_NE(page.find(text), std::string::npos) << text;
 }
 
 TEST_F(HelpTest, EnterRightAfterOpeningPressesPlayAndClosesTheWindow) {
