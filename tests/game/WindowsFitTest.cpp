@@ -1,0 +1,138 @@
+// Every window of the game, dialogs included, opened on the display the suite runs on: each stands
+// whole inside the part of the screen the desktop leaves to windows. WindowsFit.sh runs it on
+// private 640 x 480 and 800 x 600 X displays; on SDL's dummy display it checks 1024 x 768.
+#include "Game.h"
+#include "GeneratedData.h"
+#include "PlatformLoop.h"
+#include "PlatformReduction.h"
+#include "PlatformScale.h"
+#include "PlatformWindow.h"
+#include "ScratchFolder.h"
+#include "Settings.h"
+#include "SettingsGuard.h"
+#include "WindowDefaults.h"
+#include "WindowEnd.h"
+#include "Wndintro.h"
+#include "Wndscores.h"
+#include "Wndscoresclear.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The screen the wrapper started, as "640x480", with the reduction every window must get there.
+struct Screen {
+    std::string size;
+    int reduction;
+};
+
+Screen ExpectedScreen() {
+    const char* given = std::getenv("MORVANE_FIT_SCREEN");
+    const std::string size = given != nullptr ? given : "";
+    if (size == "640x480") return {size, 56};
+    return {size, PlatformReduction::Whole};
+}
+
+class WindowsFitTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (GeneratedDataFolder().empty())
+            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
+        ASSERT_TRUE(PlatformLoop::Start());
+        OWindow::SetFrameThreads(false);
+        ASSERT_TRUE(LinkGeneratedData(folder.path));
+        folder.Enter();
+        gameType = gameCollector;
+        skin = 0;
+        soundOn = false;
+        WindowDefaults{}.Apply();
+        game = new OMorvaneWindow(nullptr);
+        ASSERT_EQ(game->createFailed, 0);
+        game->soundPlayer = [](const std::string&) {};
+        ASSERT_TRUE(game->Open());
+    }
+
+    void TearDown() override {
+        if (game != nullptr) EndWindows({game});
+        OWindow::SetFrameThreads(true);
+    }
+
+    // The window's outer rectangle lies inside the usable area.
+    static void ExpectInside(OWindow* w, const std::string& name) {
+        tagRECT usable{}, rect{};
+        PlatformWindow::UsableArea(usable);
+        ASSERT_LT(usable.left, usable.right) << "no display";
+        ASSERT_TRUE(PlatformWindow::WindowRect(w->systemWindow, rect)) << name;
+        EXPECT_GE(rect.left, usable.left) << name;
+        EXPECT_GE(rect.top, usable.top) << name;
+        EXPECT_LE(rect.right, usable.right)
+            << name << " is " << rect.right - rect.left << " x " << rect.bottom - rect.top
+            << ", the usable area ends at " << usable.right << ", " << usable.bottom;
+        EXPECT_LE(rect.bottom, usable.bottom)
+            << name << " is " << rect.right - rect.left << " x " << rect.bottom - rect.top
+            << ", the usable area ends at " << usable.right << ", " << usable.bottom;
+    }
+
+    static void Close(OWindow* w) {
+        w->Shutdown();
+        w->Destroy();
+    }
+
+    OMorvaneWindow* game = nullptr;
+    SettingsGuard settings;
+    ScratchFolder folder{"windows-fit"};
+};
+
+TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
+    const Screen screen = ExpectedScreen();
+    SCOPED_TRACE("screen " + (screen.size.empty() ? std::string("of the driver") : screen.size));
+    EXPECT_EQ(PlatformScale::Reduction(), screen.reduction);
+    ExpectInside(game, "the game window");
+
+    nextWindowWidth = 400;
+    nextWindowHeight = 400;
+    auto* intro = new OWndIntro(nullptr);
+    ASSERT_EQ(intro->createFailed, 0);
+    ExpectInside(intro, "the intro");
+    Close(intro);
+
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+    };
+    const Case cases[] = {
+        {"the rules window", [this] { game->OpenHelpWindow(); }},
+        {"the options window", [this] { game->OpenOptionsWindow(); }},
+        {"the scores window", [this] { game->OpenScoresWindow(); }},
+        {"the quit question", [this] { game->OpenExitWindow(); }},
+        {"the result window", [this] { game->OpenResultWindow(); }},
+    };
+    for (const Case& c : cases) {
+        game->lastChild = nullptr;
+        c.open();
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild)) << c.name;
+        ExpectInside(game->lastChild, c.name);
+        if (auto* scores = dynamic_cast<OWndScores*>(game->lastChild)) {
+            ASSERT_TRUE(scores->OpenClearWindow());
+            ExpectInside(scores->clearWindow, "the clear-scores question");
+            Close(scores->clearWindow);
+        }
+        Close(game->lastChild);
+        game->lastChild = nullptr;
+    }
+
+    // The new-game question is asked while a game is in progress.
+    game->state.history.push_back(game->state.live);
+    game->AskForNewGame(false);
+    ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild)) << "the new-game question";
+    ExpectInside(game->lastChild, "the new-game question");
+    Close(game->lastChild);
+    game->lastChild = nullptr;
+}
+
+} // namespace
