@@ -97,6 +97,26 @@ BENCHMARK(BM_PresentGameWindowScaled)
     ->Arg(3)
     ->Unit(benchmark::kMicrosecond);
 
+// The game window at the scale given, presented through a renderer and a streaming texture as on
+// Wayland: the dummy driver's software renderer, so the figure includes its copy of the texture
+// into the window surface, which a compositor's renderer does on its own.
+void BM_PresentGameWindowThroughRenderer(benchmark::State& state) {
+    PlatformScale::Set(static_cast<int>(state.range(0)));
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Renderer);
+    OWindow* w = GameSizedWindow();
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Automatic);
+    PlatformScale::Set(1);
+    if (w == nullptr || !PlatformWindow::PresentsThroughRenderer(w->systemWindow)) {
+        state.SkipWithError("no window with a renderer");
+        return;
+    }
+    for (auto _ : state) {
+        PlatformWindow::Present(w->systemWindow, w->Buffer(), w->clientWidth, w->clientHeight);
+    }
+    EndWindow(w);
+}
+BENCHMARK(BM_PresentGameWindowThroughRenderer)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
 // The reduced pixel conversion alone: the game window's client area averaged down to seven
 // eighths (615 x 423), as on a 640 x 480 display.
 void BM_PresentPixelConversionReduced(benchmark::State& state) {

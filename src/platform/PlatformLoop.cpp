@@ -106,15 +106,27 @@ bool TakeQuit(int* exitCode) {
 
 bool PlatformLoop::Start() {
     if (State().started.load()) return true;
-    // Without this SDL recreates the X window behind the program's back for a software surface.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     // The program decides when it ends; neither the last window nor a signal ends the loop.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The desktop ties windows to the desktop entry (its icon, its name, its task-bar group) by the
+    // X11 window class and the Wayland app id, both the entry's id; unless the player set them.
+    SDL_setenv("SDL_VIDEO_X11_WMCLASS", MORVANE_APP_ID, 0);
+    SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", MORVANE_APP_ID, 0);
+    SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
+    // Every window draws its own frame and none has a caption, so libdecor would decorate nothing;
+    // with it, SDL 2.26 crashed in libdecor's configure callback as the intro gave way to the game
+    // window (six runs of six under gdb on weston; none without it).
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     // A click that activates a window also reaches it, as on the desktop the game was made for.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    // Without this SDL recreates the X window behind the program's back for a software surface.
+    // Only X11: on Wayland it would leave a window without any surface at all.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver != nullptr && SDL_strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     KeepXErrorsHarmless();
     const uint32_t type = SDL_RegisterEvents(1);
     if (type == static_cast<uint32_t>(-1)) return false;

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -29,6 +30,12 @@ namespace {
 
 struct Record {
     SDL_Window* sdl = nullptr; // touched on the UI thread only
+    // Where the window surface is missing (Wayland) the picture goes through a renderer and one
+    // streaming texture of the window's size in output pixels; both UI thread only.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int textureWidth = 0;
+    int textureHeight = 0;
     PlatformWindowProc proc = nullptr;
     void* userData = nullptr;
     int style = 0;
@@ -419,7 +426,89 @@ void PresentReduced(const Record& record, SDL_Surface* surface, const PixelView&
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     if (frame > 0) DrawFrame(surface, frame, 1);
-    SDL_UpdateWindowSurface(record.sdl);
+}
+
+// Presentation of a whole-number scale: each picture pixel a scale x scale square of the surface,
+// inside a frame whose rings are scale pixels wide.
+void PresentScaled(const Record& record, SDL_Surface* surface, const PixelView& buffer, int width,
+                   int height, int scale) {
+    const int frame = record.frame * scale;
+    if (width > (surface->w - 2 * frame) / scale) width = (surface->w - 2 * frame) / scale;
+    if (height > (surface->h - 2 * frame) / scale) height = (surface->h - 2 * frame) / scale;
+    width = std::min(width, buffer.width);
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t* origin =
+        static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
+    PlatformPresent::Layout layout = PlatformPresent::Layout::Bgrx;
+    if (LayoutOf(surface, layout)) {
+        PlatformPresent::CopyScaled(buffer, width, height, origin, surface->pitch, layout, scale);
+    } else if (!buffer.Empty() && buffer.bpp == 24) {
+        // Any other surface format: one mapped pixel at a time, each a scale x scale square.
+        for (int row = 0; row < std::min(height, buffer.height) * scale; ++row) {
+            const uint8_t* line = buffer.Row(row / scale);
+            uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
+            for (int column = 0; column < width * scale; ++column, out += bytes) {
+                const uint8_t* in = line + (column / scale) * 3;
+                const uint32_t value = SDL_MapRGB(surface->format, in[2], in[1], in[0]);
+                std::memcpy(out, &value, static_cast<size_t>(bytes));
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (frame > 0) DrawFrame(surface, record.frame, scale);
+}
+
+// The whole number of output pixels per window pixel: 2 or 3 for a window on a Wayland output of
+// that buffer scale, 1 elsewhere. A fractional ratio is rounded down, so the picture is enlarged
+// by whole numbers only and stays crisp; the renderer stretches what remains.
+int BufferScale(int outputWidth, int outputHeight, int windowWidth, int windowHeight) {
+    if (windowWidth <= 0 || windowHeight <= 0) return 1;
+    return std::max(1, std::min(outputWidth / windowWidth, outputHeight / windowHeight));
+}
+
+// Presentation through the window's renderer: the picture drawn into the streaming texture as
+// into a window surface, at the program's scale times the output's buffer scale (a reduced window
+// at its own size, enlarged by the renderer), then copied to the whole window.
+void PresentThroughRenderer(uint32_t window, const Record& record, const PixelView& buffer,
+                            int width, int height) {
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(record.renderer, &outputWidth, &outputHeight) != 0) return;
+    const int bufferScale = Reduced(record) ? 1
+                                            : BufferScale(outputWidth, outputHeight,
+                                                          record.outerWidth, record.outerHeight);
+    const int textureWidth = record.outerWidth * bufferScale;
+    const int textureHeight = record.outerHeight * bufferScale;
+    SDL_Texture* texture = record.texture;
+    if (texture == nullptr || record.textureWidth != textureWidth ||
+        record.textureHeight != textureHeight) {
+        if (texture != nullptr) SDL_DestroyTexture(texture);
+        texture = SDL_CreateTexture(record.renderer, SDL_PIXELFORMAT_RGB888,
+                                    SDL_TEXTUREACCESS_STREAMING, textureWidth, textureHeight);
+        std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found == Table().records.end()) return;
+        found->second.texture = texture;
+        found->second.textureWidth = textureWidth;
+        found->second.textureHeight = textureHeight;
+    }
+    if (texture == nullptr) return;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) return;
+    // The locked pixels seen as a surface, so that both presentations draw the same way.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, textureWidth, textureHeight,
+                                                              32, pitch, SDL_PIXELFORMAT_RGB888);
+    if (surface != nullptr) {
+        if (Reduced(record))
+            PresentReduced(record, surface, buffer, width, height);
+        else
+            PresentScaled(record, surface, buffer, width, height, record.scale * bufferScale);
+        SDL_FreeSurface(surface);
+    }
+    SDL_UnlockTexture(texture);
+    SDL_RenderCopy(record.renderer, texture, nullptr, nullptr);
+    SDL_RenderPresent(record.renderer);
 }
 
 void DestroyNow(uint32_t window) {
@@ -428,10 +517,19 @@ void DestroyNow(uint32_t window) {
     if (Table().capture == window) Table().capture = 0;
     if (Table().drag.window == window) Table().drag.window = 0;
     Deliver(window, PlatformDestroy, 0, 0);
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
     {
         std::lock_guard guard(Table().mutex);
+        auto found = Table().records.find(window);
+        if (found != Table().records.end()) {
+            renderer = found->second.renderer;
+            texture = found->second.texture;
+        }
         Table().records.erase(window);
     }
+    if (texture != nullptr) SDL_DestroyTexture(texture);
+    if (renderer != nullptr) SDL_DestroyRenderer(renderer);
     // No wake-up from another thread is on its way to this window while it goes.
     std::lock_guard guard(PlatformLoop::WakeLock());
     SDL_DestroyWindow(sdl);
@@ -608,6 +706,24 @@ SDL_Surface* LoadIcon() {
     return source != nullptr ? SDL_LoadBMP_RW(source, 1) : nullptr;
 }
 
+// Set by ChoosePresentation, for tests.
+std::atomic<PlatformWindow::Presentation> presentation{PlatformWindow::Presentation::Automatic};
+// Set when a window could be given neither a surface nor a renderer.
+std::atomic<bool> pictureMissing{false};
+
+bool DriverIs(const char* name) {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr && SDL_strcmp(driver, name) == 0;
+}
+
+// A renderer for the window: an accelerated one where the system has it, else SDL's software
+// renderer. Null when neither can be made.
+SDL_Renderer* MakeRenderer(SDL_Window* sdl) {
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(sdl, -1, SDL_RENDERER_ACCELERATED))
+        return renderer;
+    return SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
+}
+
 } // namespace
 
 int PlatformWindow::FrameThickness(int style) {
@@ -635,10 +751,37 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
         flags |= SDL_WINDOW_BORDERLESS;
     else if (!(style & 2))
         flags |= SDL_WINDOW_RESIZABLE;
+    // Wayland gives a window no surface of its own to draw into, but a renderer whose output has
+    // the display's buffer scale, in which the picture is drawn crisp on HiDPI outputs.
+    const bool wayland = DriverIs("wayland");
+    if (wayland) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     SDL_Window* sdl =
         SDL_CreateWindow(title != nullptr ? title : "", 0, 0, screenWidth, screenHeight, flags);
     if (sdl == nullptr) return 0;
     const uint32_t id = SDL_GetWindowID(sdl);
+    SDL_Renderer* renderer = nullptr;
+    const PlatformWindow::Presentation chosen = presentation;
+    bool canShow = false;
+    if (chosen == Presentation::Nothing) {
+        SDL_SetError("none chosen");
+    } else if (!wayland && chosen != Presentation::Renderer &&
+               SDL_GetWindowSurface(sdl) != nullptr) {
+        canShow = true;
+    } else {
+        renderer = MakeRenderer(sdl);
+        canShow = renderer != nullptr;
+    }
+    if (!canShow) {
+        // A window that can show nothing would leave a game running unseen.
+        if (!pictureMissing.exchange(true)) {
+            std::fprintf(stderr,
+                         "morvane: the %s display gives the window neither a surface nor a "
+                         "renderer to draw into (%s)\n",
+                         SDL_GetCurrentVideoDriver(), SDL_GetError());
+        }
+        SDL_DestroyWindow(sdl);
+        return 0;
+    }
 
     if (SDL_Surface* icon = LoadIcon()) {
         SDL_SetWindowIcon(sdl, icon);
@@ -646,6 +789,7 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     }
     Record record;
     record.sdl = sdl;
+    record.renderer = renderer;
     record.proc = proc;
     record.style = style;
     record.frame = frame;
@@ -665,6 +809,19 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
     }
     UpdateCachedGeometry(id);
     return id;
+}
+
+void PlatformWindow::ChoosePresentation(Presentation chosen) {
+    presentation = chosen;
+}
+
+bool PlatformWindow::PictureMissing() {
+    return pictureMissing;
+}
+
+bool PlatformWindow::PresentsThroughRenderer(uint32_t window) {
+    Record record;
+    return Lookup(window, record) && record.renderer != nullptr;
 }
 
 bool PlatformWindow::Exists(uint32_t window) {
@@ -879,56 +1036,17 @@ void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width
     if (!PlatformLoop::IsUiThread()) return;
     Record record;
     if (!Lookup(window, record) || record.sdl == nullptr) return;
-    SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
-    if (surface == nullptr) return;
-    if (Reduced(record)) {
-        PresentReduced(record, surface, buffer, width, height);
+    if (record.renderer != nullptr) {
+        PresentThroughRenderer(window, record, buffer, width, height);
         return;
     }
-    // Positions below are in screen pixels: the picture is enlarged here and only here.
-    const int scale = record.scale;
-    const int frame = record.frame * scale;
-    if (width > (surface->w - 2 * frame) / scale) width = (surface->w - 2 * frame) / scale;
-    if (height > (surface->h - 2 * frame) / scale) height = (surface->h - 2 * frame) / scale;
-    width = std::min(width, buffer.width);
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-    const int bytes = surface->format->BytesPerPixel;
-    uint8_t* origin =
-        static_cast<uint8_t*>(surface->pixels) + frame * surface->pitch + frame * bytes;
-    const auto copy = [&](PlatformPresent::Layout layout) {
-        PlatformPresent::CopyScaled(buffer, width, height, origin, surface->pitch, layout, scale);
-    };
-    switch (surface->format->format) {
-    case SDL_PIXELFORMAT_RGB888:
-    case SDL_PIXELFORMAT_ARGB8888:
-        copy(PlatformPresent::Layout::Bgrx);
-        break;
-    case SDL_PIXELFORMAT_BGR888:
-    case SDL_PIXELFORMAT_ABGR8888:
-        copy(PlatformPresent::Layout::Rgbx);
-        break;
-    case SDL_PIXELFORMAT_BGR24:
-        copy(PlatformPresent::Layout::Bgr);
-        break;
-    case SDL_PIXELFORMAT_RGB24:
-        copy(PlatformPresent::Layout::Rgb);
-        break;
-    default:
-        // Any other surface format: one mapped pixel at a time, each a scale x scale square.
-        if (buffer.Empty() || buffer.bpp != 24) break;
-        for (int row = 0; row < std::min(height, buffer.height) * scale; ++row) {
-            const uint8_t* line = buffer.Row(row / scale);
-            uint8_t* out = origin + static_cast<int64_t>(row) * surface->pitch;
-            for (int column = 0; column < width * scale; ++column, out += bytes) {
-                const uint8_t* in = line + (column / scale) * 3;
-                const uint32_t value = SDL_MapRGB(surface->format, in[2], in[1], in[0]);
-                std::memcpy(out, &value, static_cast<size_t>(bytes));
-            }
-        }
-        break;
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    if (frame > 0) DrawFrame(surface, record.frame, scale);
+    SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
+    if (surface == nullptr) return;
+    // Positions are in screen pixels: the picture is enlarged or reduced here and only here.
+    if (Reduced(record))
+        PresentReduced(record, surface, buffer, width, height);
+    else
+        PresentScaled(record, surface, buffer, width, height, record.scale);
     SDL_UpdateWindowSurface(record.sdl);
 }
 

@@ -1,7 +1,8 @@
 // Top-level windows on SDL2, addressed by id like system window handles: the engine's frame styles
 // (dialog frame and thin border drawn by this layer), placement, showing, titles, modality kept by
 // the program, mouse capture, dragging by the program, the icon, and presentation of a bottom-up
-// BGR buffer, enlarged by the window's scale (PlatformScale). Sizes and positions are unscaled.
+// BGR buffer into the window surface or through a renderer, enlarged by the window's scale
+// (PlatformScale) and the output's buffer scale. Sizes and positions are unscaled.
 // Callable from any thread; SDL itself is touched only on the UI thread.
 #pragma once
 
@@ -52,6 +53,15 @@ class PlatformWindow {
     static uint32_t Create(int outerWidth, int outerHeight, int style, uint32_t owner,
                            const char* title, PlatformWindowProc proc);
     static bool Exists(uint32_t window);
+    // How windows made from now on show their picture: Automatic is the window surface, or a
+    // renderer with a streaming texture on Wayland and wherever the surface is missing; Renderer
+    // uses one everywhere; Nothing acts as a driver that offers neither (for tests).
+    enum class Presentation { Automatic, Renderer, Nothing };
+    static void ChoosePresentation(Presentation presentation);
+    static bool PresentsThroughRenderer(uint32_t window);
+    // True once a window could be given neither a surface nor a renderer: Create failed for it
+    // and said so on standard error.
+    static bool PictureMissing();
 
     // The user-data slot: the engine's object behind the window.
     static void SetUserData(uint32_t window, void* data);

@@ -9,6 +9,7 @@
 #include "PlatformLoop.h"
 #include "PlatformShell.h"
 #include "PlatformSignals.h"
+#include "PlatformWindow.h"
 #include "Settings.h"
 #include "Wndintro.h"
 
@@ -20,6 +21,12 @@ namespace {
 constexpr uint32_t WindowColour = 0xffc0c0;
 // Centred on the screen, horizontally and vertically.
 constexpr int CentrePlacement = 15;
+
+// The exit code of a window that could not be made: 1 when it could have shown no picture (the
+// platform has said why), else 2.
+int CreateFailure() {
+    return PlatformWindow::PictureMissing() ? ExitLoadFailed : ExitCreateFailed;
+}
 
 void ShowClipError() {
     PlatformShell::ShowMessageBox("", ClipErrorText);
@@ -48,7 +55,7 @@ int OpenGameWindow(OMorvaneWindow*& game) {
     if (game->createFailed != 0) {
         game->Shutdown();
         game = nullptr;
-        return ExitCreateFailed;
+        return CreateFailure();
     }
     game->SetTitle("MVN Morvane");
     game->isMainWindow = true;
@@ -74,7 +81,7 @@ int RunWindowSequence() {
     if (intro == nullptr) return ExitLoadFailed;
     if (intro->createFailed != 0) {
         intro->Shutdown();
-        return ExitCreateFailed;
+        return CreateFailure();
     }
     intro->isMainWindow = false;
     if (!intro->Open()) {

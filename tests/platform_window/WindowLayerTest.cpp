@@ -467,8 +467,7 @@ TEST_P(ScaledWindowTest, DraggingMovesByTheUnscaledPointerDistance) {
 
 // The window surface after presenting a picture whose every pixel encodes its position: each
 // picture pixel is a scale x scale square inside a frame whose rings are scale pixels wide.
-TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
-    const uint32_t id = Create(7);
+void ExpectEnlargedPicture(uint32_t id, int scale) {
     const int width = 194, height = 94, bufferHeight = 120;
     const int stride = ((24 * 256 + 31) & ~31) / 8;
     std::vector<uint8_t> pixels(static_cast<size_t>(stride) * bufferHeight + 4, 0);
@@ -514,7 +513,49 @@ TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest, ::testing::Values(2, 3));
+TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
+    const uint32_t id = Create(7);
+    ASSERT_FALSE(PlatformWindow::PresentsThroughRenderer(id));
+    ExpectEnlargedPicture(id, scale);
+}
+
+// Where the window has no surface of its own (Wayland), the picture goes through a renderer and a
+// streaming texture; the window shows the same pixels. The dummy driver's renderer draws into the
+// window surface, where they are read back.
+TEST_P(ScaledWindowTest, PresentationThroughARendererShowsTheSamePixels) {
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Renderer);
+    const uint32_t id = Create(7);
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Automatic);
+    ASSERT_NE(id, 0u);
+    ASSERT_TRUE(PlatformWindow::PresentsThroughRenderer(id));
+    ExpectEnlargedPicture(id, scale);
+    // Pointer positions do not depend on the way the picture is shown.
+    PlatformWindow::Move(id, 50, 60);
+    ExpectClickAt(id, {13 * scale, 14 * scale, 10, 11});
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledWindowTest, ::testing::Values(1, 2, 3));
+
+// A window that could show no picture is not made, and the player is told why on standard error,
+// once; a window made afterwards with a picture is made as before.
+TEST_F(WindowLayerTest, WindowWithoutAnyPictureIsRefusedAndSaysWhy) {
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Nothing);
+    ::testing::internal::CaptureStderr();
+    const uint32_t first = Create(7);
+    const uint32_t second = Create(3);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Automatic);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(second, 0u);
+    EXPECT_TRUE(PlatformWindow::PictureMissing());
+    EXPECT_NE(said.find("morvane: the dummy display gives the window neither a surface nor a "
+                        "renderer"),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "one line: " << said;
+    EXPECT_EQ(SDL_GetWindowFromID(first), nullptr);
+    EXPECT_NE(Create(7), 0u);
+}
 
 // Windows made while the largest window does not fit the display: on the dummy driver's display a
 // largest window of 1152 x 780 gives the same seven eighths as the game window on 640 x 480.
