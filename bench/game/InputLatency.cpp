@@ -1,7 +1,8 @@
-// The input latency of the real game window under an X server (Xvfb): moves and clicks the pointer
-// through XTEST and polls the board's pixels on the screen, reporting p50 and p95 from the input to
-// the first changed pixel, for the hover highlight and for a click on a block. Started by
-// scripts/latency with the game already running on $DISPLAY.
+// The input latency and the motion of the real game window under an X server (Xvfb): moves and
+// clicks the pointer through XTEST and polls the board's pixels on the screen. By default p50 and
+// p95 from the input to the first changed pixel, for the hover highlight and for a click; with
+// --animation the pictures of each take-out, the gaps between them, its duration and CPU time, and
+// the game's wake-ups at rest. Started by scripts/latency with the game running on $DISPLAY.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -12,6 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fstream>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -128,9 +132,63 @@ class Desktop {
         }
     }
 
+    // The board's raw image bytes, read as fast as the X server answers; empty on failure.
+    bool Capture(int left, int top, std::vector<char>& bytes) {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), left, top, boardSide,
+                                  boardSide, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        const size_t size = static_cast<size_t>(image->bytes_per_line) * boardSide;
+        bytes.assign(image->data, image->data + size);
+        XDestroyImage(image);
+        return true;
+    }
+
   private:
     Display* display;
 };
+
+// CPU time (nanoseconds) and context switches summed over every thread of a process, from
+// /proc/PID/task/*/schedstat and status.
+struct ProcessUsage {
+    double cpuNs = 0;
+    long switches = 0;
+};
+
+ProcessUsage ReadUsage(int pid, std::vector<std::string>* perThread = nullptr) {
+    ProcessUsage usage;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) return usage;
+    while (dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') continue;
+        const std::string base = tasks + "/" + entry->d_name;
+        std::ifstream sched(base + "/schedstat");
+        double run = 0;
+        sched >> run;
+        usage.cpuNs += run;
+        std::ifstream status(base + "/status");
+        std::string line, name;
+        long threadSwitches = 0;
+        while (std::getline(status, line)) {
+            if (line.rfind("Name:", 0) == 0) name = line.substr(5);
+            if (line.find("ctxt_switches:") != std::string::npos)
+                threadSwitches += std::atol(line.substr(line.find(':') + 1).c_str());
+        }
+        usage.switches += threadSwitches;
+        if (perThread != nullptr)
+            perThread->push_back(std::string(entry->d_name) + name + " " +
+                                 std::to_string(threadSwitches));
+    }
+    closedir(dir);
+    return usage;
+}
+
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
 
 double Percentile(std::vector<double> values, double p) {
     if (values.empty()) return 0;
@@ -149,10 +207,163 @@ void Report(const char* what, const std::vector<double>& samples) {
                 samples.empty() ? 0 : *std::max_element(samples.begin(), samples.end()));
 }
 
+// One take-out as the screen showed it.
+struct TakeOut {
+    int pictures = 0;         // changed pictures, the first one included
+    std::vector<double> gaps; // ms between consecutive changed pictures
+    double duration = 0;      // ms from the first to the last changed picture
+    double cpuMs = 0;         // CPU of every game thread from the click until still
+    int rows = 0;             // rows spanned by the block (from the first changed picture)
+};
+
+// Clicks blocks on the board and records every changed picture until the board stays still for
+// `quiet` ms, over `wanted` take-outs; then counts the game's wake-ups over `idleSeconds` at rest.
+int RunAnimation(Display* display, Desktop& screen, int pid, int left, int top, int wanted,
+                 int idleSeconds) {
+    constexpr double quiet = 400;
+    std::mt19937 pick(54321);
+    std::vector<TakeOut> takeOuts;
+    std::vector<double> captureTimes;
+    const auto cellCentre = [&](int cell) {
+        return std::pair{left + (cell % 15) * cellSide + cellSide / 2,
+                         top + (cell / 15) * cellSide + cellSide / 2};
+    };
+    for (int tries = 0; takeOuts.size() < static_cast<size_t>(wanted) && tries < wanted * 40;
+         ++tries) {
+        if (FindWindow(display, DefaultRootWindow(display), "Dialog window") != 0) {
+            screen.Key(XK_Escape);
+            Sleep(300);
+            screen.Move(left + 490 + 20, top + 370 + 10);
+            Sleep(100);
+            screen.Button(true);
+            screen.Button(false);
+            screen.WaitStill(left, top, 300, 3000);
+            continue;
+        }
+        const auto [x, y] = cellCentre(static_cast<int>(pick() % 225));
+        screen.Move(x, y);
+        screen.WaitStill(left, top, 200, 2000);
+        std::vector<char> before, now;
+        if (!screen.Capture(left, top, before)) return 1;
+        const ProcessUsage startUsage = ReadUsage(pid);
+        const Clock::time_point start = Clock::now();
+        screen.Button(true);
+        screen.Button(false);
+        std::vector<double> changes;
+        std::vector<char> last = before;
+        int rows = 0;
+        double lastCapture = 0;
+        while (true) {
+            if (!screen.Capture(left, top, now)) return 1;
+            const double at = MillisecondsSince(start);
+            captureTimes.push_back(at - lastCapture);
+            lastCapture = at;
+            if (now != last) {
+                if (changes.empty()) {
+                    // The block's cells are the ones the first fade step changed.
+                    const size_t line = now.size() / boardSide;
+                    int first = -1, final = -1;
+                    for (int row = 0; row < boardSide; ++row)
+                        if (std::memcmp(&now[row * line], &before[row * line], line) != 0) {
+                            if (first < 0) first = row;
+                            final = row;
+                        }
+                    rows = first < 0 ? 0 : final / cellSide - first / cellSide + 1;
+                }
+                changes.push_back(at);
+                last.swap(now);
+            } else if ((changes.empty() && at > 400) ||
+                       (!changes.empty() && at - changes.back() > quiet)) {
+                break;
+            }
+        }
+        if (changes.empty()) continue;
+        const ProcessUsage endUsage = ReadUsage(pid);
+        TakeOut t;
+        t.pictures = static_cast<int>(changes.size());
+        for (size_t i = 1; i < changes.size(); ++i)
+            t.gaps.push_back(changes[i] - changes[i - 1]);
+        t.duration = changes.back() - changes.front();
+        t.cpuMs = (endUsage.cpuNs - startUsage.cpuNs) / 1e6;
+        t.rows = rows;
+        takeOuts.push_back(std::move(t));
+    }
+
+    std::vector<double> gaps, durations, cpu, pictures;
+    double longest = 0;
+    std::printf("take-out  rows  pictures  duration ms  longest gap ms  cpu ms\n");
+    for (size_t i = 0; i < takeOuts.size(); ++i) {
+        const TakeOut& t = takeOuts[i];
+        const double tLongest =
+            t.gaps.empty() ? 0 : *std::max_element(t.gaps.begin(), t.gaps.end());
+        std::printf("%8zu  %4d  %8d  %11.1f  %14.1f  %6.2f\n", i + 1, t.rows, t.pictures,
+                    t.duration, tLongest, t.cpuMs);
+        gaps.insert(gaps.end(), t.gaps.begin(), t.gaps.end());
+        durations.push_back(t.duration);
+        cpu.push_back(t.cpuMs);
+        pictures.push_back(t.pictures);
+        longest = std::max(longest, tLongest);
+    }
+    std::printf(
+        "take-outs %zu  pictures per take-out median %.1f  gap median %.1f ms  p95 %.1f ms  "
+        "longest %.1f ms\n",
+        takeOuts.size(), Median(pictures), Median(gaps), Percentile(gaps, 0.95), longest);
+    std::printf("duration median %.1f ms  mean %.1f ms  cpu per take-out median %.2f ms  max %.2f "
+                "ms  capture interval median %.2f ms\n",
+                Median(durations),
+                durations.empty() ? 0
+                                  : std::accumulate(durations.begin(), durations.end(), 0.0) /
+                                        static_cast<double>(durations.size()),
+                Median(cpu), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
+                Median(captureTimes));
+    for (int span = 1; span <= 4; ++span) {
+        std::vector<double> of;
+        for (const TakeOut& t : takeOuts)
+            if (t.rows == span) of.push_back(t.duration);
+        if (!of.empty())
+            std::printf("  blocks over %d row%s: %zu, duration median %.1f ms\n", span,
+                        span == 1 ? "" : "s", of.size(), Median(of));
+    }
+
+    // At rest: the pointer off the board and still, nothing animating.
+    screen.Move(left + 600, top + 250);
+    screen.WaitStill(left, top, 1000, 5000);
+    Sleep(1000);
+    std::vector<std::string> threadsBefore, threadsAfter;
+    const ProcessUsage idleStart = ReadUsage(pid, &threadsBefore);
+    Sleep(idleSeconds * 1000);
+    const ProcessUsage idleEnd = ReadUsage(pid, &threadsAfter);
+    const double idleCpu = (idleEnd.cpuNs - idleStart.cpuNs) / 1e9;
+    std::printf("idle over %d s: %ld wake-ups (%.2f per second), %.4f s CPU (%.3f %% of a core)\n",
+                idleSeconds, idleEnd.switches - idleStart.switches,
+                static_cast<double>(idleEnd.switches - idleStart.switches) / idleSeconds, idleCpu,
+                100.0 * idleCpu / idleSeconds);
+    for (size_t i = 0; i < threadsAfter.size(); ++i)
+        std::printf("  thread %s (before %s)\n", threadsAfter[i].c_str(),
+                    i < threadsBefore.size() ? threadsBefore[i].c_str() : "-");
+    return takeOuts.size() >= static_cast<size_t>(wanted) ? 0 : 2;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const int wanted = argc > 1 ? std::max(1, std::atoi(argv[1])) : 60;
+    bool animation = false;
+    int pid = 0;
+    int wanted = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--animation")
+            animation = true;
+        else if (arg == "--pid" && i + 1 < argc)
+            pid = std::atoi(argv[++i]);
+        else
+            wanted = std::max(1, std::atoi(argv[i]));
+    }
+    if (wanted == 0) wanted = animation ? 16 : 60;
+    if (animation && pid <= 0) {
+        std::fprintf(stderr, "input latency: --animation needs --pid of the game\n");
+        return 1;
+    }
     Display* display = XOpenDisplay(nullptr);
     if (display == nullptr) {
         std::fprintf(stderr, "input latency: no X display\n");
@@ -193,6 +404,11 @@ int main(int argc, char** argv) {
     screen.Button(true);
     screen.Button(false);
     screen.WaitStill(left, top, 300, 5000);
+    if (animation) {
+        const int result = RunAnimation(display, screen, pid, left, top, wanted, 20);
+        XCloseDisplay(display);
+        return result;
+    }
 
     std::mt19937 pick(12345);
     std::vector<double> hover, click;
