@@ -1,5 +1,6 @@
-// The settings the game remembers between runs (game type, skin, sound) and their file state.dat.
-// Needs no window: reads and writes only the sealed file it is given.
+// The settings the game remembers between runs (game type, skin, sound) and their file state.dat,
+// and the animation setting in its own plain file beside it. Needs no window: reads and writes
+// only the files it is given.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,9 @@ extern std::int32_t gameType;
 // The board skin 0 .. 6, the file SKINS/<skin>.clp.
 extern std::int32_t skin;
 extern bool soundOn;
+// Whether the board, the blink and the intro move (true) or show each change at once (false).
+// Kept in a file of its own beside state.dat, whose format stays as it is.
+extern bool animationsOn;
 
 // Reads the settings from the sealed file. A missing or unreadable file leaves them as they are;
 // a damaged one is parsed as far as it goes, and out-of-range values fall back to the defaults.
@@ -24,3 +28,14 @@ bool SaveState(const std::string& fileName = "state.dat");
 std::string StateText();
 // Applies the plain text of state.dat to the settings, as LoadState does with the file's text.
 void ApplyStateText(std::string_view text);
+
+// The animation setting's file, animations.txt in the folder of the given state.dat.
+std::string AnimationSettingFile(const std::string& stateFile);
+// The file's text for the current setting: "animations on" or "animations off" and a line end.
+std::string AnimationSettingText();
+// Reads the animation setting. A missing or unreadable file, or one that says neither "on" nor
+// "off", leaves the setting as it is.
+void LoadAnimationSetting(const std::string& fileName);
+// Writes the animation setting; returns false, leaving the old file as it was, when the file
+// cannot be replaced. A file that did not read as a setting is kept beside it first.
+bool SaveAnimationSetting(const std::string& fileName);

@@ -1,7 +1,8 @@
 // The saved settings: the defaults, the parsing and clamping of state.dat's text, and the file
-// round trip including missing and damaged files.
+// round trip including missing and damaged files; the animation setting's own file beside it.
 #include "Settings.h"
 
+#include "DurableFile.h"
 #include "TScoresTable.h"
 #include "FileBytes.h"
 #include "ScratchFolder.h"
@@ -40,7 +41,11 @@ void Set(const Values& v) {
 // Every test starts from and returns to the defaults.
 class SettingsTest : public testing::Test {
   protected:
-    void TearDown() override { Set({1, 0, true}); }
+    void TearDown() override {
+        Set({1, 0, true});
+        animationsOn = true;
+        SetWriteStepHookForTesting({});
+    }
 
     ScratchFolder folder;
     std::string file = folder.File("state.dat");
@@ -158,6 +163,89 @@ TEST_F(SettingsTest, AFifoOrAnEndlessDeviceIsNoStateFile) {
         EXPECT_EQ(Current(), (Values{2, 3, false}));
         EXPECT_FALSE(SaveState(name));
     }
+}
+
+TEST_F(SettingsTest, TheAnimationSettingLivesBesideStateDat) {
+    EXPECT_EQ(AnimationSettingFile("/home/a/.local/share/morvane/state.dat"),
+              "/home/a/.local/share/morvane/animations.txt");
+    EXPECT_EQ(AnimationSettingFile("state.dat"), "animations.txt");
+    EXPECT_TRUE(animationsOn) << "animations are on by default";
+}
+
+TEST_F(SettingsTest, TheAnimationFileSetsTheSettingOnlyWhenItSaysOnOrOff) {
+    const std::string animations = AnimationSettingFile(file);
+    struct Case {
+        const char* what;
+        std::string bytes; // empty with missing: no file at all
+        bool missing;
+        int gives; // 1 on, 0 off, -1 the setting stays as it was
+    };
+    const Case cases[] = {
+        {"no file", "", true, -1},
+        {"off", "animations off\n", false, 0},
+        {"on", "animations on\n", false, 1},
+        {"off without a line end", "animations off", false, 0},
+        {"off with CR LF", "animations off\r\n", false, 0},
+        {"empty", "", false, -1},
+        {"another word", "animations maybe\n", false, -1},
+        {"upper case", "ANIMATIONS OFF\n", false, -1},
+        {"two lines", "animations off\nanimations on\n", false, -1},
+        {"bytes of a damaged disk", std::string("\0\xff\x13off", 6), false, -1},
+        {"far too long", std::string(5000, 'a'), false, -1},
+    };
+    for (const Case& c : cases) {
+        for (bool before : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (before ? ", on before" : ", off before"));
+            std::filesystem::remove(animations);
+            if (!c.missing) WriteBytes(animations, c.bytes);
+            animationsOn = before;
+            LoadAnimationSetting(animations);
+            EXPECT_EQ(animationsOn, c.gives < 0 ? before : c.gives == 1);
+        }
+    }
+}
+
+TEST_F(SettingsTest, TheAnimationSettingIsKeptAcrossRunsWithoutTouchingStateDat) {
+    Set({3, 4, false});
+    ASSERT_TRUE(SaveState(file));
+    const std::string state = ReadBytes(file);
+    const std::string animations = AnimationSettingFile(file);
+    animationsOn = false;
+    ASSERT_TRUE(SaveAnimationSetting(animations));
+    EXPECT_EQ(ReadBytes(animations), "animations off\n");
+    EXPECT_EQ(ReadBytes(file), state) << "state.dat keeps its bytes and its format";
+    EXPECT_EQ(StateText(), "3\t4\t0\t");
+
+    animationsOn = true;
+    LoadAnimationSetting(animations);
+    EXPECT_FALSE(animationsOn);
+    Set({1, 0, true});
+    LoadState(file);
+    EXPECT_EQ(Current(), (Values{3, 4, false}));
+}
+
+TEST_F(SettingsTest, AnAnimationFileThatCannotBeReplacedKeepsItsSetting) {
+    const std::string animations = AnimationSettingFile(file);
+    animationsOn = false;
+    ASSERT_TRUE(SaveAnimationSetting(animations));
+    SetWriteStepHookForTesting([](WriteStep step) { return step != WriteStep::Rename; });
+    animationsOn = true;
+    EXPECT_FALSE(SaveAnimationSetting(animations));
+    SetWriteStepHookForTesting({});
+    EXPECT_EQ(ReadBytes(animations), "animations off\n");
+    LoadAnimationSetting(animations);
+    EXPECT_FALSE(animationsOn);
+}
+
+TEST_F(SettingsTest, AnAnimationFileThatIsNoSettingIsKeptBesideTheNewOne) {
+    const std::string animations = AnimationSettingFile(file);
+    WriteBytes(animations, "animations sideways\n");
+    LoadAnimationSetting(animations);
+    EXPECT_TRUE(animationsOn);
+    animationsOn = false;
+    ASSERT_TRUE(SaveAnimationSetting(animations));
+    EXPECT_EQ(ReadBytes(animations + ".damaged"), "animations sideways\n");
+    EXPECT_EQ(ReadBytes(animations), "animations off\n");
 }
 
 } // namespace
