@@ -1,6 +1,6 @@
-// OMorvaneWindow: builds the panel and the board sprites, runs the play flow over the board
-// library's GameState and opens the dialogs. Touches the engine, graphics, controls, screens,
-// settings and platform sound, shell and clock.
+// OMorvaneWindow: routes input to the board library's rule steps, to the board view and to the
+// panel, runs the view's playback from the frames and opens the dialogs. Touches the engine,
+// graphics, controls, screens, settings and platform sound, shell and clock.
 #include "Game.h"
 
 #include "DurableFile.h"
@@ -23,7 +23,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <string>
+#include <utility>
 
 #ifndef MORVANE_GAMES_PAGE
 #define MORVANE_GAMES_PAGE "http://127.0.0.1:8642/"
@@ -31,132 +33,25 @@
 
 namespace {
 
-constexpr int cellSize = 32;
-constexpr int boardPixels = boardColumns * cellSize;
-constexpr int framesPerColour = 2;
-constexpr int skinFrames = framesPerColour * colourCount;
-constexpr int32_t fadeGone = 200;
-constexpr int32_t fallNotStarted = 1000;
-constexpr int digitCount = 5;
-constexpr int32_t statusHeight = 19;
-constexpr int32_t statusMinHeight = 12;
-constexpr int32_t statusPanelMargin = 6;
-
-constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
-    return red | (green << 8) | (blue << 16);
-}
-constexpr uint32_t white = Rgb(255, 255, 255);
-constexpr uint32_t orange = Rgb(255, 100, 0);
-constexpr uint32_t yellow = Rgb(255, 255, 0);
+constexpr int cellSize = BoardView::CellSize;
 
 int FloorDiv(int value, int divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
-OText* MakeLabel(OWindow* window, const char* text, int32_t height, int32_t x, int32_t y,
-                 uint32_t colour = 0, int32_t weight = 0) {
-    auto* label = new OText(text);
-    label->style.height = height;
-    label->style.colour = colour;
-    label->style.weight = weight;
-    label->MoveTo(x, y, 0);
-    // Added before anything reads its height: the window measures the text.
-    window->AddGraph(label);
-    return label;
-}
-
-// A button with its caption style set before it is added, so that the caption is laid out once.
-OButton* MakeButton(const char* caption, const char* normal, const char* hover, const char* pressed,
-                    int32_t captionHeight, int32_t weight, uint32_t colour) {
-    auto* button = new OButton(caption, normal, hover, pressed, nullptr);
-    if (button->caption != nullptr) {
-        button->caption->style.height = captionHeight;
-        button->caption->style.weight = weight;
-        button->caption->style.colour = colour;
-    }
-    return button;
-}
-
-void Place(OWindow* window, OGraph* graph, int32_t x, int32_t y) {
-    graph->MoveTo(x, y, 0);
-    window->AddGraph(graph);
-}
-
-// A row of five buttons under a label, each 4 pixels from the last: the digit rows show
-// CLP\bl_sq.clp, the colour counts CLP\stat0.clp ... CLP\stat4.clp.
-std::vector<OButton*> MakeRow(OWindow* window, int32_t y, int32_t captionHeight, uint32_t colour,
-                              const char* caption, bool colourRow) {
-    std::vector<OButton*> row;
-    for (int k = 0; k < digitCount; ++k) {
-        const std::string image =
-            colourRow ? "CLP\\stat" + std::to_string(k) + ".clp" : "CLP\\bl_sq.clp";
-        OButton* button =
-            MakeButton(caption, image.c_str(), nullptr, nullptr, captionHeight, 400, colour);
-        Place(window, button, 500 + k * (button->width + 4), y);
-        row.push_back(button);
-    }
-    return row;
-}
-
-// A bar across the panel when its picture loads; its bottom edge, or 0 without it.
-int32_t PlaceBar(OWindow* window, int32_t y) {
-    auto* bar = new OClip();
-    if (!bar->LoadFile("CLP\\bar.clp")) {
-        Release(bar);
-        return 0;
-    }
-    Place(window, bar, 489, y);
-    return bar->y + bar->height;
-}
-
 } // namespace
 
-OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {}
+OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {
+    view.playSound = [this](const char* name) { PlaySound(name); };
+}
 
 bool OMorvaneWindow::Open() {
     ::LoadState(PlatformFolders::SettingsFile());
     // LoadState clears what killed saves of state.dat left; the table's go at start-up too.
     RemoveLeftoverTemporaries(PlatformFolders::ScoresFile());
 
-    undoButton = MakeButton("", "CLP\\undo.clp", "CLP\\undo2.clp", "CLP\\undo2.clp", 32, 0, 0);
-    Place(this, undoButton, 500, 0);
-    helpButton = MakeButton("", "CLP\\help.clp", "CLP\\help2.clp", "CLP\\help2.clp", 32, 0, 0);
-    downButton = MakeButton("", "CLP\\down.clp", "CLP\\down2.clp", "CLP\\down2.clp", 32, 0, 0);
-    closeButton = MakeButton("", "CLP\\close.clp", "CLP\\close2.clp", "CLP\\close2.clp", 32, 0, 0);
-    // Right-aligned along the top edge, 2 pixels apart, whatever the pictures' widths.
-    const int32_t closeX = clientWidth - closeButton->width - 2;
-    const int32_t downX = closeX - downButton->width - 2;
-    const int32_t helpX = downX - helpButton->width - 2;
-    Place(this, helpButton, helpX, 0);
-    Place(this, downButton, downX, 0);
-    Place(this, closeButton, closeX, 0);
-
-    firstLabel = MakeLabel(this, "Score:", 24, 500, 50);
-    firstDigits = MakeRow(this, firstLabel->y + firstLabel->height + 2, 32, white, " 0", false);
-    secondLabel = MakeLabel(this, "Points for this block:", 24, 500, 120);
-    secondDigits = MakeRow(this, secondLabel->y + secondLabel->height + 2, 32, white, " 0", false);
-
-    const int32_t barBottom = PlaceBar(this, 180);
-    squaresLabel = MakeLabel(this, "Squares left:", 18, 495, barBottom + 3, orange);
-    colourCountButtons = MakeRow(this, squaresLabel->y + squaresLabel->height + 2, 16, 0, "", true);
-
-    statusLine = MakeLabel(this, "", statusHeight, 495, squaresLabel->y + 60, orange, 800);
-    PlaceBar(this, statusLine->y + statusLine->height + 20);
-    gameLabel = MakeLabel(this, "Current Game:", 24, 500, statusLine->y + statusLine->height + 40);
-
-    gameTypeButton = MakeButton("Remover", "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", 28,
-                                400, yellow);
-    Place(this, gameTypeButton, 489, gameLabel->y + gameLabel->height);
+    panel.Build(*this);
     ApplyGameTypeTexts();
-
-    newButton = MakeButton("New", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    scoresButton = MakeButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    optionsButton = MakeButton("Options", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    gamesButton = MakeButton("Games", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    Place(this, newButton, 490, 370);
-    Place(this, scoresButton, 505 + newButton->width - 10, 370);
-    Place(this, optionsButton, 490, newButton->y + newButton->height + 5);
-    Place(this, gamesButton, scoresButton->x, scoresButton->y + scoresButton->height + 5);
 
     // Pressing the panel outside every control drags the window.
     dragRect = {500, 0, clientWidth, clientHeight};
@@ -166,47 +61,22 @@ bool OMorvaneWindow::Open() {
     fps = 12;
 
     NewGame();
-    BuildCursorRing();
+    view.BuildCursorRing();
     return OWindow::Open();
-}
-
-void OMorvaneWindow::BuildCursorRing() {
-    cursorRing = new OBitmap();
-    cursorRing->CreateBlank(cellSize, cellSize);
-    const int stride = ((24 * cellSize + 31) & ~31) / 8;
-    for (int y = 0; y < cellSize; ++y) {
-        uint8_t* row = cursorRing->pixels + static_cast<size_t>(y) * stride;
-        for (int x = 0; x < cellSize; ++x) {
-            // Distance from the cell's border: black, then white, then black again, so that the
-            // ring stands out on light and dark squares alike; the middle stays clear.
-            const int edge = std::min(std::min(x, y), std::min(cellSize - 1 - x, cellSize - 1 - y));
-            const uint8_t value = edge < 2 ? 1 : (edge < 5 ? 255 : (edge < 6 ? 1 : 0));
-            row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = value;
-        }
-    }
-    // Black (0) is the clear middle; the ring's dark lines are 0x010101.
-    cursorRing->colourKey = 0;
-    cursorRing->SetVisible(false);
-    AddGraph(cursorRing);
-}
-
-void OMorvaneWindow::ShowCursorRing(bool shown) {
-    if (!IsLive(cursorRing)) return;
-    if (shown) cursorRing->MoveTo(cursorColumn * cellSize, cursorRow * cellSize, 0);
-    cursorRing->SetVisible(shown);
 }
 
 void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
     std::lock_guard guard(lock);
     OWindow::GraphChanged(graph, mode, rect);
+    OBitmap* cursorRing = view.CursorRing();
     if (!IsLive(cursorRing) || changes.empty() || changes.back().graph != graph) return;
     const tagRECT changed = changes.back().rect;
-    const auto ringFirst = [this] {
+    const auto ringFirst = [this, cursorRing] {
         // A frame draws its reports in the order of each drawable's first one: the ring's reports
         // go last, so the ring is drawn over the squares.
-        std::stable_partition(changes.begin(), changes.end(), [this](const OGraphNotify& change) {
-            return change.graph != cursorRing;
-        });
+        std::stable_partition(
+            changes.begin(), changes.end(),
+            [cursorRing](const OGraphNotify& change) { return change.graph != cursorRing; });
     };
     if (graph == cursorRing) {
         // Where the ring appears or leaves, the area is erased: the squares there are drawn
@@ -217,7 +87,7 @@ void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) 
         const int bottom = std::min(FloorDiv(changed.bottom - 1, cellSize), boardRows - 1);
         for (int row = top; row <= bottom; ++row)
             for (int column = left; column <= right; ++column)
-                if (OClip* sprite = cellSprites[row * boardColumns + column]; IsLive(sprite))
+                if (OClip* sprite = view.Sprite(row * boardColumns + column); IsLive(sprite))
                     OWindow::GraphChanged(sprite, InvalidateDraw, nullptr);
         ringFirst();
         return;
@@ -235,100 +105,41 @@ void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) 
 bool OMorvaneWindow::Close() {
     {
         std::lock_guard guard(lock);
-        if (skinClip != nullptr && IsLive(skinClip)) {
-            skinClip->SetKeep(false);
-            Release(skinClip);
-        }
-        skinClip = nullptr;
         // The sprites are registered with the window, which releases them in the base Close.
-        cellSprites.fill(nullptr);
+        view.WindowClosing();
     }
     return OWindow::Close();
 }
 
 void OMorvaneWindow::ApplyGameTypeTexts() {
-    if (gameTypeButton != nullptr) gameTypeButton->SetCaption(GameTypeName(gameType));
-    if (firstLabel != nullptr) firstLabel->SetText(FirstScoreLabel(gameType));
-    if (secondLabel != nullptr) secondLabel->SetText(SecondScoreLabel(gameType));
-    // Turn Play has no undo, so its button is not offered there.
-    if (IsLive(undoButton)) undoButton->SetVisible(gameType != gameTurnPlay);
-}
-
-OClip* OMorvaneWindow::MakeSprite(int cell, int32_t tag) {
-    auto* sprite = dynamic_cast<OClip*>(skinClip->Clone());
-    if (sprite == nullptr) return nullptr;
-    sprite->MoveTo((cell % boardColumns) * cellSize, (cell / boardColumns) * cellSize, 0);
-    sprite->tag = tag;
-    AddGraph(sprite);
-    // Adding resets the clip to its first frame, so the square's frame is chosen afterwards, and
-    // shown at once rather than at the clip's first step.
-    sprite->ShowFrame(tag * framesPerColour);
-    return sprite;
+    panel.ApplyGameTypeTexts(gameType);
 }
 
 bool OMorvaneWindow::RebuildBoardSprites() {
     std::lock_guard guard(lock);
-    // The new skin is read before the old one goes, so that a missing or wrong file leaves a skin
-    // that undo, redo and new games can still draw with.
-    auto* clip = new OClip();
-    const std::string path = "SKINS\\" + std::to_string(skin) + ".clp";
-    if (!clip->LoadFile(path.c_str()) || clip->frameCount != skinFrames) {
-        Release(clip);
+    if (!view.LoadSkin(skin)) {
         createFailed = 2;
         return false;
     }
-    if (skinClip != nullptr && IsLive(skinClip)) {
-        // A released skin lives on in its clones until the last of them goes.
-        skinClip->SetKeep(false);
-        Release(skinClip);
-    }
-    clip->SetKeep(true);
-    skinClip = clip;
     RefreshSprites();
     return true;
 }
 
 void OMorvaneWindow::RefreshSprites() {
-    if (skinClip == nullptr || !IsLive(skinClip)) return;
-    for (int cell = 0; cell < boardCells; ++cell) {
-        if (cellSprites[cell] != nullptr) {
-            Release(cellSprites[cell]);
-            cellSprites[cell] = nullptr;
-        }
-        const int colour = state.live.board[cell];
-        if (colour >= 1 && colour <= colourCount) cellSprites[cell] = MakeSprite(cell, colour - 1);
-    }
+    view.ShowBoard(state.live.board);
     // New sprites show their normal frame: the block that was lit is lit again.
-    for (int cell : litBlock)
-        ShowCell(cell, true);
-}
-
-void OMorvaneWindow::ShowNumber(int row, int32_t value) {
-    std::vector<OButton*>& buttons = row == 0 ? firstDigits : secondDigits;
-    for (OButton* button : buttons)
-        button->SetCaption("");
-    if (value <= 0) return;
-    for (int k = static_cast<int>(buttons.size()) - 1; k >= 0 && value > 0; --k) {
-        const char digit[2] = {static_cast<char>('0' + value % 10), 0};
-        buttons[k]->SetCaption(digit);
-        value /= 10;
-    }
+    view.Light(litBlock, true);
 }
 
 void OMorvaneWindow::NewGame() {
     std::lock_guard guard(lock);
     state.gameType = gameType;
-    blinkPhase = fadePhase = fallPhase = closePhase = false;
-    blinkTicks = blinkToggles = 0;
-    fadeLevel = 0;
-    fallRow = fallNotStarted;
-    slid = false;
-    settle = {};
+    view.Stop();
     litBlock.clear();
     ::NewGame(state);
     // Without the chosen skin the new board still shows, drawn with the skin already loaded.
     if (!RebuildBoardSprites()) RefreshSprites();
-    hoverColumn = hoverRow = -1;
+    ForgetHover();
     resultPending = false;
     gameOver = false;
     UpdateStatus();
@@ -337,11 +148,9 @@ void OMorvaneWindow::NewGame() {
 
 int OMorvaneWindow::UpdateStatus() {
     const int moves = CountMoves(state.live);
-    ShowNumber(0, state.playerScore);
-    ShowNumber(1, state.computerScore);
-    for (int k = 0; k < colourCount && k < static_cast<int>(colourCountButtons.size()); ++k)
-        colourCountButtons[k]->SetCaption(std::to_string(state.colourCounts[k]).c_str());
-
+    panel.ShowNumber(0, state.playerScore);
+    panel.ShowNumber(1, state.computerScore);
+    panel.ShowColourCounts(state.colourCounts);
     char text[64];
     const Node& live = state.live;
     if (gameType == gameTurnPlay) {
@@ -357,27 +166,8 @@ int OMorvaneWindow::UpdateStatus() {
     } else {
         std::snprintf(text, sizeof text, "Game over");
     }
-    ShowStatus(text);
+    panel.ShowStatus(text);
     return moves;
-}
-
-void OMorvaneWindow::ShowStatus(const char* text) {
-    if (statusLine == nullptr) return;
-    // The line keeps its height, 19, when the text fits the panel a few pixels short of the
-    // window's edge; a longer one (many blocks, wide bounds) is set smaller until it fits.
-    const int32_t room = clientWidth - statusPanelMargin - statusLine->x;
-    for (int32_t height = statusHeight; height >= statusMinHeight; --height) {
-        statusLine->style.height = height;
-        statusLine->SetText(text);
-        if (statusLine->width <= room) return;
-    }
-}
-
-void OMorvaneWindow::ShowCell(int cell, bool highlighted) {
-    OClip* sprite = cellSprites[cell];
-    if (sprite == nullptr) return;
-    // Shown at once, so the highlight follows the pointer within the input's own frame.
-    sprite->ShowFrame(sprite->tag * framesPerColour + (highlighted ? 1 : 0));
 }
 
 void OMorvaneWindow::MouseMove(int x, int y) {
@@ -391,10 +181,14 @@ void OMorvaneWindow::MouseMove(int x, int y) {
         // The keyboard moved last: a pointer that only reports where it rests changes nothing.
         if (!moved) return;
         keyboardLit = false;
-        ShowCursorRing(false);
-        hoverColumn = hoverRow = -1;
+        view.ShowCursorRing(cursorColumn, cursorRow, false);
+        ForgetHover();
     }
     HoverBoard(x, y);
+}
+
+void OMorvaneWindow::ForgetHover() {
+    hoverColumn = hoverRow = -1;
 }
 
 void OMorvaneWindow::LightUnderInput() {
@@ -402,7 +196,7 @@ void OMorvaneWindow::LightUnderInput() {
         HoverUnderPointer();
         return;
     }
-    hoverColumn = hoverRow = -1;
+    ForgetHover();
     HoverBoard(cursorColumn * cellSize + cellSize / 2, cursorRow * cellSize + cellSize / 2);
 }
 
@@ -417,18 +211,16 @@ void OMorvaneWindow::MoveCursor(int columns, int rows) {
         cursorRow = hoverRow;
     }
     keyboardLit = true;
-    ShowCursorRing(true);
+    view.ShowCursorRing(cursorColumn, cursorRow, true);
     // During an animation or the computer's turn the cursor moves; the light follows afterwards.
     if (!Animating() && state.playerTurn) LightUnderInput();
 }
 
 void OMorvaneWindow::FinishComputerBlink() {
     std::lock_guard guard(lock);
-    if (!blinkPhase || state.playerTurn) return;
-    blinkPhase = false;
-    blinkTicks = blinkToggles = 0;
-    TakeOutHovered();
-    if (fadePhase) FadeStep();
+    if (view.Phase() != GamePhase::Blink || state.playerTurn) return;
+    view.Stop();
+    if (TakeOutHovered()) view.FadeStep();
 }
 
 bool OMorvaneWindow::GameInProgress() const {
@@ -492,9 +284,8 @@ bool OMorvaneWindow::ShortcutKey(int code) {
             MoveCursor(0, 0);
         } else {
             LightUnderInput();
-            TakeOutHovered();
             // As with a click, the fade's first step is drawn with the key itself.
-            if (fadePhase) FadeStep();
+            if (TakeOutHovered()) view.FadeStep();
         }
         return true;
     case 'Z':
@@ -550,26 +341,24 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     const int row = FloorDiv(y, cellSize);
     if (column == hoverColumn && row == hoverRow) return;
 
-    for (int cell : litBlock)
-        ShowCell(cell, false);
+    view.Light(litBlock, false);
     litBlock.clear();
-    hoverColumn = hoverRow = -1;
+    ForgetHover();
 
-    if (gameType != gameTurnPlay) ShowNumber(1, 0);
-    if (x < 0 || y < 0 || x >= boardPixels || y >= boardPixels) return;
+    if (gameType != gameTurnPlay) panel.ShowNumber(1, 0);
+    if (x < 0 || y < 0 || x >= BoardView::Side || y >= BoardView::Side) return;
     const int cell = row * boardColumns + column;
-    OClip* sprite = cellSprites[cell];
-    if (sprite == nullptr) return;
+    const int32_t colour = view.ColourAt(cell);
+    if (colour < 0) return;
 
     // The block is found in the live board; the model's cells only carry it out of FloodFill.
     ClearVisitMarks();
     state.live.cells.clear();
-    const int n = FloodFill(state.live, cell, sprite->tag + 1, 1);
+    const int n = FloodFill(state.live, cell, colour + 1, 1);
     if (n >= state.live.minBlock && n <= state.live.maxBlock) {
         litBlock = state.live.cells;
-        for (int blockCell : litBlock)
-            ShowCell(blockCell, true);
-        if (gameType != gameTurnPlay) ShowNumber(1, BlockPoints(n, gameType));
+        view.Light(litBlock, true);
+        if (gameType != gameTurnPlay) panel.ShowNumber(1, BlockPoints(n, gameType));
     }
     state.live.cells.clear();
     hoverColumn = column;
@@ -585,7 +374,7 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
         if (code != ButtonLeft && code != ButtonRight && code != ButtonMiddle) return;
     }
     // A click or key while the computer's block blinks takes it out at once.
-    if (blinkPhase && !state.playerTurn) {
+    if (view.Phase() == GamePhase::Blink && !state.playerTurn) {
         FinishComputerBlink();
         return;
     }
@@ -601,42 +390,42 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
     }
     if (code == ButtonLeft) {
         // A press on the board is the mouse moving last.
-        if (keyboardLit && x >= 0 && y >= 0 && x < boardPixels && y < boardPixels) {
+        if (keyboardLit && x >= 0 && y >= 0 && x < BoardView::Side && y < BoardView::Side) {
             keyboardLit = false;
-            ShowCursorRing(false);
-            hoverColumn = hoverRow = -1;
+            view.ShowCursorRing(cursorColumn, cursorRow, false);
+            ForgetHover();
         }
         // The block under the pointer at the press, even when no move reported it.
         if (!keyboardLit) HoverBoard(x, y);
-        TakeOutHovered();
         // The fade's first step is drawn with the click itself; the frames carry on from there.
-        if (fadePhase) FadeStep();
+        if (TakeOutHovered()) view.FadeStep();
     } else if (ShortcutKey(code)) {
         return;
     }
     OWindow::KeyDown(code, x, y);
 }
 
-void OMorvaneWindow::TakeOutHovered() {
+bool OMorvaneWindow::TakeOutHovered() {
     // TakeOutBlock refuses a lone square or a block outside the bounds, changing nothing.
     state.live.cells = litBlock;
+    Settle settle;
     if (!TakeOutBlock(state, &settle)) {
         state.live.cells.clear();
-        return;
+        return false;
     }
     state.live.cells.clear();
     litBlock.clear();
     ClearVisitMarks();
-    fadeLevel = 0;
-    fadePhase = true;
-    hoverColumn = hoverRow = -1;
+    view.StartSettle(std::move(settle));
+    ForgetHover();
+    return true;
 }
 
 void OMorvaneWindow::RestoreBoard(const Node& stored) {
     std::lock_guard guard(lock);
     if (&stored != &state.live) RestorePosition(state, stored);
     // The block under the pointer belonged to the old board: the next pointer move finds it anew.
-    hoverColumn = hoverRow = -1;
+    ForgetHover();
     litBlock.clear();
     RefreshSprites();
 }
@@ -644,96 +433,10 @@ void OMorvaneWindow::RestoreBoard(const Node& stored) {
 void OMorvaneWindow::Tick(uint32_t now) {
     std::lock_guard guard(lock);
     if (finished) return;
-    if (blinkPhase) BlinkStep();
-    if (fadePhase) FadeStep();
-    if (fallPhase) FallStep();
-    if (closePhase) CloseStep();
+    // Each part of a take-out starts in the frame the one before it ends, the blink's fade too.
+    if (view.BlinkStep()) TakeOutHovered();
+    if (view.AdvanceSettle()) AfterMove();
     OWindow::Tick(now);
-}
-
-void OMorvaneWindow::BlinkStep() {
-    for (int cell : litBlock)
-        ShowCell(cell, blinkToggles % 2 == 1);
-    ++blinkTicks;
-    if (blinkTicks % 4 == 0) {
-        if (blinkTicks % 8 == 0) PlaySound(SoundCheck);
-        ++blinkToggles;
-    }
-    if (blinkToggles == 4) {
-        blinkPhase = false;
-        blinkTicks = blinkToggles = 0;
-        TakeOutHovered();
-    }
-}
-
-void OMorvaneWindow::FadeStep() {
-    fadeLevel = fadeLevel * 2 + 10;
-    for (int cell : settle.removed) {
-        OClip* sprite = cellSprites[cell];
-        if (sprite == nullptr) continue;
-        const int32_t frame = sprite->tag * framesPerColour + 1;
-        sprite->ShowFrame(frame);
-        if (frame < static_cast<int32_t>(sprite->children.size()) &&
-            IsLive(sprite->children[frame]))
-            sprite->children[frame]->SetAlpha(fadeLevel);
-    }
-    if (fadeLevel < fadeGone) return;
-    fadePhase = false;
-    fallPhase = true;
-    fadeLevel = 0;
-    // The colour counts already dropped when the block was taken out of the model.
-    for (int cell : settle.removed) {
-        if (cellSprites[cell] == nullptr) continue;
-        Release(cellSprites[cell]);
-        cellSprites[cell] = nullptr;
-    }
-}
-
-void OMorvaneWindow::FallStep() {
-    // One row of the block per frame, from its top row down, as the settle lists them.
-    if (fallRow == fallNotStarted && !settle.fall.empty()) fallRow = settle.fall.front().row;
-    const FallRow* closing = nullptr;
-    for (const FallRow& row : settle.fall)
-        if (row.row == fallRow) closing = &row;
-    ++fallRow;
-    if (closing == nullptr) {
-        settle.fall.clear();
-        fallPhase = false;
-        closePhase = true;
-        fallRow = fallNotStarted;
-        return;
-    }
-    // Each stack that comes to rest on something plays the sound; the player drops a sound asked
-    // for while one plays.
-    for (int32_t landing = 0; landing < closing->landings; ++landing)
-        PlaySound(SoundDelete);
-    for (const SquareMove& step : closing->moves)
-        MoveSprite(step);
-}
-
-void OMorvaneWindow::CloseStep() {
-    // All the column closing in one frame; the next frame plays the sound and ends the move.
-    if (!settle.shifts.empty()) {
-        for (const SquareMove& step : settle.shifts)
-            MoveSprite(step);
-        settle.shifts.clear();
-        slid = true;
-        return;
-    }
-    if (slid) PlaySound(SoundDelete);
-    slid = false;
-    closePhase = false;
-    settle = {};
-    AfterMove();
-}
-
-void OMorvaneWindow::MoveSprite(const SquareMove& step) {
-    OClip* sprite = cellSprites[step.from];
-    cellSprites[step.from] = nullptr;
-    cellSprites[step.to] = sprite;
-    if (sprite == nullptr) return;
-    sprite->MoveTo((step.to % boardColumns) * cellSize, (step.to / boardColumns) * cellSize,
-                   sprite->z);
 }
 
 void OMorvaneWindow::AfterMove() {
@@ -749,13 +452,12 @@ void OMorvaneWindow::AfterMove() {
         ChooseComputerBlock(state);
         litBlock = state.live.cells;
         state.live.cells.clear();
-        blinkTicks = blinkToggles = 0;
-        blinkPhase = true;
+        view.StartBlink(litBlock);
         break;
     case NextMove::GameOver:
-        ShowNumber(0, state.playerScore);
+        panel.ShowNumber(0, state.playerScore);
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
-        ShowStatus("Game Over!");
+        panel.ShowStatus("Game Over!");
         resultPending = true;
         gameOver = true;
         break;
@@ -833,12 +535,8 @@ void OMorvaneWindow::QueryClose(bool& allow) {
 
 void OMorvaneWindow::Notify(OGraph* sender, int code) {
     std::lock_guard guard(lock);
-    const OGraph* panel[] = {undoButton, helpButton,   downButton,    closeButton, gameTypeButton,
-                             newButton,  scoresButton, optionsButton, gamesButton};
-    bool fromPanel = false;
-    for (const OGraph* button : panel)
-        fromPanel = fromPanel || (sender != nullptr && sender == button);
-    if (!fromPanel) return;
+    const std::optional<PanelButton> button = panel.ButtonOf(sender);
+    if (!button) return;
 
     if (code == NotifyMouseEnter) {
         PlaySound(SoundOver);
@@ -846,26 +544,36 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     }
     if (code != NotifyClick) return;
 
-    if (sender == undoButton) {
+    switch (*button) {
+    case PanelButton::Undo:
         UndoMove();
-    } else if (sender == helpButton) {
+        break;
+    case PanelButton::Help:
         OpenHelpWindow();
-    } else if (sender == downButton) {
+        break;
+    case PanelButton::Down:
         ShowRestored(false);
-    } else if (sender == closeButton) {
+        break;
+    case PanelButton::Close:
         OpenExitWindow();
-    } else if (sender == gameTypeButton) {
+        break;
+    case PanelButton::GameType:
         AskForNewGame(true);
-    } else if (sender == newButton) {
+        break;
+    case PanelButton::New:
         AskForNewGame(false);
-    } else if (sender == optionsButton) {
+        break;
+    case PanelButton::Options:
         OpenOptionsWindow();
-    } else if (sender == scoresButton) {
+        break;
+    case PanelButton::Scores:
         OpenScoresWindow();
-    } else if (sender == gamesButton) {
+        break;
+    case PanelButton::Games:
         if (addressOpener)
             addressOpener(MORVANE_GAMES_PAGE);
         else
             PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
+        break;
     }
 }

@@ -202,7 +202,7 @@ class BoardPixelsTest : public ::testing::Test {
     // Compares the board area with the composed picture and names the first wrong cell.
     void ExpectBoardShows(const std::vector<int>& lit, const std::string& where,
                           int ringCell = -1) {
-        ExpectBoardShowsBoard(game->state.live.board, lit, where, ringCell);
+        ExpectBoardShowsBoard(game->State().live.board, lit, where, ringCell);
     }
 
     // The same against a board the test kept, for positions the window must bring back.
@@ -252,9 +252,9 @@ class BoardPixelsTest : public ::testing::Test {
     // A legal block for the side to move, picked at random.
     std::vector<int> PickBlock(std::mt19937& pick) {
         std::vector<std::vector<int>> legal;
-        for (auto& block : Blocks(game->state.live.board)) {
+        for (auto& block : Blocks(game->State().live.board)) {
             const int n = static_cast<int>(block.size());
-            if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock)
+            if (n >= game->State().live.minBlock && n <= game->State().live.maxBlock)
                 legal.push_back(std::move(block));
         }
         if (legal.empty()) return {};
@@ -275,14 +275,14 @@ class BoardPixelsTest : public ::testing::Test {
 
     // The block a resting pointer should light: the legal block under it while the player may act.
     std::vector<int> LitUnderThePointer() {
-        if (game->resultPending || !game->state.playerTurn) return {};
+        if (game->ResultPending() || !game->State().playerTurn) return {};
         if (pointerX < 0 || pointerY < 0 || pointerX >= boardSide || pointerY >= boardSide)
             return {};
         const int cell = (pointerY / cellPixels) * boardColumns + pointerX / cellPixels;
-        for (const std::vector<int>& block : Blocks(game->state.live.board)) {
+        for (const std::vector<int>& block : Blocks(game->State().live.board)) {
             if (std::find(block.begin(), block.end(), cell) == block.end()) continue;
             const int n = static_cast<int>(block.size());
-            if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock) return block;
+            if (n >= game->State().live.minBlock && n <= game->State().live.maxBlock) return block;
         }
         return {};
     }
@@ -292,7 +292,7 @@ class BoardPixelsTest : public ::testing::Test {
     void PlayGame(int type, uint64_t seed) {
         std::mt19937 pick(static_cast<uint32_t>(seed));
         SeedRandom(static_cast<uint32_t>(seed));
-        game->Notify(game->newButton, NotifyClick);
+        game->Notify(game->SidePanel().Button(PanelButton::New), NotifyClick);
         const bool canUndo = type != gameTurnPlay;
         int undoAt = 1 + static_cast<int>(pick() % 6);
         int redoAt = undoAt + 1 + static_cast<int>(pick() % 3);
@@ -304,7 +304,7 @@ class BoardPixelsTest : public ::testing::Test {
         if (HasFatalFailure()) return;
 
         for (int move = 1; move <= 400; ++move) {
-            ASSERT_TRUE(game->state.playerTurn) << where;
+            ASSERT_TRUE(game->State().playerTurn) << where;
             const std::vector<int> block = PickBlock(pick);
             ASSERT_FALSE(block.empty()) << where << ": no legal block although the game goes on";
             PointAt(block.front());
@@ -318,17 +318,17 @@ class BoardPixelsTest : public ::testing::Test {
             where = "move " + std::to_string(move) + " settled";
             ExpectBoardShows(LitUnderThePointer(), where);
             // At game over the next pointer move would open the result window.
-            if (HasFatalFailure() || game->resultPending) return;
+            if (HasFatalFailure() || game->ResultPending()) return;
             PointOffTheBoard();
             ExpectBoardShows({}, where + ", pointer off the board");
             if (HasFatalFailure()) return;
 
             if (canUndo && move == undoAt) {
-                const Board before = game->state.live.board;
-                game->Notify(game->undoButton, NotifyClick);
+                const Board before = game->State().live.board;
+                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
                 ExpectBoardShows({}, where + ", then undo");
                 if (HasFatalFailure()) return;
-                game->Notify(game->undoButton, NotifyClick);
+                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
                 ExpectBoardShows({}, where + ", then undo twice");
                 if (HasFatalFailure()) return;
                 // Redo brings back every undone move, up to the position before the undos.
@@ -336,7 +336,7 @@ class BoardPixelsTest : public ::testing::Test {
                 game->KeyDown(KeyF2, 0, 0);
                 ExpectBoardShowsBoard(before, {}, where + ", then undo twice and F2 twice");
                 if (HasFatalFailure()) return;
-                game->Notify(game->undoButton, NotifyClick);
+                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
                 ExpectBoardShows({}, where + ", then one undo more");
                 if (HasFatalFailure()) return;
             }
@@ -352,12 +352,12 @@ class BoardPixelsTest : public ::testing::Test {
                 if (HasFatalFailure()) return;
             }
             if (move == dialogAt) {
-                game->Notify(game->helpButton, NotifyClick);
-                ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild)) << where;
+                game->Notify(game->SidePanel().Button(PanelButton::Help), NotifyClick);
+                ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << where;
                 Frame(); // the blocked game window does not tick
-                game->lastChild->Shutdown();
-                game->lastChild->Destroy();
-                game->lastChild = nullptr;
+                game->LastChild()->Shutdown();
+                game->LastChild()->Destroy();
+                game->ForgetLastChild();
                 ExpectBoardShows({}, where + ", then the rules window");
                 if (HasFatalFailure()) return;
             }
@@ -386,7 +386,7 @@ TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
             PlayGame(type, seed);
             if (HasFatalFailure()) return;
             // The next game starts without the result window.
-            game->resultPending = false;
+            game->SkipResultWindow();
         }
     }
 }
@@ -407,31 +407,32 @@ TEST_F(BoardPixelsTest, KeyboardGamesShowTheCursorRingOnEverySkin) {
                      std::to_string(static_cast<uint32_t>(seed)) + ")");
         std::mt19937 pick(static_cast<uint32_t>(seed));
         SeedRandom(static_cast<uint32_t>(seed));
-        game->resultPending = false;
+        game->SkipResultWindow();
         PressKey(game, 'N');
-        ASSERT_TRUE(game->state.history.empty()) << "N started a new game";
-        for (int move = 1; !game->resultPending; ++move) {
+        ASSERT_TRUE(game->State().history.empty()) << "N started a new game";
+        for (int move = 1; !game->ResultPending(); ++move) {
             ASSERT_LE(move, 400) << "the game did not end";
             const std::vector<int> block = PickBlock(pick);
             ASSERT_FALSE(block.empty());
             const int target = block.back();
             // Walk the cursor there: the first arrow only shows it.
-            if (!game->keyboardLit) PressKey(game, KeyArrowLeft);
-            while (game->cursorColumn != target % boardColumns)
+            if (!game->KeyboardLit()) PressKey(game, KeyArrowLeft);
+            while (game->CursorColumn() != target % boardColumns)
+                PressKey(game, game->CursorColumn() < target % boardColumns ? KeyArrowRight
+                                                                            : KeyArrowLeft);
+            while (game->CursorRow() != target / boardColumns)
                 PressKey(game,
-                         game->cursorColumn < target % boardColumns ? KeyArrowRight : KeyArrowLeft);
-            while (game->cursorRow != target / boardColumns)
-                PressKey(game, game->cursorRow < target / boardColumns ? KeyArrowDown : KeyArrowUp);
+                         game->CursorRow() < target / boardColumns ? KeyArrowDown : KeyArrowUp);
             const std::string where = "move " + std::to_string(move);
             ExpectBoardShows(block, where + ", cursor on its block", target);
             if (HasFatalFailure()) return;
             PressKey(game, KeySpace);
             ASSERT_TRUE(game->Animating()) << where << ": Space took nothing out";
             Settle();
-            if (game->resultPending) break;
+            if (game->ResultPending()) break;
             // The block now under the cursor is lit, the ring where the cursor stood.
             std::vector<int> lit;
-            for (const std::vector<int>& candidate : Blocks(game->state.live.board))
+            for (const std::vector<int>& candidate : Blocks(game->State().live.board))
                 if (candidate.size() >= 2 &&
                     std::find(candidate.begin(), candidate.end(), target) != candidate.end())
                     lit = candidate;

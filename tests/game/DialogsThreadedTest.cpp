@@ -72,7 +72,7 @@ class DialogsThreadedTest : public ::testing::Test {
     template <class Dialog> Dialog* OpenFromGame(void (OMorvaneWindow::*open)()) {
         std::lock_guard guard(game->lock);
         (game->*open)();
-        return dynamic_cast<Dialog*>(game->lastChild);
+        return dynamic_cast<Dialog*>(game->LastChild());
     }
 
     // Queues a pointer move onto the control and `count` left clicks on it, as the desktop would
@@ -122,7 +122,7 @@ TEST_F(DialogsThreadedTest, OptionsOkRebuildsTheBoardWithTheChosenSkin) {
         << "the board still shows the old skin";
     std::lock_guard guard(game->lock);
     for (int c = 0; c < boardCells; ++c)
-        EXPECT_EQ(game->cellSprites[c] != nullptr, game->state.live.board[c] != 0) << c;
+        EXPECT_EQ(game->View().Sprite(c) != nullptr, game->State().live.board[c] != 0) << c;
 }
 
 TEST_F(DialogsThreadedTest, OptionsClosedFromTheDesktopTakesTheChoicesBack) {

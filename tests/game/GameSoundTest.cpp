@@ -83,9 +83,9 @@ class GameSoundTest : public ::testing::Test {
         SeedRandom(seed);
         game->NewGame();
         std::mt19937 pick(seed);
-        for (int move = 0; !game->resultPending; ++move) {
+        for (int move = 0; !game->ResultPending(); ++move) {
             ASSERT_LT(move, 400) << "the game did not end";
-            ASSERT_TRUE(game->state.playerTurn);
+            ASSERT_TRUE(game->State().playerTurn);
             const int cell = LegalCell(pick);
             ASSERT_GE(cell, 0) << "no legal block although the game goes on";
             pointerX = (cell % boardColumns) * 32 + 9;
@@ -103,7 +103,7 @@ class GameSoundTest : public ::testing::Test {
 
     // A cell of a legal block for the player, from a random start.
     int LegalCell(std::mt19937& pick) {
-        const Node& live = game->state.live;
+        const Node& live = game->State().live;
         const int start = static_cast<int>(pick() % boardCells);
         for (int k = 0; k < boardCells; ++k) {
             const int cell = (start + k) % boardCells;
@@ -163,11 +163,11 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
         }
         // One game-over sound, the last one: the fanfare for a win, the other for anything else.
         const bool won =
-            c.type == gameTurnPlay && game->state.playerScore >= game->state.computerScore;
+            c.type == gameTurnPlay && game->State().playerScore >= game->State().computerScore;
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back(), PlatformPath::Native(won ? SoundCongratulate : SoundEnd));
         EXPECT_EQ(Count(heard, SoundCongratulate) + Count(heard, SoundEnd), 1);
-        game->resultPending = false;
+        game->SkipResultWindow();
     }
 }
 

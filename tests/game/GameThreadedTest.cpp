@@ -46,7 +46,7 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
         OWindow::WindowProc(system, PlatformLButtonUp, px, py);
         PlatformLoop::PumpFor(10);
         std::lock_guard guard(game->lock);
-        takeOuts = static_cast<int>(game->state.history.size());
+        takeOuts = static_cast<int>(game->State().history.size());
     }
     EXPECT_GE(takeOuts, 1);
 
@@ -60,7 +60,7 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     {
         std::lock_guard guard(game->lock);
         for (int c = 0; c < boardCells; ++c)
-            EXPECT_EQ(game->cellSprites[c] != nullptr, game->state.live.board[c] != 0) << c;
+            EXPECT_EQ(game->View().Sprite(c) != nullptr, game->State().live.board[c] != 0) << c;
     }
 
     game->Shutdown();

@@ -79,7 +79,7 @@ class GameWindowTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        if (game != nullptr) EndWindows({game, game->lastChild});
+        if (game != nullptr) EndWindows({game, game->LastChild()});
         OWindow::SetFrameThreads(true);
     }
 
@@ -96,11 +96,10 @@ class GameWindowTest : public ::testing::Test {
 
     // Puts a fixed board in place of the random one, keeping the game's bounds.
     void UseBoard(const std::vector<std::string>& bottomRows) {
-        Node stored = game->state.live;
+        Node stored = game->State().live;
         stored.board = BoardOf(bottomRows);
         game->RestoreBoard(stored);
         game->UpdateStatus();
-        game->hoverColumn = game->hoverRow = -1;
     }
 
     void Hover(int row, int column) { game->MouseMove(column * 32 + 5, row * 32 + 7); }
@@ -117,28 +116,28 @@ class GameWindowTest : public ::testing::Test {
 
     // Walks the keyboard's cursor to a cell with the arrow keys (the first key shows it).
     void CursorTo(int row, int column) {
-        if (!game->keyboardLit) PressKey(game, KeyArrowLeft, 0);
-        while (game->cursorColumn < column)
+        if (!game->KeyboardLit()) PressKey(game, KeyArrowLeft, 0);
+        while (game->CursorColumn() < column)
             PressKey(game, KeyArrowRight);
-        while (game->cursorColumn > column)
+        while (game->CursorColumn() > column)
             PressKey(game, KeyArrowLeft);
-        while (game->cursorRow < row)
+        while (game->CursorRow() < row)
             PressKey(game, KeyArrowDown);
-        while (game->cursorRow > row)
+        while (game->CursorRow() > row)
             PressKey(game, KeyArrowUp);
     }
 
     // Answers the new-game question if the game window opened one; true when it did.
     bool AnswerNewGame(bool yes) {
-        if (!OWindow::IsLiveWindow(game->lastChild)) return false;
-        auto* question = dynamic_cast<OWndNewGame*>(game->lastChild);
+        if (!OWindow::IsLiveWindow(game->LastChild())) return false;
+        auto* question = dynamic_cast<OWndNewGame*>(game->LastChild());
         if (question == nullptr) return false;
         OWindow::WindowProc(question->systemWindow, PlatformKeyDown, yes ? 'Y' : 'N', 0);
         PlatformLoop::PumpUntil([question] { return question->closing.load(); }, 2000);
         question->Destroy();
         // The game window starts the new game from its own queue.
         PlatformLoop::PumpFor(20);
-        game->lastChild = nullptr;
+        game->ForgetLastChild();
         return true;
     }
 
@@ -146,7 +145,7 @@ class GameWindowTest : public ::testing::Test {
     std::vector<int> LitCells() {
         std::vector<int> lit;
         for (int cell = 0; cell < boardCells; ++cell)
-            if (game->cellSprites[cell] != nullptr && Highlighted(cell)) lit.push_back(cell);
+            if (game->View().Sprite(cell) != nullptr && Highlighted(cell)) lit.push_back(cell);
         return lit;
     }
 
@@ -164,8 +163,8 @@ class GameWindowTest : public ::testing::Test {
     // cell has one.
     void ExpectSpritesMatchBoard() {
         for (int cell = 0; cell < boardCells; ++cell) {
-            const int colour = game->state.live.board[cell];
-            OClip* sprite = game->cellSprites[cell];
+            const int colour = game->State().live.board[cell];
+            OClip* sprite = game->View().Sprite(cell);
             if (colour == 0) {
                 EXPECT_EQ(sprite, nullptr) << "cell " << cell;
                 continue;
@@ -180,7 +179,7 @@ class GameWindowTest : public ::testing::Test {
 
     // The frame the square at cell shows next: normal (false) or highlighted (true).
     bool Highlighted(int cell) {
-        OClip* sprite = game->cellSprites[cell];
+        OClip* sprite = game->View().Sprite(cell);
         EXPECT_NE(sprite, nullptr);
         if (sprite == nullptr) return false;
         EXPECT_TRUE(sprite->nextFrame == sprite->tag * 2 ||
@@ -199,42 +198,50 @@ class GameWindowTest : public ::testing::Test {
 TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {
     OpenGame();
     EXPECT_EQ(game->fps, 12);
-    EXPECT_EQ(std::string(game->firstLabel->GetText()), "Score:");
-    EXPECT_EQ(std::string(game->secondLabel->GetText()), "Points for this block:");
-    EXPECT_EQ(std::string(game->squaresLabel->GetText()), "Squares left:");
-    EXPECT_EQ(std::string(game->gameLabel->GetText()), "Current Game:");
-    EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()), "Collector");
-    EXPECT_EQ(std::string(game->newButton->GetCaption()), "New");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::First)->GetText()), "Score:");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Second)->GetText()),
+              "Points for this block:");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Squares)->GetText()),
+              "Squares left:");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Game)->GetText()), "Current Game:");
+    EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()),
+              "Collector");
+    EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::New)->GetCaption()), "New");
 
     // Right-aligned along the top edge, 2 pixels apart, whatever the widths.
-    EXPECT_EQ(game->closeButton->x, game->clientWidth - CloseWidth - 2);
-    EXPECT_EQ(game->downButton->x, game->closeButton->x - DownWidth - 2);
-    EXPECT_EQ(game->helpButton->x, game->downButton->x - HelpWidth - 2);
-    EXPECT_EQ(game->undoButton->x, 500);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Close)->x, game->clientWidth - CloseWidth - 2);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Down)->x,
+              game->SidePanel().Button(PanelButton::Close)->x - DownWidth - 2);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Help)->x,
+              game->SidePanel().Button(PanelButton::Down)->x - HelpWidth - 2);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->x, 500);
     // Command buttons in two columns.
-    EXPECT_EQ(game->newButton->x, 490);
-    EXPECT_EQ(game->scoresButton->x, 505 + CommandWidth - 10);
-    EXPECT_EQ(game->optionsButton->y, 370 + CommandHeight + 5);
-    EXPECT_EQ(game->gamesButton->x, game->scoresButton->x);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::New)->x, 490);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Scores)->x, 505 + CommandWidth - 10);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Options)->y, 370 + CommandHeight + 5);
+    EXPECT_EQ(game->SidePanel().Button(PanelButton::Games)->x,
+              game->SidePanel().Button(PanelButton::Scores)->x);
     // Digit buttons 4 pixels apart under their label.
-    ASSERT_EQ(game->firstDigits.size(), 5u);
-    EXPECT_EQ(game->firstDigits[1]->x - game->firstDigits[0]->x, 30 + 4);
-    EXPECT_EQ(game->firstDigits[0]->y, game->firstLabel->y + game->firstLabel->height + 2);
+    ASSERT_EQ(game->SidePanel().Digits(0).size(), 5u);
+    EXPECT_EQ(game->SidePanel().Digits(0)[1]->x - game->SidePanel().Digits(0)[0]->x, 30 + 4);
+    EXPECT_EQ(game->SidePanel().Digits(0)[0]->y,
+              game->SidePanel().Label(PanelLabel::First)->y +
+                  game->SidePanel().Label(PanelLabel::First)->height + 2);
 
     // A full random board, its colour counts on the panel and its moves on the status line.
     ExpectSpritesMatchBoard();
     int total = 0;
     for (int k = 0; k < colourCount; ++k) {
-        EXPECT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
-                  std::to_string(game->state.colourCounts[k]));
-        total += game->state.colourCounts[k];
+        EXPECT_EQ(std::string(game->SidePanel().ColourCounts()[k]->GetCaption()),
+                  std::to_string(game->State().colourCounts[k]));
+        total += game->State().colourCounts[k];
     }
     EXPECT_EQ(total, boardCells);
-    Node copy = game->state.live;
-    EXPECT_EQ(std::string(game->statusLine->GetText()),
+    Node copy = game->State().live;
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()),
               "Possible moves: " + std::to_string(CountMoves(copy)));
-    EXPECT_EQ(Captions(game->firstDigits), "[][][][][]");
-    EXPECT_TRUE(game->skinClip->keep);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][]");
+    EXPECT_TRUE(game->View().Skin()->keep);
 }
 
 // A save killed midway leaves its temporary file; the next start clears those of both files.
@@ -261,10 +268,10 @@ TEST_F(GameWindowTest, ShowNumberWritesRightAlignedDigits) {
                           {7, "[][][][][7]"},         {21, "[][][][2][1]"},
                           {10203, "[1][0][2][0][3]"}, {123456, "[2][3][4][5][6]"}};
     for (const Case& c : cases) {
-        game->ShowNumber(1, c.value);
-        EXPECT_EQ(Captions(game->secondDigits), c.shown) << c.value;
-        game->ShowNumber(0, c.value);
-        EXPECT_EQ(Captions(game->firstDigits), c.shown) << c.value;
+        game->SidePanel().ShowNumber(1, c.value);
+        EXPECT_EQ(Captions(game->SidePanel().Digits(1)), c.shown) << c.value;
+        game->SidePanel().ShowNumber(0, c.value);
+        EXPECT_EQ(Captions(game->SidePanel().Digits(0)), c.shown) << c.value;
     }
 }
 
@@ -272,23 +279,23 @@ TEST_F(GameWindowTest, LoadsTheChosenSkinAndRefusesOnesWithoutTenFrames) {
     skin = 6;
     OpenGame();
     EXPECT_EQ(game->createFailed, 0);
-    ASSERT_NE(game->skinClip, nullptr);
-    EXPECT_EQ(game->skinClip->frameCount, 10);
+    ASSERT_NE(game->View().Skin(), nullptr);
+    EXPECT_EQ(game->View().Skin()->frameCount, 10);
     ExpectSpritesMatchBoard();
 
     // Skin 4 has 12 frames and skin 5 has 8: refused whole, the old sprites stay.
     for (int wrong : {4, 5}) {
-        const std::array<OClip*, boardCells> before = game->cellSprites;
+        const std::array<OClip*, boardCells> before = game->View().Sprites();
         game->createFailed = 0;
         skin = wrong;
         game->RebuildBoardSprites();
         EXPECT_EQ(game->createFailed, 2) << wrong;
-        EXPECT_EQ(game->cellSprites, before) << wrong;
+        EXPECT_EQ(game->View().Sprites(), before) << wrong;
         ExpectSpritesMatchBoard();
         // A new game still shows its board, in the skin already loaded.
-        game->Notify(game->newButton, NotifyClick);
+        game->Notify(game->SidePanel().Button(PanelButton::New), NotifyClick);
         EXPECT_EQ(game->createFailed, 2);
-        EXPECT_EQ(game->skinClip->frameCount, 10);
+        EXPECT_EQ(game->View().Skin()->frameCount, 10);
         ExpectSpritesMatchBoard();
     }
     // A good skin replaces every sprite.
@@ -309,13 +316,13 @@ TEST_F(GameWindowTest, HoverHighlightsALegalBlockAndShowsItsPoints) {
     for (int cell : block)
         EXPECT_TRUE(Highlighted(cell)) << cell;
     EXPECT_FALSE(Highlighted(Cell(13, 2)));
-    EXPECT_EQ(Captions(game->secondDigits), "[][][][2][1]");
+    EXPECT_EQ(Captions(game->SidePanel().Digits(1)), "[][][][2][1]");
 
     // Another cell of the same block keeps it lit.
     Hover(13, 0);
     for (int cell : block)
         EXPECT_TRUE(Highlighted(cell)) << cell;
-    EXPECT_EQ(Captions(game->secondDigits), "[][][][2][1]");
+    EXPECT_EQ(Captions(game->SidePanel().Digits(1)), "[][][][2][1]");
 
     // A lone square lights nothing and empties the row; so do an empty cell and the panel.
     for (auto [x, y] : {std::pair{2 * 32 + 3, 13 * 32 + 3}, {5, 5}, {600, 300}, {-3, 470}}) {
@@ -323,12 +330,12 @@ TEST_F(GameWindowTest, HoverHighlightsALegalBlockAndShowsItsPoints) {
         game->MouseMove(x, y);
         for (int cell : block)
             EXPECT_FALSE(Highlighted(cell)) << x << "," << y;
-        EXPECT_EQ(Captions(game->secondDigits), "[][][][][]") << x << "," << y;
+        EXPECT_EQ(Captions(game->SidePanel().Digits(1)), "[][][][][]") << x << "," << y;
     }
     // A click on a lone square takes nothing out.
     Click(13, 2);
     EXPECT_FALSE(game->Animating());
-    EXPECT_TRUE(game->state.history.empty());
+    EXPECT_TRUE(game->State().history.empty());
 }
 
 TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
@@ -338,10 +345,10 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     // squares above them fall, and the board closes no column.
     UseBoard({"3..", "14.", "112"});
     Click(14, 0);
-    ASSERT_TRUE(game->fadePhase);
-    EXPECT_EQ(game->state.playerScore, 9);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
+    EXPECT_EQ(game->State().playerScore, 9);
     const std::vector<int> block = {Cell(13, 0), Cell(14, 0), Cell(14, 1)};
-    EXPECT_EQ(game->settle.removed, block);
+    EXPECT_EQ(game->View().Playing().removed, block);
 
     // The click draws the first fade level itself, three frames raise the transparency, then the
     // block goes and the fall starts at once.
@@ -349,35 +356,35 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     for (int32_t level : {10, 30, 70, 150}) {
         if (!first) Frame();
         first = false;
-        ASSERT_TRUE(game->fadePhase);
+        ASSERT_TRUE((game->Phase() == GamePhase::Fade));
         for (int cell : block) {
-            OClip* sprite = game->cellSprites[cell];
+            OClip* sprite = game->View().Sprite(cell);
             ASSERT_NE(sprite, nullptr);
             EXPECT_EQ(sprite->nextFrame, 1);
             EXPECT_EQ(sprite->children[1]->alpha, static_cast<uint32_t>(level));
         }
     }
     Frame();
-    EXPECT_TRUE(game->fallPhase);
-    EXPECT_EQ(game->fallRow, 14); // row 13 was done in the same frame
-    EXPECT_EQ(game->cellSprites[Cell(12, 0)], nullptr);
-    EXPECT_NE(game->cellSprites[Cell(13, 0)], nullptr); // the 3 moved down one row
-    Frame();                                            // row 14
-    EXPECT_TRUE(game->fallPhase);
+    EXPECT_TRUE((game->Phase() == GamePhase::Fall));
+    EXPECT_EQ(game->View().FallingRow(), 14); // row 13 was done in the same frame
+    EXPECT_EQ(game->View().Sprite(Cell(12, 0)), nullptr);
+    EXPECT_NE(game->View().Sprite(Cell(13, 0)), nullptr); // the 3 moved down one row
+    Frame();                                              // row 14
+    EXPECT_TRUE((game->Phase() == GamePhase::Fall));
     Frame(); // no cell in row 15: closing starts and finds nothing to move
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
     // Board "342": no moves left, Collector ends without a bonus.
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
-    EXPECT_EQ(Captions(game->firstDigits), "[][][][][9]");
-    EXPECT_TRUE(game->resultPending);
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][9]");
+    EXPECT_TRUE(game->ResultPending());
     // Both columns fell onto the bottom edge in row 14; the platform's player drops the second
     // sound while the first plays.
     EXPECT_EQ(sounds, (std::vector<std::string>{SoundDelete, SoundDelete, SoundEnd}));
     for (int k = 0; k < colourCount; ++k)
-        EXPECT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
-                  std::to_string(game->state.colourCounts[k]));
-    EXPECT_EQ(game->state.colourCounts[0], 0);
+        EXPECT_EQ(std::string(game->SidePanel().ColourCounts()[k]->GetCaption()),
+                  std::to_string(game->State().colourCounts[k]));
+    EXPECT_EQ(game->State().colourCounts[0], 0);
 }
 
 TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
@@ -396,76 +403,76 @@ TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
                           {false, false, false}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         Frame();
-        EXPECT_EQ(game->fadePhase, steps[i].fade) << "frame " << i + 1;
-        EXPECT_EQ(game->fallPhase, steps[i].fall) << "frame " << i + 1;
-        EXPECT_EQ(game->closePhase, steps[i].close) << "frame " << i + 1;
+        EXPECT_EQ((game->Phase() == GamePhase::Fade), steps[i].fade) << "frame " << i + 1;
+        EXPECT_EQ((game->Phase() == GamePhase::Fall), steps[i].fall) << "frame " << i + 1;
+        EXPECT_EQ((game->Phase() == GamePhase::Close), steps[i].close) << "frame " << i + 1;
         if (i == 5) {
-            EXPECT_TRUE(game->slid);
-            EXPECT_EQ(game->cellSprites[Cell(14, 1)]->x, 32);
-            EXPECT_EQ(game->cellSprites[Cell(14, 2)], nullptr);
+            EXPECT_TRUE(game->View().Slid());
+            EXPECT_EQ(game->View().Sprite(Cell(14, 1))->x, 32);
+            EXPECT_EQ(game->View().Sprite(Cell(14, 2)), nullptr);
         }
     }
     ExpectSpritesMatchBoard();
-    EXPECT_FALSE(game->slid);
+    EXPECT_FALSE(game->View().Slid());
     // Nothing fell onto anything; the slide plays the sound once it is over.
     EXPECT_EQ(sounds, std::vector<std::string>{SoundDelete});
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 1");
-    EXPECT_EQ(Captions(game->firstDigits), "[][][][][2]");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 1");
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][2]");
 }
 
 TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     gameType = gameRemover;
     OpenGame();
     UseBoard({"123", "123"});
-    const Board start = game->state.live.board;
+    const Board start = game->State().live.board;
     Click(14, 0); // the 1s
     Settle();
-    const Board afterFirst = game->state.live.board;
+    const Board afterFirst = game->State().live.board;
     Click(14, 0); // the 2s, now in column 0
     Settle();
-    const Board afterSecond = game->state.live.board;
-    EXPECT_EQ(game->state.playerScore, 400);
+    const Board afterSecond = game->State().live.board;
+    EXPECT_EQ(game->State().playerScore, 400);
 
-    game->Notify(game->undoButton, NotifyClick);
-    EXPECT_EQ(game->state.live.board, afterFirst);
-    EXPECT_EQ(game->state.playerScore, 200);
-    EXPECT_EQ(Captions(game->firstDigits), "[][][2][0][0]");
+    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    EXPECT_EQ(game->State().live.board, afterFirst);
+    EXPECT_EQ(game->State().playerScore, 200);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][2][0][0]");
     ExpectSpritesMatchBoard();
-    game->Notify(game->undoButton, NotifyClick);
-    EXPECT_EQ(game->state.live.board, start);
-    EXPECT_EQ(game->state.playerScore, 0);
+    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    EXPECT_EQ(game->State().live.board, start);
+    EXPECT_EQ(game->State().playerScore, 0);
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Possible moves: 3");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 3");
 
     // F2 steps forward through every undone move to the latest position, no further.
     game->KeyDown(KeyF2, 0, 0);
-    EXPECT_EQ(game->state.live.board, afterFirst);
-    EXPECT_EQ(game->state.playerScore, 200);
+    EXPECT_EQ(game->State().live.board, afterFirst);
+    EXPECT_EQ(game->State().playerScore, 200);
     game->KeyDown(KeyF2, 0, 0);
-    EXPECT_EQ(game->state.live.board, afterSecond);
-    EXPECT_EQ(game->state.playerScore, 400);
-    EXPECT_EQ(Captions(game->firstDigits), "[][][4][0][0]");
+    EXPECT_EQ(game->State().live.board, afterSecond);
+    EXPECT_EQ(game->State().playerScore, 400);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][4][0][0]");
     ExpectSpritesMatchBoard();
     game->KeyDown(KeyF2, 0, 0);
-    EXPECT_EQ(game->state.live.board, afterSecond);
-    EXPECT_EQ(game->state.playerScore, 400);
+    EXPECT_EQ(game->State().live.board, afterSecond);
+    EXPECT_EQ(game->State().playerScore, 400);
 
     // Back to the start and a different line: F2 has nothing ahead, and the bonus counts only the
     // three take-outs of the new line.
-    game->Notify(game->undoButton, NotifyClick);
-    game->Notify(game->undoButton, NotifyClick);
-    EXPECT_EQ(game->state.live.board, start);
+    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    EXPECT_EQ(game->State().live.board, start);
     Click(14, 2); // the 3s
     Settle();
     game->KeyDown(KeyF2, 0, 0);
-    EXPECT_EQ(game->state.historyPos, 1);
+    EXPECT_EQ(game->State().historyPos, 1);
     Click(14, 0);
     Settle();
     Click(14, 0);
     Settle();
-    EXPECT_EQ(game->state.playerScore, 600 + 50000 - 500 * 3);
-    EXPECT_EQ(Captions(game->firstDigits), "[4][9][1][0][0]");
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(game->State().playerScore, 600 + 50000 - 500 * 3);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[4][9][1][0][0]");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
     EXPECT_EQ(sounds.back(), SoundCongratulate);
 }
 
@@ -481,19 +488,19 @@ TEST_P(GameOverTest, OpensTheResultWindowOnTheNextPointerMoveOrPress) {
     Settle();
     Click(14, 0);
     Settle();
-    ASSERT_TRUE(game->resultPending);
-    EXPECT_EQ(game->state.playerScore, 400 + 50000 - 1000);
-    EXPECT_EQ(Captions(game->firstDigits), "[4][9][4][0][0]");
+    ASSERT_TRUE(game->ResultPending());
+    EXPECT_EQ(game->State().playerScore, 400 + 50000 - 1000);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[4][9][4][0][0]");
     EXPECT_EQ(sounds.back(), SoundCongratulate);
-    EXPECT_EQ(game->lastChild, nullptr);
+    EXPECT_EQ(game->LastChild(), nullptr);
 
     if (byKey)
         game->KeyDown(ButtonRight, 600, 200);
     else
         game->MouseMove(600, 200);
-    EXPECT_FALSE(game->resultPending);
-    ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
-    auto* result = dynamic_cast<OWndResult*>(game->lastChild);
+    EXPECT_FALSE(game->ResultPending());
+    ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild()));
+    auto* result = dynamic_cast<OWndResult*>(game->LastChild());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->score, 49400);
     EXPECT_EQ(result->gameType, gameRemover);
@@ -508,34 +515,35 @@ TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
     soundOn = false;
     OpenGame();
     UseBoard({"3..", "14.", "112"});
-    game->Notify(game->newButton, NotifyMouseEnter);
+    game->Notify(game->SidePanel().Button(PanelButton::New), NotifyMouseEnter);
     Click(14, 0);
     Settle();
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
     EXPECT_TRUE(sounds.empty());
     soundOn = true;
-    game->Notify(game->newButton, NotifyMouseEnter);
+    game->Notify(game->SidePanel().Button(PanelButton::New), NotifyMouseEnter);
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 }
 
 TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBlock) {
     gameType = gameTurnPlay;
     OpenGame();
-    EXPECT_EQ(std::string(game->firstLabel->GetText()), "Your Score:");
-    EXPECT_EQ(std::string(game->secondLabel->GetText()), "Computer's Score:");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::First)->GetText()), "Your Score:");
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Second)->GetText()),
+              "Computer's Score:");
     UseBoard({"12", "12"});
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "2 Blocks (of 2 squares)");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "2 Blocks (of 2 squares)");
 
     Click(14, 0);
-    ASSERT_TRUE(game->fadePhase);
-    while (!game->blinkPhase && game->Animating())
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
+    while ((game->Phase() != GamePhase::Blink) && game->Animating())
         Frame();
     // The player cannot take a larger block: the turn went to the computer.
-    ASSERT_TRUE(game->blinkPhase);
-    EXPECT_FALSE(game->state.playerTurn);
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Computer's turn");
+    ASSERT_TRUE((game->Phase() == GamePhase::Blink));
+    EXPECT_FALSE(game->State().playerTurn);
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Computer's turn");
     const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
-    EXPECT_EQ(game->litBlock, chosen);
+    EXPECT_EQ(game->LitBlock(), chosen);
 
     sounds.clear();
     for (int tick = 1; tick <= 16; ++tick) {
@@ -543,28 +551,28 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
         const bool lit = tick >= 5 && tick <= 8 ? true : tick >= 13;
         if (tick < 16) {
             EXPECT_EQ(Highlighted(chosen[0]), lit) << tick;
-            EXPECT_TRUE(game->blinkPhase) << tick;
+            EXPECT_TRUE((game->Phase() == GamePhase::Blink)) << tick;
         }
     }
     EXPECT_EQ(sounds, (std::vector<std::string>{SoundCheck, SoundCheck}));
-    EXPECT_FALSE(game->blinkPhase);
-    EXPECT_TRUE(game->fadePhase);
-    EXPECT_EQ(game->state.computerScore, 2);
+    EXPECT_FALSE((game->Phase() == GamePhase::Blink));
+    EXPECT_TRUE((game->Phase() == GamePhase::Fade));
+    EXPECT_EQ(game->State().computerScore, 2);
     Settle();
 
     // Nobody can move: a draw, which the player wins, taking the computer's points.
-    EXPECT_EQ(game->state.playerScore, 4);
-    EXPECT_EQ(Captions(game->firstDigits), "[][][][][4]");
-    EXPECT_EQ(Captions(game->secondDigits), "[][][][][2]");
-    EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+    EXPECT_EQ(game->State().playerScore, 4);
+    EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][4]");
+    EXPECT_EQ(Captions(game->SidePanel().Digits(1)), "[][][][][2]");
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
     EXPECT_EQ(sounds.back(), SoundCongratulate);
-    EXPECT_TRUE(game->state.playerTurn);
+    EXPECT_TRUE(game->State().playerTurn);
     ExpectSpritesMatchBoard();
 
     // Undo does nothing in Turn Play.
-    const Board before = game->state.live.board;
-    game->Notify(game->undoButton, NotifyClick);
-    EXPECT_EQ(game->state.live.board, before);
+    const Board before = game->State().live.board;
+    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    EXPECT_EQ(game->State().live.board, before);
 }
 
 // A pointer move and a press through the window procedure show on the back buffer at once, with
@@ -601,7 +609,7 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
     // blocks of 2 and 3.
     UseBoard({"1122334455"});
     Click(14, 8);
-    ASSERT_TRUE(game->fadePhase);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
     // The pointer glides onto the bottom-left square during the animation and stays.
     pointerX = 5;
     pointerY = 14 * 32 + 7;
@@ -609,23 +617,23 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
         game->MouseMove(pointerX, pointerY);
         Frame();
     }
-    ASSERT_TRUE(game->state.playerTurn);
-    ASSERT_EQ(std::string(game->statusLine->GetText()), "3 Blocks (of 2-3 squares)");
+    ASSERT_TRUE(game->State().playerTurn);
+    ASSERT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "3 Blocks (of 2-3 squares)");
     // Frames for the squares to show their chosen frames (the skin runs at 10 a second).
     Frame();
     Frame();
-    const int colour = game->state.live.board[Cell(14, 0)];
-    ASSERT_EQ(game->state.live.board[Cell(14, 1)], colour);
+    const int colour = game->State().live.board[Cell(14, 0)];
+    ASSERT_EQ(game->State().live.board[Cell(14, 1)], colour);
     const uint32_t litColour = 0x100000 + static_cast<uint32_t>((colour - 1) * 2 + 1) * 0x081008;
     for (int column : {0, 1})
         EXPECT_EQ(game->PixelAt(column * 32 + 16, 14 * 32 + 16), litColour) << column;
     EXPECT_EQ(game->PixelAt(2 * 32 + 16, 14 * 32 + 16),
-              0x100000 +
-                  static_cast<uint32_t>((game->state.live.board[Cell(14, 2)] - 1) * 2) * 0x081008);
+              0x100000 + static_cast<uint32_t>((game->State().live.board[Cell(14, 2)] - 1) * 2) *
+                             0x081008);
     // The first click after the settle takes the block, with no move in between.
     game->KeyDown(ButtonLeft, pointerX, pointerY);
-    EXPECT_TRUE(game->fadePhase);
-    EXPECT_EQ(game->state.history.size(), 3u);
+    EXPECT_TRUE((game->Phase() == GamePhase::Fade));
+    EXPECT_EQ(game->State().history.size(), 3u);
 }
 
 // Clicks during the fade, the fall and the close are ignored, wherever they land; the first click
@@ -634,19 +642,20 @@ TEST_F(GameWindowTest, ClicksWhileTheSquaresMoveAreIgnoredAndTheFirstOneAfterwar
     OpenGame();
     UseBoard({"33.", "11.", "2244"});
     Click(13, 0);
-    ASSERT_TRUE(game->fadePhase);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
     int frames = 0;
     while (game->Animating()) {
         Click(14, 2);
         Click(14, 0);
-        EXPECT_EQ(game->state.history.size(), 1u) << "frame " << frames;
+        EXPECT_EQ(game->State().history.size(), 1u) << "frame " << frames;
         Frame();
         ++frames;
     }
     EXPECT_GT(frames, 3);
     Click(14, 2);
-    EXPECT_TRUE(game->fadePhase) << "the first click after the settle takes the 4s";
-    EXPECT_EQ(game->state.history.size(), 2u);
+    EXPECT_TRUE((game->Phase() == GamePhase::Fade))
+        << "the first click after the settle takes the 4s";
+    EXPECT_EQ(game->State().history.size(), 2u);
 }
 
 // The pointer jumps in one motion from one panel button straight onto another and clicks: the
@@ -658,18 +667,18 @@ TEST_F(GameWindowTest, AClickAfterAPointerJumpBetweenPanelButtonsIsNotLost) {
     };
     for (bool moveReported : {true, false}) {
         SCOPED_TRACE(moveReported ? "the jump's move arrives" : "only the press arrives");
-        game->lastChild = nullptr;
-        const auto [fromX, fromY] = centre(game->newButton);
-        const auto [toX, toY] = centre(game->optionsButton);
+        game->ForgetLastChild();
+        const auto [fromX, fromY] = centre(game->SidePanel().Button(PanelButton::New));
+        const auto [toX, toY] = centre(game->SidePanel().Button(PanelButton::Options));
         game->MouseMove(fromX, fromY);
         if (moveReported) game->MouseMove(toX, toY);
         OWindow::WindowProc(game->systemWindow, PlatformLButtonDown, toX, toY);
         OWindow::WindowProc(game->systemWindow, PlatformLButtonUp, toX, toY);
-        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
-        EXPECT_NE(dynamic_cast<OWndOptions*>(game->lastChild), nullptr);
-        game->lastChild->Shutdown();
-        game->lastChild->Destroy();
-        game->lastChild = nullptr;
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild()));
+        EXPECT_NE(dynamic_cast<OWndOptions*>(game->LastChild()), nullptr);
+        game->LastChild()->Shutdown();
+        game->LastChild()->Destroy();
+        game->ForgetLastChild();
         game->MouseMove(600, 470);
     }
 }
@@ -688,11 +697,11 @@ TEST_F(GameWindowTest, TurnPlayStatusNamesTheAllowedSizes) {
                           {4, 6, true, "2 Blocks (of 4-6 squares)"},
                           {2, 3, false, "Computer's turn"}};
     for (const Case& c : cases) {
-        game->state.live.minBlock = c.minBlock;
-        game->state.live.maxBlock = c.maxBlock;
-        game->state.playerTurn = c.playerTurn;
+        game->EditState().live.minBlock = c.minBlock;
+        game->EditState().live.maxBlock = c.maxBlock;
+        game->EditState().playerTurn = c.playerTurn;
         game->UpdateStatus();
-        EXPECT_EQ(std::string(game->statusLine->GetText()), c.status);
+        EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), c.status);
     }
 }
 
@@ -702,31 +711,31 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     for (const char* name : names) {
         Click(14, 0);
         Settle();
-        game->Notify(game->gameTypeButton, NotifyClick);
+        game->Notify(game->SidePanel().Button(PanelButton::GameType), NotifyClick);
         AnswerNewGame(true);
-        EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()), name);
-        EXPECT_EQ(game->state.gameType, gameType);
-        EXPECT_TRUE(game->state.history.empty());
-        EXPECT_EQ(game->state.playerScore, 0);
+        EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()), name);
+        EXPECT_EQ(game->State().gameType, gameType);
+        EXPECT_TRUE(game->State().history.empty());
+        EXPECT_EQ(game->State().playerScore, 0);
         EXPECT_FALSE(game->Animating());
         ExpectSpritesMatchBoard();
     }
     EXPECT_EQ(gameType, gameCollector);
 
-    game->Notify(game->gamesButton, NotifyClick);
+    game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
     ASSERT_EQ(addresses.size(), 1u);
     EXPECT_EQ(addresses[0].rfind("http", 0), 0u);
 
     // Hover sounds come from the panel buttons only.
-    game->Notify(game->firstDigits[0], NotifyMouseEnter);
+    game->Notify(game->SidePanel().Digits(0)[0], NotifyMouseEnter);
     EXPECT_TRUE(sounds.empty() || sounds.back() != SoundOver);
     sounds.clear();
-    game->Notify(game->helpButton, NotifyMouseEnter);
+    game->Notify(game->SidePanel().Button(PanelButton::Help), NotifyMouseEnter);
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 
     gameType = gameRemover;
-    game->Notify(game->scoresButton, NotifyClick);
-    auto* scores = dynamic_cast<OWndScores*>(game->lastChild);
+    game->Notify(game->SidePanel().Button(PanelButton::Scores), NotifyClick);
+    auto* scores = dynamic_cast<OWndScores*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(scores));
     EXPECT_EQ(scores->typeText, "2");
 }
@@ -735,24 +744,24 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
     OpenGame();
     struct Case {
         const char* name;
-        OButton* OMorvaneWindow::*button;
+        PanelButton button;
         bool (*isKind)(OWindow*);
         int width, height;
     };
     const Case cases[] = {
-        {"help", &OMorvaneWindow::helpButton,
+        {"help", PanelButton::Help,
          [](OWindow* w) { return dynamic_cast<OWndHelp*>(w) != nullptr; }, 690, 490},
-        {"close", &OMorvaneWindow::closeButton,
+        {"close", PanelButton::Close,
          [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }, 300, 200},
-        {"options", &OMorvaneWindow::optionsButton,
+        {"options", PanelButton::Options,
          [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }, 300, 470},
-        {"scores", &OMorvaneWindow::scoresButton,
+        {"scores", PanelButton::Scores,
          [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }, 530, 520},
     };
     for (const Case& c : cases) {
-        game->lastChild = nullptr;
-        game->Notify(game->*c.button, NotifyClick);
-        OWindow* child = game->lastChild;
+        game->ForgetLastChild();
+        game->Notify(game->SidePanel().Button(c.button), NotifyClick);
+        OWindow* child = game->LastChild();
         ASSERT_NE(child, nullptr) << c.name;
         if (!OWindow::IsLiveWindow(child)) continue; // a dialog that could not build was shut
         EXPECT_TRUE(c.isKind(child)) << c.name;
@@ -764,7 +773,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
         child->Destroy();
         EXPECT_FALSE(game->blocked) << c.name;
     }
-    game->lastChild = nullptr;
+    game->ForgetLastChild();
 }
 
 // Whole games of every type with random legal clicks: after every move the sprites stand where
@@ -782,17 +791,18 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
         game->NewGame();
         game->ApplyGameTypeTexts();
         int moves = 0;
-        while (!game->resultPending && moves < 400) {
-            ASSERT_TRUE(game->state.playerTurn);
+        while (!game->ResultPending() && moves < 400) {
+            ASSERT_TRUE(game->State().playerTurn);
             // Hover cells from a random start until one lights a legal block, then click it.
             const int start = static_cast<int>(pick() % boardCells);
             bool clicked = false;
             for (int k = 0; k < boardCells && !clicked; ++k) {
                 const int cell = (start + k) % boardCells;
-                game->hoverColumn = game->hoverRow = -1;
+                // Off the board first, so that the hover below finds its block anew.
+                game->MouseMove(600, 300);
                 Hover(cell / boardColumns, cell % boardColumns);
-                const int n = static_cast<int>(game->litBlock.size());
-                if (n >= game->state.live.minBlock && n <= game->state.live.maxBlock) {
+                const int n = static_cast<int>(game->LitBlock().size());
+                if (n >= game->State().live.minBlock && n <= game->State().live.maxBlock) {
                     game->KeyDown(ButtonLeft, (cell % boardColumns) * 32 + 5,
                                   (cell / boardColumns) * 32 + 7);
                     clicked = true;
@@ -805,13 +815,13 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
             ++moves;
             ExpectSpritesMatchBoard();
             for (int k = 0; k < colourCount; ++k)
-                ASSERT_EQ(std::string(game->colourCountButtons[k]->GetCaption()),
-                          std::to_string(game->state.colourCounts[k]));
+                ASSERT_EQ(std::string(game->SidePanel().ColourCounts()[k]->GetCaption()),
+                          std::to_string(game->State().colourCounts[k]));
         }
-        EXPECT_TRUE(game->resultPending);
-        EXPECT_EQ(std::string(game->statusLine->GetText()), "Game Over!");
+        EXPECT_TRUE(game->ResultPending());
+        EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
         // Start the next game without opening the result window.
-        game->resultPending = false;
+        game->SkipResultWindow();
     }
 }
 
@@ -829,17 +839,17 @@ TEST_F(GameWindowTest, CursorLightsTheBlockUnderItAsThePointerDoes) {
         game->MouseMove(600, 300);
         Hover(c.row, c.column);
         const std::vector<int> byPointer = LitCells();
-        const std::string pointsByPointer = Captions(game->secondDigits);
+        const std::string pointsByPointer = Captions(game->SidePanel().Digits(1));
         game->MouseMove(600, 300);
         ASSERT_TRUE(LitCells().empty());
 
         CursorTo(c.row, c.column);
-        EXPECT_TRUE(game->keyboardLit);
+        EXPECT_TRUE(game->KeyboardLit());
         EXPECT_EQ(LitCells(), byPointer);
-        EXPECT_EQ(Captions(game->secondDigits), pointsByPointer);
-        ASSERT_TRUE(game->cursorRing->visible);
-        EXPECT_EQ(game->cursorRing->winX, c.column * 32);
-        EXPECT_EQ(game->cursorRing->winY, c.row * 32);
+        EXPECT_EQ(Captions(game->SidePanel().Digits(1)), pointsByPointer);
+        ASSERT_TRUE(game->View().CursorRing()->visible);
+        EXPECT_EQ(game->View().CursorRing()->winX, c.column * 32);
+        EXPECT_EQ(game->View().CursorRing()->winY, c.row * 32);
         // Drawn above the squares, also once their frames have changed: black, white, black
         // lines from the cell's border in, the middle showing the square.
         for (int frames = 0; frames < 3; ++frames) {
@@ -857,13 +867,13 @@ TEST_F(GameWindowTest, CursorLightsTheBlockUnderItAsThePointerDoes) {
     CursorTo(0, 0);
     PressKey(game, KeyArrowLeft);
     PressKey(game, KeyArrowUp);
-    EXPECT_EQ(game->cursorColumn, 0);
-    EXPECT_EQ(game->cursorRow, 0);
+    EXPECT_EQ(game->CursorColumn(), 0);
+    EXPECT_EQ(game->CursorRow(), 0);
     CursorTo(14, 14);
     PressKey(game, KeyArrowRight);
     PressKey(game, KeyArrowDown);
-    EXPECT_EQ(game->cursorColumn, 14);
-    EXPECT_EQ(game->cursorRow, 14);
+    EXPECT_EQ(game->CursorColumn(), 14);
+    EXPECT_EQ(game->CursorRow(), 14);
 }
 
 TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
@@ -873,17 +883,17 @@ TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
         UseBoard({"1122", "1133"});
         // With the cursor not yet shown the first press shows it and takes nothing.
         PressKey(game, key);
-        EXPECT_TRUE(game->keyboardLit);
+        EXPECT_TRUE(game->KeyboardLit());
         EXPECT_FALSE(game->Animating());
         CursorTo(14, 0);
         PressKey(game, key, ModifierControl);
         PressKey(game, key, KeyRepeat);
         EXPECT_FALSE(game->Animating()) << "a held or modified key takes nothing";
         PressKey(game, key);
-        EXPECT_TRUE(game->fadePhase);
-        EXPECT_EQ(game->state.history.size(), 1u);
+        EXPECT_TRUE((game->Phase() == GamePhase::Fade));
+        EXPECT_EQ(game->State().history.size(), 1u);
         Settle();
-        EXPECT_EQ(game->state.playerScore, BlockPoints(4, gameCollector));
+        EXPECT_EQ(game->State().playerScore, BlockPoints(4, gameCollector));
         // After the move the block now under the cursor is lit, not the one under the pointer.
         EXPECT_EQ(LitCells(), (std::vector<int>{Cell(14, 0), Cell(14, 1)}));
         game->Shutdown();
@@ -903,22 +913,22 @@ TEST_F(GameWindowTest, MouseAndKeyboardLightWhatMovedLast) {
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 2), Cell(13, 3)}));
     // The first arrow shows the cursor on the pointer's cell.
     PressKey(game, KeyArrowLeft);
-    EXPECT_EQ(game->cursorColumn, 2);
-    EXPECT_EQ(game->cursorRow, 13);
+    EXPECT_EQ(game->CursorColumn(), 2);
+    EXPECT_EQ(game->CursorRow(), 13);
     PressKey(game, KeyArrowLeft);
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)}));
     Hover(13, 2); // the same place as before: the pointer did not move
-    EXPECT_TRUE(game->keyboardLit);
+    EXPECT_TRUE(game->KeyboardLit());
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 0), Cell(13, 1), Cell(14, 0), Cell(14, 1)}));
     game->MouseMove(2 * 32 + 20, 13 * 32 + 20); // a real move
-    EXPECT_FALSE(game->keyboardLit);
-    EXPECT_FALSE(game->cursorRing->visible);
+    EXPECT_FALSE(game->KeyboardLit());
+    EXPECT_FALSE(game->View().CursorRing()->visible);
     EXPECT_EQ(LitCells(), (std::vector<int>{Cell(13, 2), Cell(13, 3)}));
     // A click on the board acts where the pointer is, even right after the keyboard moved.
     CursorTo(14, 3);
     game->KeyDown(ButtonLeft, 2 * 32 + 20, 13 * 32 + 20);
-    EXPECT_FALSE(game->keyboardLit);
-    EXPECT_EQ(game->state.live.board[Cell(13, 2)], 0) << "the pointer's block went";
+    EXPECT_FALSE(game->KeyboardLit());
+    EXPECT_EQ(game->State().live.board[Cell(13, 2)], 0) << "the pointer's block went";
 }
 
 TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
@@ -942,29 +952,29 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     OpenGame();
     for (const Case& c : windows) {
         SCOPED_TRACE(c.what);
-        game->lastChild = nullptr;
+        game->ForgetLastChild();
         PressKey(game, c.key, c.flags);
         if (c.opens == nullptr) {
-            EXPECT_EQ(game->lastChild, nullptr);
+            EXPECT_EQ(game->LastChild(), nullptr);
             continue;
         }
-        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
-        EXPECT_TRUE(c.opens(game->lastChild));
-        game->lastChild->Shutdown();
-        game->lastChild->Destroy();
-        game->lastChild = nullptr;
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild()));
+        EXPECT_TRUE(c.opens(game->LastChild()));
+        game->LastChild()->Shutdown();
+        game->LastChild()->Destroy();
+        game->ForgetLastChild();
     }
 
     // Undo and redo: Ctrl+Z back, Ctrl+Y, Ctrl+Shift+Z and F2 forward; Z and Y alone nothing.
     // Two moves, each undone and redone in turn: redo reaches every position undo left.
     UseBoard({"1122", "1133"});
-    std::vector<Board> boards = {game->state.live.board};
+    std::vector<Board> boards = {game->State().live.board};
     Click(14, 0);
     Settle();
-    boards.push_back(game->state.live.board);
+    boards.push_back(game->State().live.board);
     Click(14, 0);
     Settle();
-    boards.push_back(game->state.live.board);
+    boards.push_back(game->State().live.board);
     const int scores[] = {0, BlockPoints(4, gameCollector),
                           BlockPoints(4, gameCollector) + BlockPoints(2, gameCollector)};
     struct Step {
@@ -985,17 +995,17 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     for (const Step& step : steps) {
         SCOPED_TRACE(::testing::Message() << step.key << " with " << step.flags);
         PressKey(game, step.key, step.flags);
-        EXPECT_EQ(game->state.live.board, boards[step.position]);
-        EXPECT_EQ(game->state.playerScore, scores[step.position]);
+        EXPECT_EQ(game->State().live.board, boards[step.position]);
+        EXPECT_EQ(game->State().playerScore, scores[step.position]);
         ExpectSpritesMatchBoard();
     }
 
     // N with no move made starts a new game at once.
     game->NewGame();
-    const Board fresh = game->state.live.board;
+    const Board fresh = game->State().live.board;
     PressKey(game, 'N');
-    EXPECT_EQ(game->lastChild, nullptr);
-    EXPECT_NE(game->state.live.board, fresh);
+    EXPECT_EQ(game->LastChild(), nullptr);
+    EXPECT_NE(game->State().live.board, fresh);
 }
 
 // "New", N and the game-type button ask first while a game is in progress; "No" changes nothing.
@@ -1017,14 +1027,16 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
         Click(14, 0);
         Settle();
         ASSERT_TRUE(game->GameInProgress());
-        const Board board = game->state.live.board;
+        const Board board = game->State().live.board;
         const int type = gameType;
-        game->Notify(c.typeButton ? game->gameTypeButton : game->newButton, NotifyClick);
+        game->Notify(c.typeButton ? game->SidePanel().Button(PanelButton::GameType)
+                                  : game->SidePanel().Button(PanelButton::New),
+                     NotifyClick);
         ASSERT_TRUE(AnswerNewGame(c.yes)) << "the question was asked";
-        EXPECT_EQ(game->state.live.board == board, !c.yes);
-        EXPECT_EQ(game->state.history.empty(), c.yes);
+        EXPECT_EQ(game->State().live.board == board, !c.yes);
+        EXPECT_EQ(game->State().history.empty(), c.yes);
         EXPECT_EQ(gameType, c.typeButton && c.yes ? type % 3 + 1 : type);
-        EXPECT_EQ(std::string(game->gameTypeButton->GetCaption()),
+        EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()),
                   gameType == gameCollector ? "Collector"
                                             : (gameType == gameRemover ? "Remover" : "Turn Play"));
         gameType = gameCollector;
@@ -1038,10 +1050,10 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
     PressKey(game, 'N');
     EXPECT_TRUE(AnswerNewGame(false));
     UseBoard({"11"});
-    game->state.history.push_back(game->state.live);
+    game->EditState().history.push_back(game->State().live);
     Click(14, 0);
     Settle();
-    ASSERT_TRUE(game->resultPending);
+    ASSERT_TRUE(game->ResultPending());
     EXPECT_FALSE(game->GameInProgress());
 }
 
@@ -1054,15 +1066,15 @@ TEST_F(GameWindowTest, TheKeyThatOpensTheResultWindowDoesNothingElse) {
         UseBoard({"11"});
         Click(14, 0);
         Settle();
-        ASSERT_TRUE(game->resultPending);
-        const Board over = game->state.live.board;
+        ASSERT_TRUE(game->ResultPending());
+        const Board over = game->State().live.board;
         PressKey(game, key);
-        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild));
-        EXPECT_NE(dynamic_cast<OWndResult*>(game->lastChild), nullptr);
-        EXPECT_EQ(game->state.live.board, over);
-        game->lastChild->Shutdown();
-        game->lastChild->Destroy();
-        game->lastChild = nullptr;
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild()));
+        EXPECT_NE(dynamic_cast<OWndResult*>(game->LastChild()), nullptr);
+        EXPECT_EQ(game->State().live.board, over);
+        game->LastChild()->Shutdown();
+        game->LastChild()->Destroy();
+        game->ForgetLastChild();
         game->Shutdown();
         game->Destroy();
         game = nullptr;
@@ -1078,8 +1090,9 @@ TEST_F(GameWindowTest, TurnPlayShowsNoUndoButton) {
          {Case{gameCollector, true}, Case{gameRemover, true}, Case{gameTurnPlay, false}}) {
         gameType = c.type;
         OpenGame();
-        EXPECT_EQ(game->undoButton->visible, c.shown) << c.type;
-        EXPECT_EQ(game->undoButton->HitTest(1, 1), c.shown && game->undoButton->width > 1);
+        EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->visible, c.shown) << c.type;
+        EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->HitTest(1, 1),
+                  c.shown && game->SidePanel().Button(PanelButton::Undo)->width > 1);
         game->Shutdown();
         game->Destroy();
         game = nullptr;
@@ -1101,23 +1114,23 @@ TEST_F(GameWindowTest, InputDuringTheComputersBlinkFinishesItsMoveAtOnce) {
         OpenGame();
         UseBoard({"12", "12"});
         Click(14, 0);
-        while (!game->blinkPhase && game->Animating())
+        while ((game->Phase() != GamePhase::Blink) && game->Animating())
             Frame();
-        ASSERT_TRUE(game->blinkPhase);
+        ASSERT_TRUE((game->Phase() == GamePhase::Blink));
         Frame();
         Frame();
         if (c.click)
             Click(3, 3);
         else
             PressKey(game, c.key);
-        EXPECT_FALSE(game->blinkPhase);
-        EXPECT_TRUE(game->fadePhase);
-        EXPECT_EQ(game->state.computerScore, 2) << "the computer's block is taken";
-        EXPECT_EQ(game->state.history.size(), 2u);
-        EXPECT_EQ(game->state.playerScore, 2) << "and the player's input took nothing";
+        EXPECT_FALSE((game->Phase() == GamePhase::Blink));
+        EXPECT_TRUE((game->Phase() == GamePhase::Fade));
+        EXPECT_EQ(game->State().computerScore, 2) << "the computer's block is taken";
+        EXPECT_EQ(game->State().history.size(), 2u);
+        EXPECT_EQ(game->State().playerScore, 2) << "and the player's input took nothing";
         Settle();
-        EXPECT_TRUE(game->resultPending);
-        game->resultPending = false;
+        EXPECT_TRUE(game->ResultPending());
+        game->SkipResultWindow();
         game->Shutdown();
         game->Destroy();
         game = nullptr;

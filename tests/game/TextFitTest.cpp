@@ -118,14 +118,14 @@ TEST_F(TextFitTest, TheWidestStatusLinesFitThePanel) {
                            "112 Blocks (of 113-114 squares)",
                            "112 Blocks (of 114 squares)"};
     for (const char* text : texts) {
-        game->ShowStatus(text);
-        OText* line = game->statusLine;
+        game->SidePanel().ShowStatus(text);
+        OText* line = game->SidePanel().StatusLine();
         EXPECT_EQ(std::string(line->GetText()), text);
         EXPECT_LE(line->winX + InkWidth(game, line), game->clientWidth - edgeMargin) << text;
         EXPECT_GE(line->style.height, 12) << text;
     }
-    game->ShowStatus("Possible moves: 7");
-    EXPECT_EQ(game->statusLine->style.height, 19) << "a short line keeps its height";
+    game->SidePanel().ShowStatus("Possible moves: 7");
+    EXPECT_EQ(game->SidePanel().StatusLine()->style.height, 19) << "a short line keeps its height";
 }
 
 TEST_F(TextFitTest, EveryDialogsTextsFit) {
@@ -142,14 +142,14 @@ TEST_F(TextFitTest, EveryDialogsTextsFit) {
         gameType = type;
         for (const Case& c : cases) {
             const std::string which = std::string(c.name) + ", type " + std::to_string(type);
-            game->lastChild = nullptr;
+            game->ForgetLastChild();
             c.open();
-            OWindow* child = game->lastChild;
+            OWindow* child = game->LastChild();
             ASSERT_TRUE(OWindow::IsLiveWindow(child)) << which;
             ExpectTextsFit(child, which);
             child->Shutdown();
             child->Destroy();
-            game->lastChild = nullptr;
+            game->ForgetLastChild();
         }
     }
 }
@@ -157,7 +157,7 @@ TEST_F(TextFitTest, EveryDialogsTextsFit) {
 // The rules text stays inside its margins of 20 pixels and ends above the "Play" button.
 TEST_F(TextFitTest, TheRulesTextStaysInsideItsMarginsAndAboveItsButton) {
     game->OpenHelpWindow();
-    OWindow* help = game->lastChild;
+    OWindow* help = game->LastChild();
     ASSERT_TRUE(OWindow::IsLiveWindow(help));
     ASSERT_FALSE(help->controls.empty());
     const OGraph* play = help->controls.front();
@@ -178,7 +178,7 @@ TEST_F(TextFitTest, TheRulesTextStaysInsideItsMarginsAndAboveItsButton) {
     EXPECT_TRUE(statesPoints) << "the Remover paragraph states 100 points per square";
     help->Shutdown();
     help->Destroy();
-    game->lastChild = nullptr;
+    game->ForgetLastChild();
 }
 
 } // namespace

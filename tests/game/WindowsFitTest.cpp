@@ -113,26 +113,26 @@ TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
         {"the result window", [this] { game->OpenResultWindow(); }},
     };
     for (const Case& c : cases) {
-        game->lastChild = nullptr;
+        game->ForgetLastChild();
         c.open();
-        ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild)) << c.name;
-        ExpectInside(game->lastChild, c.name);
-        if (auto* scores = dynamic_cast<OWndScores*>(game->lastChild)) {
+        ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << c.name;
+        ExpectInside(game->LastChild(), c.name);
+        if (auto* scores = dynamic_cast<OWndScores*>(game->LastChild())) {
             ASSERT_TRUE(scores->OpenClearWindow());
             ExpectInside(scores->clearWindow, "the clear-scores question");
             Close(scores->clearWindow);
         }
-        Close(game->lastChild);
-        game->lastChild = nullptr;
+        Close(game->LastChild());
+        game->ForgetLastChild();
     }
 
     // The new-game question is asked while a game is in progress.
-    game->state.history.push_back(game->state.live);
+    game->EditState().history.push_back(game->State().live);
     game->AskForNewGame(false);
-    ASSERT_TRUE(OWindow::IsLiveWindow(game->lastChild)) << "the new-game question";
-    ExpectInside(game->lastChild, "the new-game question");
-    Close(game->lastChild);
-    game->lastChild = nullptr;
+    ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << "the new-game question";
+    ExpectInside(game->LastChild(), "the new-game question");
+    Close(game->LastChild());
+    game->ForgetLastChild();
 }
 
 } // namespace

@@ -256,8 +256,8 @@ class OptionsOverGameTest : public OptionsWindowTest {
 TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt) {
     skin = 1;
     OMorvaneWindow* game = OpenGame();
-    ASSERT_TRUE(IsLive(game->skinClip));
-    ASSERT_EQ(game->skinClip->width, SquareBase + 1);
+    ASSERT_TRUE(IsLive(game->View().Skin()));
+    ASSERT_EQ(game->View().Skin()->width, SquareBase + 1);
 
     OWndOptions* cancelled = OpenOptions(game);
     ClickControl(cancelled, cancelled->skinBoxes[3]);
@@ -265,23 +265,23 @@ TEST_F(OptionsOverGameTest, OkRebuildsTheBoardFromTheChosenSkinAndCancelLeavesIt
     EXPECT_TRUE(ClosedAfterPumping(cancelled));
     cancelled->Destroy();
     EXPECT_EQ(skin, 1);
-    ASSERT_TRUE(IsLive(game->skinClip));
-    EXPECT_EQ(game->skinClip->width, SquareBase + 1) << "the board is unchanged";
+    ASSERT_TRUE(IsLive(game->View().Skin()));
+    EXPECT_EQ(game->View().Skin()->width, SquareBase + 1) << "the board is unchanged";
 
     // Opened by the game window itself, which tells the window what "Ok" asks of it.
     game->OpenOptionsWindow();
-    auto* confirmed = dynamic_cast<OWndOptions*>(game->lastChild);
+    auto* confirmed = dynamic_cast<OWndOptions*>(game->LastChild());
     ASSERT_NE(confirmed, nullptr);
     windows.push_back(confirmed);
     confirmed->FrameStep(1000);
     ClickControl(confirmed, confirmed->skinBoxes[3]);
-    EXPECT_EQ(game->skinClip->width, SquareBase + 1) << "nothing changes before Ok";
+    EXPECT_EQ(game->View().Skin()->width, SquareBase + 1) << "nothing changes before Ok";
     ClickControl(confirmed, confirmed->okButton);
     EXPECT_EQ(skin, 3);
     // The board is rebuilt on the UI thread once the options window's lock is released.
     EXPECT_TRUE(ClosedAfterPumping(confirmed));
-    ASSERT_TRUE(IsLive(game->skinClip));
-    EXPECT_EQ(game->skinClip->width, SquareBase + 3) << "the board now comes from SKINS/3.clp";
+    ASSERT_TRUE(IsLive(game->View().Skin()));
+    EXPECT_EQ(game->View().Skin()->width, SquareBase + 3) << "the board now comes from SKINS/3.clp";
 }
 
 TEST_F(OptionsWindowTest, EnterIsOkAndEscIsCancel) {

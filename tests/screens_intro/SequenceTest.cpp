@@ -384,7 +384,7 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
     const int first = RunDriven([&] {
         if (!SkipIntro()) return false;
         if (!WithGame([](OMorvaneWindow* game) {
-                game->Notify(game->gameTypeButton, NotifyClick);
+                game->Notify(game->SidePanel().Button(PanelButton::GameType), NotifyClick);
                 game->OpenOptionsWindow();
             }))
             return false;
@@ -400,7 +400,7 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
                     if (game == nullptr || game->blocked) return false;
                     std::lock_guard guard(game->lock);
                     if (game->PixelAt(16, 16) != SkinRgb) return false;
-                    game->Notify(game->closeButton, NotifyClick);
+                    game->Notify(game->SidePanel().Button(PanelButton::Close), NotifyClick);
                     return true;
                 },
                 15))
@@ -425,7 +425,7 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
             typeSeen = gameType;
             skinSeen = skin;
             soundSeen = soundOn;
-            typeCaption = game->gameTypeButton->GetCaption();
+            typeCaption = game->SidePanel().Button(PanelButton::GameType)->GetCaption();
             square = game->PixelAt(16, 16);
             game->finished = true;
             PlatformWindow::Post(game->systemWindow, PlatformMouseMove, 0, 0);
