@@ -84,6 +84,31 @@ GameLine::Outcome GameLine::Check() const {
     return outcome;
 }
 
+GameLine::Step GameLine::StepAt(std::size_t taken) const {
+    GameState state;
+    state.gameType = gameType;
+    NewGame(state, board < boardNumberLimit ? board : 0);
+    Node& live = state.live;
+    const auto blockAt = [&live](std::int32_t cell) {
+        live.cells.clear();
+        if (cell < 0 || cell >= boardCells || live.board[cell] == 0) return false;
+        ClearVisitMarks();
+        FloodFill(live, cell, live.board[cell], 1);
+        return true;
+    };
+    Step step;
+    for (std::size_t i = 0; i < taken && i < moves.size(); ++i) {
+        if (!blockAt(moves[i]) || !TakeOutBlock(state)) break;
+        FinishMove(state);
+        ++step.taken;
+    }
+    if (step.taken < moves.size() && blockAt(moves[step.taken])) step.nextBlock = live.cells;
+    step.board = live.board;
+    step.playerScore = state.playerScore;
+    step.computerScore = state.computerScore;
+    return step;
+}
+
 const char* GameLine::Describe(Replay status) {
     switch (status) {
     case Replay::ok:

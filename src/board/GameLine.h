@@ -2,6 +2,8 @@
 // and one cell of each take-out in order; its text form and its replay by the rules.
 #pragma once
 
+#include "Cubes.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -45,6 +47,18 @@ class GameLine {
     // legal where it stands, the computer's the one its search chooses from the game's stream, and
     // the line must end the game.
     Outcome Check() const;
+
+    // The position after the first `taken` take-outs of a line already checked, for showing it
+    // step by step: the board, the block the next take-out removes (empty at the end) and both
+    // scores so far. Stops early at a take-out that is not a block.
+    struct Step {
+        Board board{};
+        std::vector<std::int32_t> nextBlock;
+        std::int32_t playerScore = 0;
+        std::int32_t computerScore = 0;
+        std::size_t taken = 0; // how many take-outs the position is after
+    };
+    Step StepAt(std::size_t taken) const;
 
     // A short English sentence for the outcome, for a refusal page.
     static const char* Describe(Replay status);

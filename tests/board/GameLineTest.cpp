@@ -167,6 +167,41 @@ TEST(GameLine, TurnPlayIsAPureFunctionOfTheBoardAndThePlayersMoves) {
     EXPECT_EQ(first.computerScore, second.computerScore);
 }
 
+// Showing a line step by step gives the positions and scores the game went through.
+TEST(GameLine, StepsShowThePositionsOfTheGame) {
+    std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
+    for (const int gameType : {gameCollector, gameTurnPlay}) {
+        const std::uint32_t board = random() % boardNumberLimit;
+        GameLine line;
+        line.gameType = gameType;
+        line.board = board;
+        line.moves = PlayedLine(PlayRandomGame(gameType, board, random));
+        const GameLine::Step start = line.StepAt(0);
+        EXPECT_EQ(start.board, BoardOf(board));
+        EXPECT_EQ(start.taken, 0u);
+        EXPECT_EQ(start.playerScore, 0);
+        ASSERT_FALSE(start.nextBlock.empty());
+        EXPECT_EQ(start.nextBlock.front(), line.moves.front());
+
+        GameState replay;
+        replay.gameType = gameType;
+        NewGame(replay, board);
+        for (std::size_t i = 0; i < line.moves.size(); ++i) {
+            const GameLine::Step step = line.StepAt(i);
+            ASSERT_EQ(step.board, replay.live.board) << "after " << i << " take-outs";
+            EXPECT_EQ(step.playerScore, replay.playerScore);
+            EXPECT_EQ(step.computerScore, replay.computerScore);
+            replay.live.cells = step.nextBlock;
+            ASSERT_TRUE(TakeOutBlock(replay));
+            FinishMove(replay);
+        }
+        const GameLine::Step end = line.StepAt(line.moves.size() + 5);
+        EXPECT_EQ(end.taken, line.moves.size());
+        EXPECT_TRUE(end.nextBlock.empty());
+        EXPECT_EQ(end.playerScore, line.Check().playerScore);
+    }
+}
+
 // The forgeries a client could try, each refused with its reason.
 TEST(GameLine, ForgedLinesAreRefused) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
