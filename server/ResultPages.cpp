@@ -2,6 +2,7 @@
 // leaderboard JSON. The pages carry their own small style sheet and no script.
 #include "ResultPages.h"
 
+#include "BoardPages.h"
 #include "Rules.h"
 #include "TextEscape.h"
 
@@ -19,16 +20,6 @@ constexpr const char* style =
     "td.name{overflow-wrap:anywhere}"
     "tr.new td{background:#ffd84d;font-weight:bold}"
     "nav a{margin-right:1em}p.rank{font-size:1.4em}";
-
-std::string Head(const std::string& title) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
-                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
-    page += TextEscape::Html(title);
-    page += "</title><style>";
-    page += style;
-    page += "</style></head><body>\n";
-    return page;
-}
 
 constexpr const char* foot = "</body></html>\n";
 
@@ -57,6 +48,21 @@ std::string Utc(std::int64_t arrivedMs, const char* format) {
 }
 
 } // namespace
+
+std::string ResultPages::Head(const std::string& title) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+                       "<meta name=\"viewport\" content=\"width=device-width\"><title>";
+    page += TextEscape::Html(title);
+    page += "</title><style>";
+    page += style;
+    page += BoardPages::Style();
+    page += "</style></head><body>\n";
+    return page;
+}
+
+const char* ResultPages::Foot() {
+    return foot;
+}
 
 const char* ResultPages::TypeName(int gameType) {
     return GameTypeName(gameType);

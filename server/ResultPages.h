@@ -40,6 +40,11 @@ class ResultPages {
     // {"error": sentence}
     static std::string ErrorJson(const std::string& sentence);
 
+    // The start of every page, up to its body (the title escaped, the style sheet inline), and
+    // its end.
+    static std::string Head(const std::string& title);
+    static const char* Foot();
+
     // The name of a game type, "Collector", "Remover" or "Turn Play".
     static const char* TypeName(int gameType);
 
