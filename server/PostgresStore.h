@@ -18,8 +18,9 @@ class PostgresStore : public ResultStore {
     static std::unique_ptr<PostgresStore> Open(const std::string& address, int connections,
                                                std::string& error);
 
-    bool Add(int gameType, std::int64_t score, const std::string& name, std::int64_t arrivedMs,
-             std::int64_t windowMs, AddOutcome& outcome) override;
+    bool Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) override;
+    bool OnBoard(std::int64_t board, std::int64_t limit, std::vector<StoredResult>& rows) override;
+    bool Find(std::int64_t id, bool& found, StoredResult& row) override;
     bool Page(int gameType, std::int64_t offset, std::int64_t limit,
               std::vector<StoredResult>& rows, std::int64_t& total) override;
 

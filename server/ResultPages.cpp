@@ -76,7 +76,7 @@ std::string ResultPages::Moment(std::int64_t arrivedMs) {
     return Utc(arrivedMs, "%Y-%m-%dT%H:%M:%SZ");
 }
 
-std::string ResultPages::Games(const std::vector<Board>& boards) {
+std::string ResultPages::Games(const std::vector<Board>& boards, const std::string& before) {
     std::string page = Head("Morvane: leaderboards");
     page += "<h1>Morvane</h1>\n<p>A tile puzzle on a 15 &times; 15 board of five colours: take out "
             "blocks of two or more squares of one colour. Three game types: <b>Collector</b> "
@@ -84,6 +84,8 @@ std::string ResultPages::Games(const std::vector<Board>& boards) {
             "(n &times; 100 points and a bonus for clearing the board in few moves) and "
             "<b>Turn Play</b> (turns against the computer with growing blocks). Publish your best "
             "result from the game's scores window to appear here.</p>\n";
+    page += before;
+    if (!before.empty()) page += "<h2>All boards</h2>\n";
     for (const Board& board : boards) {
         const std::string type = std::to_string(board.gameType);
         page += "<section id=\"type" + type + "\"><h2>";
@@ -155,7 +157,13 @@ std::string ResultPages::LeaderboardJson(int gameType, std::int64_t offset, std:
         json += "{\"rank\":" + std::to_string(row.rank) + ",\"name\":\"" +
                 TextEscape::Json(row.name) + "\",\"score\":" + std::to_string(row.score) +
                 ",\"date\":\"" + Day(row.arrivedMs) + "\",\"arrived\":\"" + Moment(row.arrivedMs) +
-                "\"}";
+                "\"";
+        // The board and the line of play, for a result that carries them.
+        if (row.board >= 0)
+            json += ",\"board\":" + std::to_string(row.board) +
+                    ",\"hints\":" + std::to_string(row.hints) + ",\"line\":\"" +
+                    TextEscape::Json(row.moves) + "\"";
+        json += '}';
     }
     json += "]}\n";
     return json;

@@ -22,7 +22,8 @@ class ResultPages {
 
     // The games page: the game, its three types and a paged board for each. Each board's links
     // turn its own page and keep the other boards' pages.
-    static std::string Games(const std::vector<Board>& boards);
+    // `before` (the board of the day's section) comes first, after the page's introduction.
+    static std::string Games(const std::vector<Board>& boards, const std::string& before = {});
 
     // The answer to a publish: the rank among total results of the type and the rows around it,
     // the row of entryId highlighted.

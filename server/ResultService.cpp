@@ -3,6 +3,9 @@
 #include "ResultService.h"
 
 #include "ResultPages.h"
+#include "BoardNumber.h"
+#include "BoardPages.h"
+#include "GameLine.h"
 #include "Submission.h"
 #include "TextEscape.h"
 
@@ -12,10 +15,21 @@ namespace {
 
 constexpr std::string_view publishPath = "/cgi-bin/gameres.pl";
 constexpr std::string_view leaderboardPath = "/api/v1/leaderboard";
-constexpr std::int64_t rowsAround = 5; // rows shown above and below a published result
+constexpr std::string_view boardPath = "/board";
+constexpr std::int64_t linesPerBoard = 10; // a board page lists the ten best of each game type
+constexpr std::int64_t rowsAround = 5;     // rows shown above and below a published result
 
 ResultService::Reply Html(int status, const std::string& sentence) {
     return {status, "text/html; charset=utf-8", ResultPages::Refusal(status, sentence)};
+}
+
+// Stored results as the board pages list them.
+std::vector<BoardPages::Line> BoardLines(const std::vector<StoredResult>& rows) {
+    std::vector<BoardPages::Line> lines;
+    for (const StoredResult& row : rows)
+        lines.push_back({row.id, row.rank, row.gameType, row.score, row.name, row.arrivedMs,
+                         row.hints, row.moves});
+    return lines;
 }
 
 ResultService::Reply Json(int status, std::string body) {
@@ -58,6 +72,7 @@ ResultService::Reply ResultService::Answer(const Request& request) {
     if (request.path == publishPath) return Publish(request);
     if (request.path == "/") return GamesPage(request);
     if (request.path == leaderboardPath) return Leaderboard(request);
+    if (request.path == boardPath) return BoardPage(request);
     return Html(404, "There is no page at this address.");
 }
 
@@ -77,10 +92,18 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     const Submission submission = Submission::FromDigits(*digits);
     if (submission.status != Submission::Status::ok) return Html(400, submission.Explain());
 
-    const std::string name = TextEscape::Utf8FromWindows1252(submission.name);
+    NewResult result;
+    result.gameType = submission.gameType;
+    result.score = submission.score;
+    result.name = TextEscape::Utf8FromWindows1252(submission.name);
+    result.arrivedMs = request.nowMs;
+    if (submission.hasLine) {
+        result.board = submission.line.board;
+        result.hints = submission.line.hints;
+        result.moves = GameLine::MovesText(submission.line.moves);
+    }
     AddOutcome added;
-    if (!store.Add(submission.gameType, submission.score, name, request.nowMs,
-                   settings.sameWindowMs, added))
+    if (!store.Add(result, settings.sameWindowMs, added))
         return Html(503, "The results cannot be stored at the moment; please try again later.");
     std::vector<StoredResult> around;
     std::int64_t total = 0;
@@ -108,7 +131,44 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
             return Html(503, "The results cannot be read at the moment; please try again later.");
         boards.push_back(std::move(board));
     }
-    return {200, "text/html; charset=utf-8", ResultPages::Games(boards)};
+    // The board of the day of the UTC date now leads the page.
+    const std::uint32_t today = DailyBoardNumberAt(request.nowMs / 1000);
+    std::vector<StoredResult> best;
+    if (!store.OnBoard(today, linesPerBoard, best))
+        return Html(503, "The results cannot be read at the moment; please try again later.");
+    const std::string day =
+        BoardPages::DaySection(ResultPages::Day(request.nowMs), today, BoardLines(best));
+    return {200, "text/html; charset=utf-8", ResultPages::Games(boards, day)};
+}
+
+ResultService::Reply ResultService::BoardPage(const Request& request) {
+    const std::string* numberText = nullptr;
+    const std::string* lineText = nullptr;
+    const std::string* stepText = nullptr;
+    std::int64_t number = 0, lineId = 0, step = 0;
+    if (!OnlyValue(request.params, "n", numberText) || numberText == nullptr ||
+        !ReadCount(*numberText, boardNumberLimit - 1, number))
+        return Html(400, "The board number is not valid: it has one to nine digits.");
+    if (!OnlyValue(request.params, "line", lineText) ||
+        !OnlyValue(request.params, "step", stepText) ||
+        (lineText != nullptr && !ReadCount(*lineText, maxOffset, lineId)) ||
+        (stepText != nullptr && !ReadCount(*stepText, GameLine::longestLine, step)))
+        return Html(400, "The line or the step is not valid.");
+    std::vector<StoredResult> best;
+    if (!store.OnBoard(number, linesPerBoard, best))
+        return Html(503, "The results cannot be read at the moment; please try again later.");
+    StoredResult shown;
+    bool found = false;
+    if (lineText != nullptr && !store.Find(lineId, found, shown))
+        return Html(503, "The results cannot be read at the moment; please try again later.");
+    if (lineText != nullptr && (!found || shown.board != number))
+        return Html(404, "There is no such line on this board.");
+    const std::vector<BoardPages::Line> lines = BoardLines(best);
+    const std::vector<BoardPages::Line> shownLine = BoardLines({shown});
+    return {200, "text/html; charset=utf-8",
+            BoardPages::BoardPage(static_cast<std::uint32_t>(number), lines,
+                                  found ? &shownLine.front() : nullptr,
+                                  static_cast<std::size_t>(step))};
 }
 
 ResultService::Reply ResultService::Leaderboard(const Request& request) {

@@ -48,6 +48,7 @@ class ResultService {
     Reply Publish(const Request& request);
     Reply GamesPage(const Request& request);
     Reply Leaderboard(const Request& request);
+    Reply BoardPage(const Request& request);
 
     ResultStore& store;
     Settings settings;

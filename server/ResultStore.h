@@ -10,10 +10,26 @@
 
 struct StoredResult {
     std::int64_t id = 0;
-    std::int64_t rank = 0; // 1 for the best result of its type
+    std::int64_t rank = 0; // 1 for the best result of its type (on its board, for OnBoard)
     std::int64_t score = 0;
     std::string name;           // UTF-8
     std::int64_t arrivedMs = 0; // milliseconds since 1970-01-01 UTC
+    int gameType = 0;
+    std::int64_t board = -1; // the line of play: board number, hints, take-outs; -1 for none
+    std::int32_t hints = 0;
+    std::string moves;
+};
+
+// A result to store. One with a line of play (board 0 or more) is one game: the same game type,
+// board, line and name are stored once, ever, however often they are published.
+struct NewResult {
+    int gameType = 0;
+    std::int64_t score = 0;
+    std::string name; // UTF-8
+    std::int64_t arrivedMs = 0;
+    std::int64_t board = -1;
+    std::int32_t hints = 0;
+    std::string moves; // GameLine::MovesText, canonical
 };
 
 struct AddOutcome {
@@ -26,12 +42,20 @@ class ResultStore {
   public:
     virtual ~ResultStore() = default;
 
-    // Stores a result with its arrival time, unless an identical one (type, score and name)
-    // arrived within windowMs before it: then that one's id and rank are answered. A result ranks
-    // after every higher score and after equal scores that arrived before it. False, storing
-    // nothing, when the database fails.
-    virtual bool Add(int gameType, std::int64_t score, const std::string& name,
-                     std::int64_t arrivedMs, std::int64_t windowMs, AddOutcome& outcome) = 0;
+    // Stores a result with its arrival time, unless it is already there: a result with a line
+    // when the same game (type, board, line, name) was ever stored, one without a line when an
+    // identical one (type, score and name) arrived within windowMs before it; then that one's id
+    // and rank are answered. A result ranks after every higher score and after equal scores that
+    // arrived before it. False, storing nothing, when the database fails.
+    virtual bool Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) = 0;
+
+    // The best `limit` results of each game type on the board, each ranked among the results of
+    // its type on that board, best first within each type. False when the database fails.
+    virtual bool OnBoard(std::int64_t board, std::int64_t limit,
+                         std::vector<StoredResult>& rows) = 0;
+
+    // The result with this id; found is false when there is none. False when the database fails.
+    virtual bool Find(std::int64_t id, bool& found, StoredResult& row) = 0;
 
     // Up to limit results of the type from the offset-th best on (offset 0 is rank 1), and the
     // number of results of the type. False when the database fails.

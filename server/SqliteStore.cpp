@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <string>
+
 namespace {
 
 constexpr const char* schema =
@@ -13,9 +15,49 @@ constexpr const char* schema =
     " game_type INTEGER NOT NULL,"
     " score INTEGER NOT NULL,"
     " name TEXT NOT NULL,"
-    " arrived INTEGER NOT NULL);"
+    " arrived INTEGER NOT NULL,"
+    " board INTEGER NOT NULL DEFAULT -1,"
+    " hints INTEGER NOT NULL DEFAULT 0,"
+    " moves TEXT NOT NULL DEFAULT '');"
     "CREATE INDEX IF NOT EXISTS results_rank ON results (game_type, score DESC, id);"
     "CREATE INDEX IF NOT EXISTS results_same ON results (game_type, score, name, arrived);";
+
+// A file of a build that kept no lines of play gains their columns; its results keep board -1.
+constexpr const char* lineColumns =
+    "BEGIN IMMEDIATE;"
+    "ALTER TABLE results ADD COLUMN board INTEGER NOT NULL DEFAULT -1;"
+    "ALTER TABLE results ADD COLUMN hints INTEGER NOT NULL DEFAULT 0;"
+    "ALTER TABLE results ADD COLUMN moves TEXT NOT NULL DEFAULT '';"
+    "COMMIT;";
+
+// One game is stored once, and a board's results are read in rank order.
+constexpr const char* lineIndexes =
+    "CREATE UNIQUE INDEX IF NOT EXISTS results_game ON results (game_type, board, moves, name) "
+    "WHERE board >= 0;"
+    "CREATE INDEX IF NOT EXISTS results_board ON results (board, game_type, score DESC, id) "
+    "WHERE board >= 0;";
+
+constexpr const char* resultColumns = "id, score, name, arrived, game_type, board, hints, moves";
+
+std::string Text(sqlite3_stmt* statement, int column) {
+    const auto* text = sqlite3_column_text(statement, column);
+    return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "",
+                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+}
+
+// A row of resultColumns.
+StoredResult ReadResult(sqlite3_stmt* statement) {
+    StoredResult row;
+    row.id = sqlite3_column_int64(statement, 0);
+    row.score = sqlite3_column_int64(statement, 1);
+    row.name = Text(statement, 2);
+    row.arrivedMs = sqlite3_column_int64(statement, 3);
+    row.gameType = sqlite3_column_int(statement, 4);
+    row.board = sqlite3_column_int64(statement, 5);
+    row.hints = sqlite3_column_int(statement, 6);
+    row.moves = Text(statement, 7);
+    return row;
+}
 
 // A statement that resets itself when the step that used it is over.
 class Statement {
@@ -41,7 +83,10 @@ struct SqliteStore::Connection {
     sqlite3_stmt* commit = nullptr;
     sqlite3_stmt* rollback = nullptr;
     sqlite3_stmt* findSame = nullptr;
+    sqlite3_stmt* findGame = nullptr;
     sqlite3_stmt* insert = nullptr;
+    sqlite3_stmt* onBoard = nullptr;
+    sqlite3_stmt* find = nullptr;
     sqlite3_stmt* rank = nullptr;
     sqlite3_stmt* page = nullptr;
     sqlite3_stmt* count = nullptr;
@@ -50,7 +95,8 @@ struct SqliteStore::Connection {
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, findSame, insert, rank, page, count})
+        for (sqlite3_stmt* s : {begin, commit, rollback, findSame, findGame, insert, onBoard, find,
+                                rank, page, count})
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -86,8 +132,18 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
         const char* setup = i == 0 ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
                                    : "PRAGMA synchronous=NORMAL;";
         char* message = nullptr;
-        if (sqlite3_exec(c->db, setup, nullptr, nullptr, &message) != SQLITE_OK ||
-            (i == 0 && sqlite3_exec(c->db, schema, nullptr, nullptr, &message) != SQLITE_OK)) {
+        const auto run = [&c, &message](const char* sql) {
+            return sqlite3_exec(c->db, sql, nullptr, nullptr, &message) == SQLITE_OK;
+        };
+        const auto hasLineColumns = [&c] {
+            sqlite3_stmt* probe = nullptr;
+            const bool has = sqlite3_prepare_v2(c->db, "SELECT board, hints, moves FROM results",
+                                                -1, &probe, nullptr) == SQLITE_OK;
+            sqlite3_finalize(probe);
+            return has;
+        };
+        if (!run(setup) || (i == 0 && (!run(schema) || (!hasLineColumns() && !run(lineColumns)) ||
+                                       !run(lineIndexes)))) {
             error = "cannot set up " + path + ": " + (message != nullptr ? message : "?");
             sqlite3_free(message);
             return nullptr;
@@ -98,15 +154,28 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
             c->Prepare("SELECT id FROM results WHERE game_type = ?1 AND score = ?2 AND name = ?3 "
                        "AND arrived >= ?4 ORDER BY id LIMIT 1",
                        c->findSame) &&
+            c->Prepare("SELECT id FROM results WHERE game_type = ?1 AND board = ?2 AND moves = ?3 "
+                       "AND name = ?4 AND board >= 0 LIMIT 1",
+                       c->findGame) &&
+            c->Prepare("INSERT INTO results (game_type, score, name, arrived, board, hints, moves) "
+                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
+                       c->insert) &&
+            c->Prepare((std::string("SELECT ") + resultColumns +
+                        " FROM results WHERE board = ?1 AND game_type = ?2 AND board >= 0 "
+                        "ORDER BY score DESC, id LIMIT ?3")
+                           .c_str(),
+                       c->onBoard) &&
             c->Prepare(
-                "INSERT INTO results (game_type, score, name, arrived) VALUES (?1, ?2, ?3, ?4)",
-                c->insert) &&
+                (std::string("SELECT ") + resultColumns + " FROM results WHERE id = ?1").c_str(),
+                c->find) &&
             c->Prepare(
                 "SELECT (SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score > ?2) + "
                 "(SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score = ?2 AND id < ?3)",
                 c->rank) &&
-            c->Prepare("SELECT id, score, name, arrived FROM results WHERE game_type = ?1 "
-                       "ORDER BY score DESC, id LIMIT ?2 OFFSET ?3",
+            c->Prepare((std::string("SELECT ") + resultColumns +
+                        " FROM results WHERE game_type = ?1 ORDER BY score DESC, id LIMIT ?2 "
+                        "OFFSET ?3")
+                           .c_str(),
                        c->page) &&
             c->Prepare("SELECT COUNT(*) FROM results WHERE game_type = ?1", c->count);
         if (!prepared) {
@@ -118,8 +187,10 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
     return store;
 }
 
-bool SqliteStore::Add(int gameType, std::int64_t score, const std::string& name,
-                      std::int64_t arrivedMs, std::int64_t windowMs, AddOutcome& outcome) {
+bool SqliteStore::Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) {
+    const int gameType = result.gameType;
+    const std::int64_t score = result.score;
+    const std::string& name = result.name;
     auto c = pool.Borrow();
     std::unique_lock<std::mutex> writing(writer);
     if (!c->Run(c->begin)) return false;
@@ -127,11 +198,20 @@ bool SqliteStore::Add(int gameType, std::int64_t score, const std::string& name,
     std::int64_t id = 0;
     bool duplicate = false;
     {
-        const Statement find(c->findSame);
+        // A game with its line is stored once ever; a result without one once in the window.
+        const bool lined = result.board >= 0;
+        const Statement find(lined ? c->findGame : c->findSame);
         sqlite3_bind_int(*find, 1, gameType);
-        sqlite3_bind_int64(*find, 2, score);
-        sqlite3_bind_text(*find, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(*find, 4, arrivedMs - windowMs);
+        if (lined) {
+            sqlite3_bind_int64(*find, 2, result.board);
+            sqlite3_bind_text(*find, 3, result.moves.data(), static_cast<int>(result.moves.size()),
+                              SQLITE_STATIC);
+            sqlite3_bind_text(*find, 4, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+        } else {
+            sqlite3_bind_int64(*find, 2, score);
+            sqlite3_bind_text(*find, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
+            sqlite3_bind_int64(*find, 4, result.arrivedMs - windowMs);
+        }
         const int step = sqlite3_step(*find);
         if (step == SQLITE_ROW) {
             id = sqlite3_column_int64(*find, 0);
@@ -146,7 +226,11 @@ bool SqliteStore::Add(int gameType, std::int64_t score, const std::string& name,
         sqlite3_bind_int(*insert, 1, gameType);
         sqlite3_bind_int64(*insert, 2, score);
         sqlite3_bind_text(*insert, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(*insert, 4, arrivedMs);
+        sqlite3_bind_int64(*insert, 4, result.arrivedMs);
+        sqlite3_bind_int64(*insert, 5, result.board);
+        sqlite3_bind_int(*insert, 6, result.hints);
+        sqlite3_bind_text(*insert, 7, result.moves.data(), static_cast<int>(result.moves.size()),
+                          SQLITE_STATIC);
         ok = sqlite3_step(*insert) == SQLITE_DONE;
         id = sqlite3_last_insert_rowid(c->db);
     }
@@ -193,18 +277,42 @@ bool SqliteStore::Page(int gameType, std::int64_t offset, std::int64_t limit,
         sqlite3_bind_int64(*page, 3, offset);
         int step;
         while ((step = sqlite3_step(*page)) == SQLITE_ROW) {
-            StoredResult row;
-            row.id = sqlite3_column_int64(*page, 0);
+            StoredResult row = ReadResult(*page);
             row.rank = offset + static_cast<std::int64_t>(rows.size()) + 1;
-            row.score = sqlite3_column_int64(*page, 1);
-            const auto* text = sqlite3_column_text(*page, 2);
-            row.name.assign(text != nullptr ? reinterpret_cast<const char*>(text) : "",
-                            static_cast<std::size_t>(sqlite3_column_bytes(*page, 2)));
-            row.arrivedMs = sqlite3_column_int64(*page, 3);
             rows.push_back(std::move(row));
         }
         ok = step == SQLITE_DONE;
     }
     sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
     return ok;
+}
+
+bool SqliteStore::OnBoard(std::int64_t board, std::int64_t limit, std::vector<StoredResult>& rows) {
+    auto c = pool.Borrow();
+    rows.clear();
+    for (int type = 1; type <= 3; ++type) {
+        const Statement read(c->onBoard);
+        sqlite3_bind_int64(*read, 1, board);
+        sqlite3_bind_int(*read, 2, type);
+        sqlite3_bind_int64(*read, 3, limit);
+        std::int64_t rank = 0;
+        int step;
+        while ((step = sqlite3_step(*read)) == SQLITE_ROW) {
+            StoredResult row = ReadResult(*read);
+            row.rank = ++rank;
+            rows.push_back(std::move(row));
+        }
+        if (step != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+bool SqliteStore::Find(std::int64_t id, bool& found, StoredResult& row) {
+    auto c = pool.Borrow();
+    const Statement read(c->find);
+    sqlite3_bind_int64(*read, 1, id);
+    const int step = sqlite3_step(*read);
+    found = step == SQLITE_ROW;
+    if (found) row = ReadResult(*read);
+    return found || step == SQLITE_DONE;
 }

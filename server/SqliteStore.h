@@ -19,8 +19,9 @@ class SqliteStore : public ResultStore {
     static std::unique_ptr<SqliteStore> Open(const std::string& path, int connections,
                                              std::string& error);
 
-    bool Add(int gameType, std::int64_t score, const std::string& name, std::int64_t arrivedMs,
-             std::int64_t windowMs, AddOutcome& outcome) override;
+    bool Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) override;
+    bool OnBoard(std::int64_t board, std::int64_t limit, std::vector<StoredResult>& rows) override;
+    bool Find(std::int64_t id, bool& found, StoredResult& row) override;
     bool Page(int gameType, std::int64_t offset, std::int64_t limit,
               std::vector<StoredResult>& rows, std::int64_t& total) override;
 

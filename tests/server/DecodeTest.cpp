@@ -2,6 +2,7 @@
 // encoder, the refusal of damaged values, the field checks and the score bounds of each type.
 #include "BoardNumber.h"
 #include "GameLine.h"
+#include "HonestGames.h"
 #include "ResultsCode.h"
 #include "ResultsPayload.h"
 #include "Rules.h"
@@ -167,54 +168,12 @@ TEST(ResultsDecoder, FieldsAreCheckedOneByOne) {
               Status::tooLong);
 }
 
-namespace {
-
-// A finished game on a numbered board, its player's blocks drawn at random, the computer's own.
-GameState PlayedGame(int gameType, std::uint32_t board, std::mt19937& random) {
-    GameState state;
-    state.gameType = gameType;
-    NewGame(state, board);
-    for (;;) {
-        Node& live = state.live;
-        if (state.playerTurn) {
-            std::vector<std::int32_t> starts;
-            for (int cell = 0; cell < boardCells; ++cell) {
-                if (live.board[cell] == 0) continue;
-                live.cells.clear();
-                ClearVisitMarks();
-                const int n = FloodFill(live, cell, live.board[cell], 1);
-                if (n >= live.minBlock && n <= live.maxBlock) starts.push_back(cell);
-            }
-            if (starts.empty()) break;
-            const std::int32_t cell = starts[random() % starts.size()];
-            live.cells.clear();
-            ClearVisitMarks();
-            FloodFill(live, cell, live.board[cell], 1);
-        } else {
-            ChooseComputerBlock(state);
-        }
-        if (!TakeOutBlock(state) || FinishMove(state).next == NextMove::GameOver) break;
-    }
-    return state;
-}
-
-GameLine LineOf(const GameState& state) {
-    GameLine line;
-    line.gameType = state.gameType;
-    line.board = state.boardNumber;
-    line.hints = 1;
-    line.moves = PlayedLine(state);
-    return line;
-}
-
-} // namespace
-
 TEST(ResultsDecoder, ALineIsReplayedAndOnlyItsTrueScoreIsAccepted) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
     for (const int type : {gameCollector, gameRemover, gameTurnPlay}) {
         const std::uint32_t board = random() % boardNumberLimit;
         const GameState game = PlayedGame(type, board, random);
-        const GameLine line = LineOf(game);
+        const GameLine line = LineOf(game, 1);
         const std::string typeText = std::to_string(type);
         const auto read = [&](std::int64_t score, const GameLine& sent) {
             return Submission::FromDigits(ResultsPayload::Encode(

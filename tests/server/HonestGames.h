@@ -1,0 +1,46 @@
+// Whole games played by the rules on numbered boards, the player's blocks drawn at random and the
+// computer's its own, for the suites that publish lines of play the service must accept.
+#pragma once
+
+#include "GameLine.h"
+#include "Rules.h"
+
+#include <random>
+#include <vector>
+
+inline GameState PlayedGame(int gameType, std::uint32_t board, std::mt19937& random) {
+    GameState state;
+    state.gameType = gameType;
+    NewGame(state, board);
+    for (;;) {
+        Node& live = state.live;
+        if (state.playerTurn) {
+            std::vector<std::int32_t> starts;
+            for (int cell = 0; cell < boardCells; ++cell) {
+                if (live.board[cell] == 0) continue;
+                live.cells.clear();
+                ClearVisitMarks();
+                const int n = FloodFill(live, cell, live.board[cell], 1);
+                if (n >= live.minBlock && n <= live.maxBlock) starts.push_back(cell);
+            }
+            if (starts.empty()) break;
+            const std::int32_t cell = starts[random() % starts.size()];
+            live.cells.clear();
+            ClearVisitMarks();
+            FloodFill(live, cell, live.board[cell], 1);
+        } else {
+            ChooseComputerBlock(state);
+        }
+        if (!TakeOutBlock(state) || FinishMove(state).next == NextMove::GameOver) break;
+    }
+    return state;
+}
+
+inline GameLine LineOf(const GameState& state, std::int32_t hints = 0) {
+    GameLine line;
+    line.gameType = state.gameType;
+    line.board = state.boardNumber;
+    line.hints = hints;
+    line.moves = PlayedLine(state);
+    return line;
+}
