@@ -2,8 +2,11 @@
 // OControl, OClip, OText and OWindow.
 #include "OButton.h"
 
+#include "OBitmap.h"
+#include "OGraphHost.h"
 #include "OText.h"
 
+#include <algorithm>
 #include <strings.h>
 
 namespace {
@@ -65,7 +68,50 @@ void OButton::FreezeAndHide(int32_t i) const {
     child->SetVisible(false);
 }
 
+void OButton::KeyDown(int code, int px, int py) {
+    // Space presses the focused button as Enter does; a held key's repeats change nothing.
+    if (code == KeySpace) {
+        if (window != nullptr && (window->KeyModifiers() & (ModifierControl | ModifierAlt)) != 0)
+            return;
+        controlState |= EnterDown;
+        UpdateState();
+        return;
+    }
+    OControl::KeyDown(code, px, py);
+}
+
+void OButton::KeyUp(int code, int px, int py) {
+    OControl::KeyUp(code == KeySpace ? KeyEnter : code, px, py);
+}
+
+void OButton::ShowFocusRing(bool shown) {
+    if (shown && !IsLive(focusRing) && width > 8 && height > 8) {
+        // A white ring with dark edges, 3 pixels inside the button's border: it reads on dark and
+        // light faces alike and leaves the caption clear.
+        focusRing = new OBitmap();
+        focusRing->CreateBlank(width, height);
+        const int stride = ((24 * width + 31) & ~31) / 8;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = focusRing->pixels + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < width; ++x) {
+                const int edge = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+                const uint8_t value =
+                    edge == 3 || edge == 6 ? 1 : (edge == 4 || edge == 5 ? 255 : 0);
+                row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = value;
+            }
+        }
+        // Black (0) is the clear inside and outside; the dark lines are 0x010101.
+        focusRing->colourKey = 0;
+        SaveGeometry();
+        AddChild(focusRing);
+        RestoreGeometry();
+    }
+    if (IsLive(focusRing)) focusRing->SetVisible(shown);
+}
+
 void OButton::UpdateState() {
+    // The ring shows where the keyboard focus is, apart from the pointer's hover look.
+    ShowFocusRing((controlState & Focused) != 0 && focusable);
     int32_t chosen = ButtonNormalLook;
     if (((controlState & Pressed) && (controlState & Hover)) || (controlState & EnterDown)) {
         chosen = ButtonPressedLook;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+class OBitmap;
 class OText;
 
 // The default looks that the path "DEFAULT" stands for, one per look.
@@ -28,8 +29,12 @@ class OButton : public OControl {
 
     void SetCaption(const char* text) override;
     const char* GetCaption() override;
-    // Shows the look the state bits choose, repaints the button, then notifies.
+    // Shows the look the state bits choose and, while it has the keyboard focus, a focus ring;
+    // repaints the button, then notifies.
     void UpdateState() override;
+    // Space presses and releases the focused button as Enter does.
+    void KeyDown(int code, int px, int py) override;
+    void KeyUp(int code, int px, int py) override;
     // Every change inside the button repaints the whole button; nothing while it is hidden.
     void Invalidate(OGraph* origin, int mode, tagRECT* rect) override;
 
@@ -41,6 +46,9 @@ class OButton : public OControl {
     bool restartOnShow = true;
 
   private:
+    // Shows or hides the focus ring (child 4), built at the button's size when first shown.
+    void ShowFocusRing(bool shown);
+    OBitmap* focusRing = nullptr;
     // Look i (0 normal, 1 hover, 2 pressed) when it is a live clip, else null.
     OClip* Look(int32_t i) const;
     // Stops a look where it stands and hides it.

@@ -94,7 +94,10 @@ void OControl::KeyDown(int code, int, int) {
             window->SetCaptureControl(this);
         }
     } else if (code == KeyTab) {
-        if (window != nullptr) window->FocusNext();
+        if (window != nullptr && (window->KeyModifiers() & ModifierShift))
+            window->FocusPrevious();
+        else if (window != nullptr)
+            window->FocusNext();
     } else if (code == KeyEnter) {
         controlState |= EnterDown;
     }

@@ -172,8 +172,11 @@ int32_t OEdit::SelectionEnd() const {
 
 void OEdit::ShowSelection() {
     if (!IsLive(text)) return;
-    text->markFrom = SelectionStart();
-    text->markTo = SelectionEnd();
+    // The selection is kept while the focus is elsewhere, but shown only with the focus, as the
+    // caret is: the field must not look as if typing would reach it.
+    const bool shown = (controlState & Focused) != 0;
+    text->markFrom = shown ? SelectionStart() : 0;
+    text->markTo = shown ? SelectionEnd() : 0;
     dirty = true;
 }
 
@@ -272,6 +275,13 @@ void OEdit::UpdateState() {
     if (!dirty && (static_cast<int32_t>(controlState) == prevState || window == nullptr)) return;
     dirty = false;
 
+    // The focus may have come or gone: the selection shows with it (the whole edit is drawn
+    // again below).
+    if (IsLive(text)) {
+        const bool shown = (controlState & Focused) != 0;
+        text->markFrom = shown ? SelectionStart() : 0;
+        text->markTo = shown ? SelectionEnd() : 0;
+    }
     if (IsLive(caret)) {
         if (controlState & Focused) {
             // Every caret move restarts the blink with the bar.

@@ -279,7 +279,12 @@ void OWindow::KeyDown(int code, int x, int y) {
         input->KeyDown(code, x - focusControl->winX, y - focusControl->winY);
         return;
     }
-    if (code == KeyTab && InputOf(focusControl) == nullptr) FocusNext();
+    if (code == KeyTab && InputOf(focusControl) == nullptr) {
+        if (keyModifiers & ModifierShift)
+            FocusPrevious();
+        else
+            FocusNext();
+    }
 }
 
 void OWindow::SetDefaultControl(OGraph* control) {
@@ -737,26 +742,55 @@ void OWindow::SetFocusControl(OGraph* control) {
 }
 
 void OWindow::FocusNext() {
+    MoveFocus(1);
+}
+
+void OWindow::FocusPrevious() {
+    MoveFocus(-1);
+}
+
+std::vector<OGraph*> OWindow::FocusOrder() const {
+    std::vector<OGraph*> order;
+    for (OGraph* control : controls) {
+        OControlInput* input = InputOf(control);
+        if (input != nullptr && input->IsFocusable() && control->visible) order.push_back(control);
+    }
+    // Rows from the top down, each from left to right: a control whose top lies above the bottom
+    // of the row begun so far belongs to that row.
+    std::stable_sort(order.begin(), order.end(),
+                     [](const OGraph* a, const OGraph* b) { return a->winY < b->winY; });
+    for (size_t rowStart = 0; rowStart < order.size();) {
+        int rowBottom = order[rowStart]->winY + order[rowStart]->height;
+        size_t rowEnd = rowStart + 1;
+        while (rowEnd < order.size() && order[rowEnd]->winY < rowBottom) {
+            rowBottom = std::max(rowBottom, order[rowEnd]->winY + order[rowEnd]->height);
+            ++rowEnd;
+        }
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                         order.begin() + static_cast<std::ptrdiff_t>(rowEnd),
+                         [](const OGraph* a, const OGraph* b) { return a->winX < b->winX; });
+        rowStart = rowEnd;
+    }
+    return order;
+}
+
+void OWindow::MoveFocus(int step) {
     std::lock_guard guard(lock);
-    size_t start = 0;
-    if (focusControl != nullptr) {
-        auto found = std::find(controls.begin(), controls.end(), focusControl);
-        if (found != controls.end()) {
-            start = static_cast<size_t>(found - controls.begin()) + 1;
-            if (start >= controls.size()) {
-                SetFocusControl(nullptr);
-                return;
-            }
-        }
+    const std::vector<OGraph*> order = FocusOrder();
+    if (order.empty()) {
+        SetFocusControl(nullptr);
+        return;
     }
-    for (size_t i = start; i < controls.size(); ++i) {
-        OControlInput* input = InputOf(controls[i]);
-        if (input != nullptr && input->IsFocusable()) {
-            SetFocusControl(controls[i]);
-            return;
-        }
-    }
-    SetFocusControl(nullptr);
+    // The walk goes round: after the last control comes the first again, so no Tab stop is left
+    // where nothing has the focus.
+    const auto found = std::find(order.begin(), order.end(), focusControl);
+    const auto count = static_cast<std::ptrdiff_t>(order.size());
+    std::ptrdiff_t next = 0;
+    if (found != order.end())
+        next = ((found - order.begin()) + step + count) % count;
+    else if (step < 0)
+        next = count - 1;
+    SetFocusControl(order[static_cast<size_t>(next)]);
 }
 
 int OWindow::TextWidth(const char* text, const TextStyle& textStyle) {

@@ -104,7 +104,11 @@ class OWindow : public OGraphHost {
     // Input routing to controls.
     void SetCaptureControl(OGraph* control) override;
     void SetFocusControl(OGraph* control) override;
+    // Tab and Shift+Tab: the focus goes to the next or the previous visible focusable control in
+    // the order of the layout (rows from the top, each from the left), round from the last to the
+    // first; without a focus, to the first or the last.
     void FocusNext() override;
+    void FocusPrevious() override;
     int KeyModifiers() const override { return keyModifiers; }
     // Keys that act on a control of the window wherever the focus is, as a click on it: Enter on
     // the default control unless the focused control acts on Enter itself, and any other key
@@ -188,6 +192,9 @@ class OWindow : public OGraphHost {
     virtual ~OWindow();
 
   private:
+    // The visible focusable controls in the order Tab walks them, and one step of that walk.
+    std::vector<OGraph*> FocusOrder() const;
+    void MoveFocus(int step);
     static void FrameThread(OWindow* w);
     void StartFrameThread();
     void BuildBackBuffer(uint32_t colour);

@@ -32,10 +32,11 @@ class OGraphHost {
                           const tagRECT& clip, int markA, int markB) = 0;
 
     // Input routing: the control that holds the mouse, the one with the keyboard focus, the next
-    // focusable control, and a control's notification to the window.
+    // or previous focusable control, and a control's notification to the window.
     virtual void SetCaptureControl(OGraph* control) = 0;
     virtual void SetFocusControl(OGraph* control) = 0;
     virtual void FocusNext() = 0;
+    virtual void FocusPrevious() = 0;
     virtual void Notify(OGraph* sender, int code) = 0;
     // The modifier bits of the key message being handled (0 outside key messages).
     virtual int KeyModifiers() const = 0;

@@ -6,6 +6,7 @@
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "WindowInput.h"
 
 #include <algorithm>
 
@@ -180,26 +181,42 @@ TEST_F(InputRoutingTest, RightAndMiddleButtonsChangeNothing) {
     }
 }
 
-TEST_F(InputRoutingTest, TabWalksTheFocusWithoutWrappingAround) {
-    OButton* first = NewButton(10, 10);
-    OButton* skipped = NewButton(10, 60, false);
+TEST_F(InputRoutingTest, TabAndShiftTabWalkTheFocusRoundInTheOrderOfTheLayout) {
+    // Added out of order: the walk follows the rows from the top, each from the left.
     OButton* last = NewButton(10, 110);
+    OButton* right = NewButton(160, 12);
+    OButton* skipped = NewButton(10, 60, false);
+    OButton* first = NewButton(10, 10);
     (void)skipped;
 
-    const OGraph* expected[] = {first, last, nullptr, first, last};
-    for (const OGraph* focus : expected) {
-        window->KeyDown(KeyTab, 0, 0);
-        window->KeyUp(KeyTab, 0, 0);
-        EXPECT_EQ(window->focusControl, focus);
+    struct Step {
+        int modifiers;
+        const OGraph* focus;
+    };
+    const Step steps[] = {{0, first},
+                          {0, right},
+                          {0, last},
+                          {0, first}, // round again: no stop without a focus
+                          {ModifierShift, last},
+                          {ModifierShift, right},
+                          {ModifierShift, first},
+                          {ModifierShift, last}};
+    for (const Step& step : steps) {
+        PressKey(window, KeyTab, step.modifiers);
+        EXPECT_EQ(window->focusControl, step.focus) << "modifiers " << step.modifiers;
     }
     window->Take();
 
     // Focus moving from one button to the next: the old one hears 8, the new one 4.
     window->KeyDown(KeyTab, 0, 0);
-    EXPECT_EQ(window->notices, (std::vector<Notice>{{last, NotifyFocusOut}}));
+    EXPECT_EQ(window->notices,
+              (std::vector<Notice>{{last, NotifyFocusOut}, {first, NotifyFocusIn}}));
     window->Take();
+
+    // A hidden button is no Tab stop.
+    right->SetVisible(false);
     window->KeyDown(KeyTab, 0, 0);
-    EXPECT_EQ(window->notices, (std::vector<Notice>{{first, NotifyFocusIn}}));
+    EXPECT_EQ(window->focusControl, last);
 }
 
 TEST_F(InputRoutingTest, TabWithNoFocusableControlLeavesNoFocus) {

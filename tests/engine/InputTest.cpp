@@ -98,15 +98,19 @@ TEST_F(InputTest, KeysGoToTheFocusedControl) {
     EXPECT_EQ(controls[0]->log, (Log{"focus in"}));
 }
 
-TEST_F(InputTest, TabWalksTheFocusWithoutWrapping) {
+TEST_F(InputTest, TabWalksTheFocusRound) {
     w->KeyDown(KeyTab, 0, 0);
     EXPECT_EQ(w->focusControl, controls[0]) << "Tab without focus: the first focusable control";
     w->FocusNext();
     EXPECT_EQ(w->focusControl, controls[2]) << "the control that cannot focus is skipped";
     w->FocusNext();
-    EXPECT_EQ(w->focusControl, nullptr) << "after the last one nothing has the focus";
-    w->KeyDown(KeyTab, 0, 0);
-    EXPECT_EQ(w->focusControl, controls[0]) << "and the next Tab starts again";
+    EXPECT_EQ(w->focusControl, controls[0]) << "after the last one the first again";
+    w->FocusPrevious();
+    EXPECT_EQ(w->focusControl, controls[2]) << "and back";
+    w->SetFocusControl(nullptr);
+    w->FocusPrevious();
+    EXPECT_EQ(w->focusControl, controls[2]) << "Shift+Tab without focus: the last one";
+    w->SetFocusControl(controls[0]);
 
     // With the focus set, Tab is the focused control's key.
     controls[0]->log.clear();

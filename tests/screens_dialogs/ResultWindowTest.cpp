@@ -353,6 +353,50 @@ TEST_F(ResultWindowTest, NameIsFocusedAndSelectedSoTypingReplacesIt) {
     EXPECT_EQ(MarkedPixels(w), 0) << "typing left nothing selected";
 }
 
+// The pixels of the focus ring's white band along the left edge of a button.
+int RingPixels(OWindow* w, const OButton* button) {
+    w->Render();
+    int count = 0;
+    for (int y = button->winY + 8; y < button->winY + button->height - 8; ++y)
+        count += w->PixelAt(button->winX + 4, y) == 0xFFFFFFu;
+    return count;
+}
+
+// The focus is in one place and shows there: the name field's selection and caret only while it
+// has the focus, a ring on the focused button; Tab and Shift+Tab walk round without a dead stop.
+TEST_F(ResultWindowTest, TheFocusShowsWhereItIsAndTabWalksRoundBothWays) {
+    std::ofstream("table.dat") << "";
+    OWndResult* w = OpenResult(100, 1);
+    struct Step {
+        int modifiers;
+        const char* focus; // "name", "Ok" or "Cancel"
+    };
+    const Step steps[] = {{0, "Ok"},
+                          {0, "Cancel"},
+                          {0, "name"},
+                          {ModifierShift, "Cancel"},
+                          {ModifierShift, "Ok"},
+                          {ModifierShift, "name"}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.modifiers != 0 ? "Shift+Tab to " : "Tab to ") + step.focus);
+        PressKey(w, KeyTab, step.modifiers);
+        const std::string focus = step.focus;
+        EXPECT_EQ(w->focusControl, focus == "name" ? static_cast<OGraph*>(w->nameEdit)
+                                   : focus == "Ok" ? static_cast<OGraph*>(w->okButton)
+                                                   : static_cast<OGraph*>(w->cancelButton));
+        if (focus == "name")
+            EXPECT_GT(MarkedPixels(w), 100) << "the selection shows again with the focus";
+        else
+            EXPECT_EQ(MarkedPixels(w), 0) << "no selection shows without the focus";
+        EXPECT_EQ(w->nameEdit->caret->visible, focus == "name");
+        EXPECT_EQ(RingPixels(w, w->okButton) > 10, focus == "Ok");
+        EXPECT_EQ(RingPixels(w, w->cancelButton) > 10, focus == "Cancel");
+    }
+    // The selection was kept: typing still replaces the whole name.
+    TypeChar(w, 'Z');
+    EXPECT_EQ(ShownName(w), "Z");
+}
+
 TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
     struct Case {
         const char* what;
@@ -363,6 +407,8 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
         {"Enter in the name field", {KeyEnter}, true},
         {"Esc", {KeyEscape}, false},
         {"Tab to Ok, Enter", {KeyTab, KeyEnter}, true},
+        {"Tab to Ok, Space", {KeyTab, KeySpace}, true},
+        {"Shift+Tab to Cancel, Space", {-KeyTab, KeySpace}, false},
         {"Tab to Cancel, Enter", {KeyTab, KeyTab, KeyEnter}, false},
     };
     for (const Case& c : cases) {
@@ -370,8 +416,9 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
         std::filesystem::remove("table.dat");
         LastPlayerName = "Ida";
         OWndResult* w = OpenResult(77, 2);
+        // A negative code stands for the key with Shift.
         for (int key : c.keys)
-            PressKey(w, key);
+            PressKey(w, key < 0 ? -key : key, key < 0 ? ModifierShift : 0);
         EXPECT_TRUE(ClosedAfterPumping(w));
         w->Destroy();
         EXPECT_EQ(RecordsOnDisk().size(), c.recorded ? 1u : 0u);

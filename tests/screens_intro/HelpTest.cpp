@@ -185,13 +185,12 @@ TEST_F(HelpTest, EnterRightAfterOpeningPressesPlayAndClosesTheWindow) {
     EXPECT_TRUE(parent->codes.empty()) << "the button's notifications stay in the rules window";
 }
 
-// Esc closes the rules as "Play" does, also once Tab has taken the focus off the button; a held
-// Esc does not.
+// Esc closes the rules as "Play" does, also after Tab; a held Esc does not.
 TEST_F(HelpTest, EscPlaysOn) {
     OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyEscape, KeyRepeat);
     EXPECT_FALSE(help->finished);
     OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyTab, 0);
-    EXPECT_EQ(help->focusControl, nullptr) << "Tab past the only button leaves no focus";
+    EXPECT_EQ(help->focusControl, help->playButton) << "Tab round the only button keeps it";
     OWindow::WindowProc(help->systemWindow, PlatformKeyDown, KeyEscape, 0);
     EXPECT_TRUE(help->finished);
     EXPECT_TRUE(parent->codes.empty());

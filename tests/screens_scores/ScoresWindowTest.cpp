@@ -590,10 +590,11 @@ TEST_F(ScoresWindowTest, ClearQuestionKeys) {
 }
 
 // Pixels of a colour (0x00RRGGBB) inside a drawable's rectangle.
-int PixelsOf(OWindow* w, const OGraph* g, uint32_t rgb) {
+// The pixels of one colour in g's rectangle, leaving a band of inset pixels along its border.
+int PixelsOf(OWindow* w, const OGraph* g, uint32_t rgb, int inset = 0) {
     int count = 0;
-    for (int y = g->winY; y < g->winY + g->height; ++y)
-        for (int x = g->winX; x < g->winX + g->width; ++x)
+    for (int y = g->winY + inset; y < g->winY + g->height - inset; ++y)
+        for (int x = g->winX + inset; x < g->winX + g->width - inset; ++x)
             count += w->PixelAt(x, y) == rgb;
     return count;
 }
@@ -619,12 +620,13 @@ TEST_F(ScoresWindowTest, TabsSwitchTheListWithoutReopening) {
         EXPECT_EQ(w->typeText, c.type);
         EXPECT_EQ(Rows(w), Listed(c.rows));
         EXPECT_FALSE(w->closing.load());
-        // On the screen the shown tab has the yellow caption, the others white ones.
+        // On the screen the shown tab has the yellow caption, the others white ones; the clicked
+        // tab also has the focus, whose white ring runs inside its border.
         w->FrameStep(2000 + 1000 * c.tab);
         EXPECT_EQ(w->heading->shownFrame, c.headingFrame);
         for (int t = 0; t < 3; ++t) {
-            EXPECT_EQ(PixelsOf(w, w->typeTabs[t]->caption, 0xFFFF00u) > 0, t == c.tab) << t;
-            EXPECT_EQ(PixelsOf(w, w->typeTabs[t]->caption, 0xFFFFFFu) > 0, t != c.tab) << t;
+            EXPECT_EQ(PixelsOf(w, w->typeTabs[t], 0xFFFF00u, 7) > 0, t == c.tab) << t;
+            EXPECT_EQ(PixelsOf(w, w->typeTabs[t], 0xFFFFFFu, 7) > 0, t != c.tab) << t;
         }
     }
     // Publish sends the best of the tab shown.
