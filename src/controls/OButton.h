@@ -35,6 +35,9 @@ class OButton : public OControl {
     // Space presses and releases the focused button as Enter does.
     void KeyDown(int code, int px, int py) override;
     void KeyUp(int code, int px, int py) override;
+    // A switch or a check box leaves Enter to the window's default button; Space still presses it.
+    bool ActsOnEnter() const override { return actsOnEnter; }
+    bool actsOnEnter = true;
     // Every change inside the button repaints the whole button; nothing while it is hidden.
     void Invalidate(OGraph* origin, int mode, tagRECT* rect) override;
 

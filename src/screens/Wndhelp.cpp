@@ -51,8 +51,9 @@ constexpr RulesParagraph RulesPage[] = {
      "The arrow keys move the board cursor, and Space or Enter takes out the block under it. N "
      "starts a new game, Ctrl+Z takes back a move, and Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. "
      "F1 shows these rules, O the options, S the scores, and Esc asks to quit. A key or click "
-     "during the computer's blink finishes its move. In every window Enter presses the "
-     "default button, Esc cancels, Tab moves between the buttons, and Y or N answer a question."},
+     "during the computer's blink finishes its move. In every window Tab and Shift+Tab move "
+     "between the controls, Space presses the focused one, Enter the default button, Esc cancels, "
+     "and Y or N answer a question."},
 };
 
 } // namespace

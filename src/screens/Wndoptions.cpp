@@ -64,6 +64,9 @@ bool OWndOptions::Open() {
     soundButton->caption->style.weight = 400;
     soundButton->caption->style.height = 28;
     soundButton->caption->style.colour = ColourYellow;
+    // A switch: Space flips it, Enter is still "Ok".
+    soundButton->focusable = true;
+    soundButton->actsOnEnter = false;
     AddGraph(soundButton);
 
     skinBoxes.clear();
@@ -76,6 +79,9 @@ bool OWndOptions::Open() {
         box->caption->style.weight = 400;
         box->caption->style.height = 28;
         box->caption->style.colour = ColourRed;
+        // Reached by Tab and the arrows; Space ticks it, Enter is still "Ok".
+        box->focusable = true;
+        box->actsOnEnter = false;
         AddGraph(box);
         // Attaching restarts the looks, so the frame is chosen afterwards.
         box->PlayAll(i == skin ? BoxTicked : BoxEmpty);
@@ -102,6 +108,23 @@ bool OWndOptions::Open() {
 
     fps = 25;
     return OWindow::Open();
+}
+
+void OWndOptions::KeyDown(int code, int x, int y) {
+    std::lock_guard guard(lock);
+    // Up and Down move the focus between the skin boxes, staying in the column.
+    const bool plain = (KeyModifiers() & (ModifierControl | ModifierAlt | ModifierShift)) == 0;
+    if (plain && (code == KeyArrowUp || code == KeyArrowDown)) {
+        const auto count = static_cast<int>(skinBoxes.size());
+        for (int i = 0; i < count; ++i) {
+            if (focusControl != skinBoxes[i]) continue;
+            const int next = code == KeyArrowUp ? i - 1 : i + 1;
+            if (next >= 0 && next < count && IsLive(skinBoxes[next]))
+                SetFocusControl(skinBoxes[next]);
+            return;
+        }
+    }
+    OWindow::KeyDown(code, x, y);
 }
 
 void OWndOptions::QueryClose(bool& allow) {

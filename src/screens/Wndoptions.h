@@ -23,6 +23,8 @@ class OWndOptions : public OWindow {
     // "Ok" calls onApply, "Cancel" restores both settings, the sound button and the check boxes
     // change the settings at once. Nothing reaches the parent otherwise.
     void Notify(OGraph* sender, int code) override;
+    // Up and Down move the focus between the skin boxes; every other key as in any window.
+    void KeyDown(int code, int x, int y) override;
     // A close from the desktop counts as "Cancel".
     void QueryClose(bool& allow) override;
 

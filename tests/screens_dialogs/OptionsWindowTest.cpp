@@ -79,7 +79,7 @@ TEST_F(OptionsWindowTest, ButtonsSoundButtonAndCheckBoxesStandWhereTheLayoutPuts
     EXPECT_EQ(w->cancelButton->winX, W / 2 + 10);
     EXPECT_EQ(w->cancelButton->winY, H - ButtonHeight - 10);
     EXPECT_TRUE(w->okButton->focusable);
-    EXPECT_FALSE(w->soundButton->focusable);
+    EXPECT_TRUE(w->soundButton->focusable);
     EXPECT_EQ(w->soundButton->winX, (W - SoundWidth) / 2);
     EXPECT_EQ(w->soundButton->winY, 75);
     EXPECT_EQ(w->focusControl, nullptr) << "no initial focus";
@@ -88,7 +88,7 @@ TEST_F(OptionsWindowTest, ButtonsSoundButtonAndCheckBoxesStandWhereTheLayoutPuts
     for (int i = 0; i <= maxSkin; ++i) {
         EXPECT_EQ(w->skinBoxes[i]->winX, 70 - (BoxSize + 3)) << "box " << i;
         EXPECT_EQ(w->skinBoxes[i]->winY, 37 * i + 135) << "box " << i;
-        EXPECT_FALSE(w->skinBoxes[i]->focusable);
+        EXPECT_TRUE(w->skinBoxes[i]->focusable);
     }
 }
 
