@@ -116,14 +116,14 @@ TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {
         {"the result window", [this] { game->OpenResultWindow(); }},
         {"the new-game question",
          [this] {
-             game->state.history.push_back(game->state.live);
+             game->EditState().history.push_back(game->State().live);
              game->AskForNewGame(false);
          }},
     };
     for (const Case& c : cases) {
-        game->lastChild = nullptr;
+        game->ForgetLastChild();
         c.open();
-        OWindow* w = game->lastChild;
+        OWindow* w = game->LastChild();
         ASSERT_TRUE(OWindow::IsLiveWindow(w)) << c.name;
         ExpectWalksRound(w, c.name);
         if (auto* scores = dynamic_cast<OWndScores*>(w)) {
@@ -132,7 +132,7 @@ TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {
             Close(scores->clearWindow);
         }
         Close(w);
-        game->lastChild = nullptr;
+        game->ForgetLastChild();
     }
 }
 
@@ -140,7 +140,7 @@ TEST_F(DialogKeysTest, TheOptionsWindowByKeysAlone) {
     soundOn = true;
     skin = 0;
     game->OpenOptionsWindow();
-    auto* w = dynamic_cast<OWndOptions*>(game->lastChild);
+    auto* w = dynamic_cast<OWndOptions*>(game->LastChild());
     ASSERT_NE(w, nullptr);
     // The walk follows the layout: the switch, the seven boxes from the top, then the buttons.
     std::vector<OGraph*> expected = {w->soundButton};
@@ -174,7 +174,7 @@ TEST_F(DialogKeysTest, TheOptionsWindowByKeysAlone) {
     EXPECT_EQ(skin, 2);
     EXPECT_FALSE(soundOn);
     w->Destroy();
-    game->lastChild = nullptr;
+    game->ForgetLastChild();
 }
 
 } // namespace
