@@ -93,7 +93,8 @@ OWindow::OWindow(OWindow* parentWindow) : parent(parentWindow) {
     width = nextWindowWidth != 0 ? nextWindowWidth : screenWidth;
     height = nextWindowHeight != 0 ? nextWindowHeight : screenHeight;
 
-    const char* initialTitle = parent != nullptr ? "Dialog window" : "Main window";
+    // The program's name until a window names itself: the desktop shows it from the first map.
+    const char* initialTitle = "Morvane";
     const uint32_t owner = parent != nullptr ? parent->systemWindow : 0;
     systemWindow = PlatformWindow::Create(width, height, style, owner, initialTitle, &WindowProc);
     if (systemWindow == 0) return;

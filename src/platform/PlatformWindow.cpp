@@ -16,9 +16,17 @@
 #include "PlatformScale.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
+
+#if __has_include(<X11/Xlib.h>)
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#define MORVANE_HAS_X11 1
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -44,6 +52,10 @@ struct Record {
     bool enabled = true;
     uint64_t order = 0;
     int scale = 1; // screen pixels per pixel of the window's picture, fixed at creation
+    // The window system moves the window when its drag areas are pressed (SDL's hit test: the
+    // window manager's move on X11, the compositor's on Wayland); where it cannot, the program
+    // drags the window itself.
+    bool systemDrag = false;
     // A reduced window (PlatformReduction): numerator over Whole, fixed at creation; its frame's
     // rings are one screen pixel wide and its scale is 1. Whole for every other window.
     int reduction = PlatformReduction::Whole;
@@ -227,6 +239,17 @@ void RaiseModalChild(uint32_t window) {
 bool Enabled(uint32_t window) {
     Record record;
     return Lookup(window, record) && record.enabled;
+}
+
+// The window that takes the keys arriving at `window`: itself while enabled, else its modal child.
+// A compositor may give the keyboard to a blocked window that was clicked (Wayland gives the
+// program no say); its keys still reach the dialog that blocks it. 0 when nobody takes them.
+uint32_t KeyboardTarget(uint32_t window) {
+    Record record;
+    if (!Lookup(window, record)) return 0;
+    if (record.enabled) return window;
+    const uint32_t child = ModalChildOf(window);
+    return child != 0 && Enabled(child) ? child : 0;
 }
 
 // The keys the game can see, beside the ranges of letters, digits, function keys and keypad digits
@@ -597,7 +620,9 @@ void HandleMouseButton(const SDL_MouseButtonEvent& event, bool down) {
     }
     const uint32_t capture = Table().capture;
     const uint32_t target = capture != 0 ? capture : event.windowID;
-    if (down && event.button == SDL_BUTTON_LEFT &&
+    Record targetRecord;
+    const bool systemDrag = Lookup(target, targetRecord) && targetRecord.systemDrag;
+    if (down && event.button == SDL_BUTTON_LEFT && !systemDrag &&
         Deliver(target, PlatformHitTest, gx, gy) == PlatformHitCaption) {
         Record record;
         if (Lookup(target, record)) {
@@ -724,6 +749,60 @@ SDL_Renderer* MakeRenderer(SDL_Window* sdl) {
     return SDL_CreateRenderer(sdl, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// SDL's hit test: the window procedure's answer to PlatformHitTest decides whether a press at the
+// point moves the window (the window system's own move) or reaches the program.
+SDL_HitTestResult SDLCALL AskHitTest(SDL_Window*, const SDL_Point* area, void* data) {
+    const auto window = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data));
+    if (!Enabled(window)) return SDL_HITTEST_NORMAL;
+    int gx = 0, gy = 0;
+    GlobalPointer(window, area->x, area->y, gx, gy);
+    return Deliver(window, PlatformHitTest, gx, gy) == PlatformHitCaption ? SDL_HITTEST_DRAGGABLE
+                                                                          : SDL_HITTEST_NORMAL;
+}
+
+#ifdef MORVANE_HAS_X11
+// An owned window is a dialog to the window manager: kept over its owner, without a task-bar
+// entry of its own. Set before the window is first shown, when managers read it.
+void MarkAsDialog(SDL_Window* sdl) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const Atom type = XInternAtom(display, "_NET_WM_WINDOW_TYPE", False);
+    Atom dialog = XInternAtom(display, "_NET_WM_WINDOW_TYPE_DIALOG", False);
+    XChangeProperty(display, info.info.x11.window, type, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&dialog), 1);
+}
+
+// SDL converts a title for X11 through the C library's locale, which in the "C" locale turns every
+// character beyond ASCII into garbage in WM_NAME and leaves _NET_WM_NAME unchanged. The title is
+// written here instead: _NET_WM_NAME in UTF-8, which window managers and task bars show, and
+// WM_NAME in Latin-1 for older readers, with '-' for what Latin-1 lacks (the en dash).
+void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const char* windows1252) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    Display* display = info.info.x11.display;
+    const ::Window window = info.info.x11.window;
+    XChangeProperty(display, window, XInternAtom(display, "_NET_WM_NAME", False),
+                    XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(utf8.data()),
+                    static_cast<int>(utf8.size()));
+    std::string latin1;
+    for (const char* c = windows1252; *c != 0; ++c) {
+        const char32_t point = PlatformEncoding::FromWindows1252(static_cast<unsigned char>(*c));
+        latin1.push_back(point < 0x100 ? static_cast<char>(point) : '-');
+    }
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(latin1.data()),
+                    static_cast<int>(latin1.size()));
+    XFlush(display);
+}
+#else
+void MarkAsDialog(SDL_Window*) {}
+void WriteX11Title(SDL_Window*, const std::string&, const char*) {}
+#endif
+
 } // namespace
 
 int PlatformWindow::FrameThickness(int style) {
@@ -787,9 +866,19 @@ uint32_t PlatformWindow::Create(int outerWidth, int outerHeight, int style, uint
         SDL_SetWindowIcon(sdl, icon);
         SDL_FreeSurface(icon);
     }
+    // A dialog is modal for its owner: transient for it on X11, its child on Wayland, so that the
+    // window system keeps it over its owner.
+    if (SDL_Window* ownerSdl = owner != 0 ? SdlWindow(owner) : nullptr) {
+        SDL_SetWindowModalFor(sdl, ownerSdl);
+        MarkAsDialog(sdl);
+    }
+    const bool systemDrag =
+        SDL_SetWindowHitTest(sdl, &AskHitTest, reinterpret_cast<void*>(uintptr_t{id})) == 0;
+
     Record record;
     record.sdl = sdl;
     record.renderer = renderer;
+    record.systemDrag = systemDrag;
     record.proc = proc;
     record.style = style;
     record.frame = frame;
@@ -950,10 +1039,14 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
 }
 
 void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs) {
-    std::string text = PlatformEncoding::Utf8FromWindows1252(title != nullptr ? title : "");
+    std::string original = title != nullptr ? title : "";
+    std::string text = PlatformEncoding::Utf8FromWindows1252(original.c_str());
     PlatformLoop::RunOnUiAndWait(
-        [window, text = std::move(text)] {
-            if (SDL_Window* sdl = SdlWindow(window)) SDL_SetWindowTitle(sdl, text.c_str());
+        [window, text = std::move(text), original = std::move(original)] {
+            if (SDL_Window* sdl = SdlWindow(window)) {
+                SDL_SetWindowTitle(sdl, text.c_str());
+                WriteX11Title(sdl, text, original.c_str());
+            }
         },
         timeoutMs);
 }
@@ -1064,8 +1157,8 @@ void PlatformWindow::HandleEvent(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
-        const uint32_t window = event.key.windowID;
-        if (!Enabled(window)) break;
+        const uint32_t window = KeyboardTarget(event.key.windowID);
+        if (window == 0) break;
         const int key = VirtualKey(event.key.keysym.sym);
         if (key == 0) break;
         const bool down = event.type == SDL_KEYDOWN;
@@ -1081,7 +1174,9 @@ void PlatformWindow::HandleEvent(const SDL_Event& event) {
         break;
     }
     case SDL_TEXTINPUT:
-        if (Enabled(event.text.windowID)) DeliverText(event.text.windowID, event.text.text);
+        if (const uint32_t window = KeyboardTarget(event.text.windowID)) {
+            DeliverText(window, event.text.text);
+        }
         break;
     default:
         break;

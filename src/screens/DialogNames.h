@@ -1,8 +1,20 @@
-// The names every dialog and the game window share: the sound files and the caption and text
-// colours (colour words 0x00BBGGRR). Constants only.
+// The names every dialog and the game window share: the window titles, the sound files and the
+// caption and text colours (colour words 0x00BBGGRR). Constants only.
 #pragma once
 
 #include <cstdint>
+
+// Window titles, Windows-1252 like every text of the game (0x96 is the en dash). The game window
+// and the intro are "Morvane"; each dialog adds what it is, so the desktop's window list tells
+// them apart.
+constexpr const char* TitleGame = "Morvane";
+constexpr const char* TitleRules = "Morvane \x96 Rules";
+constexpr const char* TitleOptions = "Morvane \x96 Options";
+constexpr const char* TitleQuit = "Morvane \x96 Quit";
+constexpr const char* TitleNewGame = "Morvane \x96 New game";
+constexpr const char* TitleResult = "Morvane \x96 Result";
+constexpr const char* TitleScores = "Morvane \x96 Scores";
+constexpr const char* TitleClearScores = "Morvane \x96 Clear scores";
 
 // Sound files, played only while soundOn is set.
 constexpr const char* SoundOver = "WAV\\over.wav";

@@ -2,11 +2,15 @@
 // Touches the engine window, the settings and its parent's finished flag.
 #include "Wndexit.h"
 
+#include "DialogNames.h"
+
 #include "PlatformFolders.h"
 #include "Settings.h"
 
 OWndExit::OWndExit(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {"Quit the game?"}}) {}
+    : OWndQuestion(parentWindow, Wording{.lines = {"Quit the game?"}}) {
+    SetTitle(TitleQuit);
+}
 
 void OWndExit::AnswerYes() {
     if (!OWindow::IsLiveWindow(parent)) return;

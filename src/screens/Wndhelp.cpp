@@ -58,7 +58,9 @@ constexpr RulesParagraph RulesPage[] = {
 
 } // namespace
 
-OWndHelp::OWndHelp(OWindow* parentWindow) : OWindow(parentWindow) {}
+OWndHelp::OWndHelp(OWindow* parentWindow) : OWindow(parentWindow) {
+    SetTitle(TitleRules);
+}
 
 bool OWndHelp::Open() {
     const int w = clientWidth;

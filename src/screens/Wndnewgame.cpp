@@ -2,8 +2,12 @@
 // Touches the engine window only.
 #include "Wndnewgame.h"
 
+#include "DialogNames.h"
+
 OWndNewGame::OWndNewGame(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {"Start a new game?"}}) {}
+    : OWndQuestion(parentWindow, Wording{.lines = {"Start a new game?"}}) {
+    SetTitle(TitleNewGame);
+}
 
 void OWndNewGame::AnswerYes() {
     if (onYes) onYes();

@@ -27,7 +27,9 @@ constexpr int SquaresPerRow = 5;
 
 } // namespace
 
-OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {}
+OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {
+    SetTitle(TitleOptions);
+}
 
 bool OWndOptions::Open() {
     const int W = clientWidth;

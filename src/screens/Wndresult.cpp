@@ -32,7 +32,9 @@ std::string BestNameOfType(int32_t type) {
 
 } // namespace
 
-OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {}
+OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {
+    SetTitle(TitleResult);
+}
 
 bool OWndResult::Open() {
     const int W = clientWidth;

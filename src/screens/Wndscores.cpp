@@ -77,7 +77,9 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
 } // namespace
 
 OWndScores::OWndScores(OWindow* parentWindow)
-    : OWindow(parentWindow), openAddress(&PlatformShell::OpenWebAddress) {}
+    : OWindow(parentWindow), openAddress(&PlatformShell::OpenWebAddress) {
+    SetTitle(TitleScores);
+}
 
 bool OWndScores::Open() {
     const int W = clientWidth;

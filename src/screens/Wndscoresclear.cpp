@@ -2,6 +2,8 @@
 // Touches the engine window and table.dat; the opener empties its rows.
 #include "Wndscoresclear.h"
 
+#include "DialogNames.h"
+
 #include "PlatformFolders.h"
 #include "TScoresTable.h"
 
@@ -11,7 +13,9 @@ OWndScoresClear::OWndScoresClear(OWindow* parentWindow)
                                          .top = 30,
                                          .lineHeight = 28,
                                          .withCube = false,
-                                         .enterSaysYes = false}) {}
+                                         .enterSaysYes = false}) {
+    SetTitle(TitleClearScores);
+}
 
 void OWndScoresClear::AnswerYes() {
     // A fresh table that was never loaded: saving it leaves no record of any game type. When the

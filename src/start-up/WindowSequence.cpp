@@ -3,6 +3,7 @@
 // intro and game windows, the settings and the platform's loop, signals and message box.
 #include "WindowSequence.h"
 
+#include "DialogNames.h"
 #include "Game.h"
 #include "OWindow.h"
 #include "PlatformFolders.h"
@@ -57,7 +58,7 @@ int OpenGameWindow(OMorvaneWindow*& game) {
         game = nullptr;
         return CreateFailure();
     }
-    game->SetTitle("MVN Morvane");
+    game->SetTitle(TitleGame);
     game->isMainWindow = true;
     if (!game->Open()) {
         ShowClipError();

@@ -97,7 +97,7 @@ click_reduced() {
 step "on a 640 x 480 screen every window is reduced, whole and inside it"
 start_display 640x480x24
 start_game
-intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+intro="$(wait_window intro 15)" || fail "the intro window did not appear"
 # 710 x 490 does not fit: every window is shown at seven eighths, 400 x 400 as 350 x 350, centred.
 read -r ix iy <<<"$(corner "$intro")"
 read -r iw ih <<<"$(size "$intro")"
@@ -105,18 +105,18 @@ read -r iw ih <<<"$(size "$intro")"
   fail "the intro is $iw x $ih at ($ix, $iy), expected 350 x 350 at (144, 64)"
 xdo mousemove --window "$intro" 175 175 >/dev/null
 xdo click 1 >/dev/null
-main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear"
+main="$(wait_window game 15)" || fail "the game window did not appear"
 sleep 0.5
 read -r gw gh <<<"$(size "$main")"
 [ "$gw $gh" = "621 429" ] || fail "the game window is $gw x $gh, expected 621 x 429"
 expect_inside "$main" "the game window"
 # The close button (28 x 24) at the top right of the 704 x 484 client area asks the quit question.
 click_reduced "$main" 688 12 704 484
-if ! quit="$(wait_window "Dialog window" 5)"; then
+if ! quit="$(wait_window "Morvane - Quit" 5)"; then
   # The intro ends on the press, so SDL may still count the button as held and drop this one.
   echo "warning: the first click on the close button was lost; clicking again" >&2
   click_reduced "$main" 688 12 704 484
-  quit="$(wait_window "Dialog window" 5)" || fail "the close button asked no question"
+  quit="$(wait_window "Morvane - Quit" 5)" || fail "the close button asked no question"
 fi
 sleep 0.3
 expect_inside "$quit" "the quit question"
@@ -137,14 +137,14 @@ sleep 1
 kill -0 "$wm_pid" 2>/dev/null || fail "openbox ended: $(cat "$scratch/openbox.log")"
 rm -f "$scratch/data/state.dat"
 start_game
-intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+intro="$(wait_window intro 15)" || fail "the intro window did not appear"
 close_from_desktop "$intro"
-main="$(wait_window "MVN Morvane" 10)" || fail "the game window did not open after the intro closed"
-wait_gone "Main window" 5 || fail "the intro stayed open"
+main="$(wait_window game 10)" || fail "the game window did not open after the intro closed"
+wait_gone intro 5 || fail "the intro stayed open"
 
 step "the game window closed with Alt+F4 asks the quit question, centred over it"
 close_from_desktop "$main"
-quit="$(wait_window "Dialog window" 5)" || fail "Alt+F4 on the game window asked no question"
+quit="$(wait_window "Morvane - Quit" 5)" || fail "Alt+F4 on the game window asked no question"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended without an answer"
 read -r gx gy <<<"$(corner "$main")"
 read -r qx qy <<<"$(corner "$quit")"
@@ -168,7 +168,7 @@ done
 for round in $(seq 1 12); do
   # "Scores" (100 x 40) at (595, 370) in the game window's client area.
   click_at "$main" 645 390
-  scores="$(wait_window "Dialog window" 5)" || fail "round $round: the scores window did not open"
+  scores="$(wait_window "Morvane - Scores" 5)" || fail "round $round: the scores window did not open"
   if [ $((round % 2)) = 0 ]; then
     close_from_desktop "$scores"
   else
@@ -176,7 +176,7 @@ for round in $(seq 1 12); do
     xdo windowactivate --sync "$scores" >/dev/null 2>&1
     xdo key Escape >/dev/null || fail "cannot press Escape"
   fi
-  wait_gone "Dialog window" 5 || fail "round $round: the scores window stayed open"
+  wait_gone "Morvane - Scores" 5 || fail "round $round: the scores window stayed open"
   kill -0 "$game_pid" 2>/dev/null || fail "round $round: the game ended"
 done
 for pid in "${load_pids[@]}"; do kill "$pid" 2>/dev/null; done
@@ -190,7 +190,7 @@ start_game
 e2e_click_intro
 sleep 0.5
 close_from_desktop "$main"
-wait_window "Dialog window" 5 >/dev/null || fail "Alt+F4 on the game window asked no question"
+wait_window "Morvane - Quit" 5 >/dev/null || fail "Alt+F4 on the game window asked no question"
 kill -HUP "$game_pid"
 expect_saved_end "SIGHUP"
 

@@ -49,16 +49,16 @@ start_game() {
   e2e_copy_data "$scratch/data"
   e2e_start_game "$scratch/data" $((limit - 10)) -u MORVANE_SCALE PATH="$scratch/bin:$PATH"
   local intro
-  intro="$(wait_window "Main window" 15)" || fail "the intro window did not appear"
+  intro="$(wait_window intro 15)" || fail "the intro window did not appear"
   keys "$intro" space
-  main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
-  wait_gone "Main window" 5 || fail "a key did not end the intro"
+  main="$(wait_window game 15)" || fail "the game window did not appear after the intro"
+  wait_gone intro 5 || fail "a key did not end the intro"
 }
 
 # Esc asks to quit, Y answers; the game must end with 0.
 quit_game() {
   keys "$main" Escape
-  quit="$(wait_window "Dialog window" 5)" || fail "Esc did not ask to quit"
+  quit="$(wait_window "Morvane - Quit" 5)" || fail "Esc did not ask to quit"
   keys "$quit" y
   e2e_expect_end
 }
@@ -92,7 +92,7 @@ while [ -z "$result" ]; do
     # shellcheck disable=SC2086
     keys "$main" $right
     [ "$row" -lt 7 ] && keys "$main" $left
-    result="$(xdo search --onlyvisible --name "^Dialog window\$" 2>/dev/null | head -n1)"
+    result="$(xdo search --onlyvisible --name "^Morvane - Result\$" 2>/dev/null | head -n1)"
     [ -n "$result" ] && break
   done
   [ -n "$result" ] && break
@@ -107,19 +107,19 @@ sleep 0.5
 xdo windowfocus --sync "$result" 2>/dev/null
 xdo type --delay 30 "Kim Keys" || fail "cannot type the name"
 keys "$result" Return
-wait_gone "Dialog window" 5 || fail "Enter did not close the result window"
+wait_gone "Morvane - Result" 5 || fail "Enter did not close the result window"
 [ -s "$scratch/data/table.dat" ] || fail "the result was not recorded in table.dat"
 
 step "S opens the scores; Tab to Publish and Enter publish the best result"
 keys "$main" s
-scores="$(wait_window "Dialog window" 5)" || fail "S did not open the scores window"
+scores="$(wait_window "Morvane - Scores" 5)" || fail "S did not open the scores window"
 keys "$scores" Tab Return
 for _ in $(seq 1 25); do
   [ -s "$scratch/opened" ] && break
   sleep 0.2
 done
 grep -q 'e=[0-9]' "$scratch/opened" 2>/dev/null || fail "no results address was opened"
-wait_gone "Dialog window" 5 || fail "the scores window did not close after publishing"
+wait_gone "Morvane - Scores" 5 || fail "the scores window did not close after publishing"
 
 step "Esc, Y: the game ends"
 quit_game

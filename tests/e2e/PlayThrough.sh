@@ -54,9 +54,9 @@ start_game() {
 skip_intro() {
   step "clicking through the intro"
   e2e_click_intro
-  if xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1; then
+  if find_windows intro | grep -q . >/dev/null 2>&1; then
     sleep 1
-    xdo search --onlyvisible --name "^Main window\$" >/dev/null 2>&1 && fail "the intro stayed open"
+    find_windows intro | grep -q . >/dev/null 2>&1 && fail "the intro stayed open"
   fi
   e2e_settle_pointer
 }
@@ -80,7 +80,7 @@ step "a second copy is turned away with code 2"
 code=$?
 [ "$code" -eq 2 ] || fail "second copy: exit code $code, expected 2"
 [ ! -s "$scratch/second.out" ] || fail "second copy said something: $(cat "$scratch/second.out")"
-xdo search --name "^MVN Morvane\$" | wc -l | grep -qx 1 || fail "a second game window appeared"
+find_windows game | wc -l | grep -qx 1 || fail "a second game window appeared"
 
 step "clicking board squares"
 # Pictures of the window before and after, where ImageMagick is at hand: the board must react
@@ -101,9 +101,9 @@ fi
 step "the rules window opens from the help button and Enter plays on"
 # The help button (28 x 24) stands left of the down and close buttons, 2 pixels apart.
 click_at "$main" 628 12
-wait_window "Dialog window" 10 >/dev/null || fail "the rules window did not appear"
+wait_window "Morvane - Rules" 10 >/dev/null || fail "the rules window did not appear"
 xdo key Return || fail "cannot press Enter"
-wait_gone "Dialog window" 10 || fail "Enter did not close the rules window"
+wait_gone "Morvane - Rules" 10 || fail "Enter did not close the rules window"
 kill -0 "$game_pid" 2>/dev/null || fail "the game ended with the rules window"
 quit_game "$scratch/data"
 

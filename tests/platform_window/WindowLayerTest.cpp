@@ -166,21 +166,43 @@ TEST_F(WindowLayerTest, ClicksReachTheWindowInClientCoordinates) {
     EXPECT_EQ(delivered[1].message, PlatformRButtonUp);
 }
 
-TEST_F(WindowLayerTest, DisabledWindowDropsInput) {
+// A blocked window takes no input of its own; keys and text that the desktop sends it (a
+// compositor gives the keyboard to whatever was clicked) reach the dialog that blocks it.
+TEST_F(WindowLayerTest, DisabledWindowDropsInputAndItsKeysReachItsDialog) {
     const uint32_t parent = Create(7);
     const uint32_t child = Create(7, parent);
     PlatformWindow::Enable(parent, false);
     Push(SDL_MOUSEBUTTONDOWN, parent, 10, 10);
     Push(SDL_MOUSEMOTION, parent, 11, 10);
     PushKey(parent, SDLK_a);
+    SDL_Event text{};
+    text.type = SDL_TEXTINPUT;
+    text.text.windowID = parent;
+    std::strcpy(text.text.text, "y");
+    SDL_PushEvent(&text);
+    PlatformLoop::PumpFor(10);
     PushWindowEvent(parent, SDL_WINDOWEVENT_CLOSE);
     EXPECT_TRUE(MessagesOf(parent).empty()) << "no input and no close request from the desktop";
     EXPECT_TRUE(PlatformWindow::Exists(parent));
+    EXPECT_EQ(MessagesOf(child), (std::vector<int>{PlatformKeyDown, PlatformChar}));
+
+    // A dialog that is blocked itself passes them on to its own dialog; with nobody enabled they
+    // are dropped.
+    const uint32_t grandchild = Create(7, child);
+    PlatformWindow::Enable(child, false);
+    delivered.clear();
+    PushKey(parent, SDLK_a);
+    EXPECT_EQ(MessagesOf(grandchild), (std::vector<int>{PlatformKeyDown}));
+    PlatformWindow::Enable(grandchild, false);
+    delivered.clear();
+    PushKey(parent, SDLK_a);
+    EXPECT_TRUE(delivered.empty());
+
     PlatformWindow::Enable(parent, true);
+    delivered.clear();
     PushKey(parent, SDLK_a);
     EXPECT_EQ(MessagesOf(parent), (std::vector<int>{PlatformKeyDown}));
     EXPECT_EQ(delivered.back().a, 'A') << "keys arrive as virtual-key codes";
-    (void)child;
 }
 
 TEST_F(WindowLayerTest, CaptureRoutesThePointerAndReportsItsLoss) {

@@ -217,7 +217,7 @@ TEST_F(SequenceTest, AClickSkipsTheIntroAndTheGameWindowsEndEndsTheSequenceWithZ
 
     EXPECT_TRUE(clickedIntro);
     EXPECT_FALSE(introStillShownAfterClick);
-    EXPECT_EQ(gameTitle, "MVN Morvane");
+    EXPECT_EQ(gameTitle, "Morvane");
     EXPECT_TRUE(gameIsMain);
     EXPECT_EQ(gameWidth, 710);
     EXPECT_EQ(gameHeight, 490);

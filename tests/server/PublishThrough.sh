@@ -60,9 +60,9 @@ e2e_click_intro
 sleep 0.5
 # "Scores" (100 x 40) at (595, 370) in the game window's client area.
 click_at "$main" 642 389
-scores="$(wait_window "Dialog window" 5)" || {
+scores="$(wait_window "Morvane - Scores" 5)" || {
   click_at "$main" 642 389
-  scores="$(wait_window "Dialog window" 5)" || fail "the scores window did not appear"
+  scores="$(wait_window "Morvane - Scores" 5)" || fail "the scores window did not appear"
 }
 
 step "Publish"

@@ -105,12 +105,32 @@ e2e_start_xvfb() {
 
 xdo() { timeout 5 "$xdotool" "$@"; }
 
-# Waits up to $2 seconds for a visible window titled exactly $1 and prints its id; gives up early
-# when the game has ended.
+# The visible windows that $1 names, one id a line: "intro" and "game" are the square and the
+# wide window titled "Morvane", anything else the windows titled exactly $1 (a dialog is
+# "Morvane - Quit" to xdotool, which reads WM_NAME, where the en dash of the title is '-').
+find_windows() {
+  local id geometry
+  case "$1" in
+    intro | game)
+      for id in $(xdo search --onlyvisible --name "^Morvane\$" 2>/dev/null); do
+        geometry="$(xdo getwindowgeometry "$id" 2>/dev/null | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+        [ -n "$geometry" ] || continue
+        set -- "$1" $geometry
+        if { [ "$1" = intro ] && [ "$2" = "$3" ]; } || { [ "$1" = game ] && [ "$2" != "$3" ]; }; then
+          echo "$id"
+        fi
+      done
+      ;;
+    *) xdo search --onlyvisible --name "^$1\$" 2>/dev/null ;;
+  esac
+}
+
+# Waits up to $2 seconds for a visible window that $1 names (see find_windows) and prints its id;
+# gives up early when the game has ended.
 wait_window() {
   local deadline=$((SECONDS + $2)) id
   while [ $SECONDS -lt $deadline ]; do
-    id="$(xdo search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1)"
+    id="$(find_windows "$1" | head -n1)"
     if [ -n "$id" ]; then
       echo "$id"
       return 0
@@ -121,11 +141,11 @@ wait_window() {
   return 1
 }
 
-# Waits up to $2 seconds until no visible window is titled exactly $1.
+# Waits up to $2 seconds until no visible window is named $1.
 wait_gone() {
   local deadline=$((SECONDS + $2))
   while [ $SECONDS -lt $deadline ]; do
-    xdo search --onlyvisible --name "^$1\$" >/dev/null 2>&1 || return 0
+    [ -n "$(find_windows "$1")" ] || return 0
     sleep 0.2
   done
   return 1
@@ -157,10 +177,10 @@ e2e_start_game() {
 # window.
 e2e_click_intro() {
   local intro
-  intro="$(wait_window "Main window" "${1:-15}")" || fail "the intro window did not appear"
+  intro="$(wait_window intro "${1:-15}")" || fail "the intro window did not appear"
   xdo mousemove --window "$intro" 200 200 >/dev/null || fail "cannot reach the intro"
   xdo click 1 >/dev/null
-  main="$(wait_window "MVN Morvane" 15)" || fail "the game window did not appear after the intro"
+  main="$(wait_window game 15)" || fail "the game window did not appear after the intro"
 }
 
 # The intro ends on the press and is gone before the release arrives, so SDL may still count the
@@ -173,10 +193,10 @@ e2e_settle_pointer() {
 e2e_ask_quit() {
   # The close button (28 x 24) stands at the top right of the 704-pixel client area.
   click_at "$main" 688 12
-  if ! quit="$(wait_window "Dialog window" 5)"; then
+  if ! quit="$(wait_window "Morvane - Quit" 5)"; then
     echo "warning: the first click on the close button was lost; clicking again" >&2
     click_at "$main" 688 12
-    quit="$(wait_window "Dialog window" 5)" || fail "the quit question did not appear"
+    quit="$(wait_window "Morvane - Quit" 5)" || fail "the quit question did not appear"
   fi
 }
 
