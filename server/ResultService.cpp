@@ -20,7 +20,7 @@ constexpr std::int64_t linesPerBoard = 10; // a board page lists the ten best of
 constexpr std::int64_t rowsAround = 5;     // rows shown above and below a published result
 
 ResultService::Reply Html(int status, const std::string& sentence) {
-    return {status, "text/html; charset=utf-8", ResultPages::Refusal(status, sentence)};
+    return {status, "text/html; charset=utf-8", ResultPages::Refusal(status, sentence), {}};
 }
 
 // Stored results as the board pages list them.
@@ -33,7 +33,7 @@ std::vector<BoardPages::Line> BoardLines(const std::vector<StoredResult>& rows) 
 }
 
 ResultService::Reply Json(int status, std::string body) {
-    return {status, "application/json; charset=utf-8", std::move(body)};
+    return {status, "application/json; charset=utf-8", std::move(body), {}};
 }
 
 // A count as plain decimal digits, at most `highest`; false for anything else.
@@ -64,8 +64,40 @@ bool OnlyValue(const std::multimap<std::string, std::string>& params, const std:
 ResultService::ResultService(ResultStore& resultStore, Settings serviceSettings)
     : store(resultStore), settings(serviceSettings), limiter(serviceSettings.requestsPerSecond) {}
 
+bool ResultService::NeedsStore(const Request& request) {
+    return request.path == publishPath || request.path == "/" || request.path == leaderboardPath ||
+           request.path == boardPath;
+}
+
+std::string ResultService::ClientAddress(const Request& request) const {
+    const auto trusted = [this](std::string_view address) {
+        return std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
+               settings.trustedProxies.end();
+    };
+    if (request.forwardedFor.empty() || !trusted(request.remoteAddress))
+        return request.remoteAddress;
+    // Each proxy appends the peer it saw, so the nearest untrusted entry from the right is the
+    // first one no trusted proxy could have written itself.
+    std::string_view rest = request.forwardedFor;
+    while (!rest.empty()) {
+        const auto comma = rest.rfind(',');
+        std::string_view entry = comma == std::string_view::npos ? rest : rest.substr(comma + 1);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(0, comma);
+        while (!entry.empty() && entry.front() == ' ')
+            entry.remove_prefix(1);
+        while (!entry.empty() && entry.back() == ' ')
+            entry.remove_suffix(1);
+        const bool address =
+            !entry.empty() && entry.size() <= 45 &&
+            entry.find_first_not_of("0123456789abcdefABCDEF.:") == std::string_view::npos;
+        if (!address) return request.remoteAddress;
+        if (!trusted(entry) || rest.empty()) return std::string(entry);
+    }
+    return request.remoteAddress;
+}
+
 ResultService::Reply ResultService::Answer(const Request& request) {
-    if (!limiter.Allow(request.remoteAddress, request.steadyMs))
+    if (!limiter.Allow(ClientAddress(request), request.steadyMs))
         return Html(429, "Too many requests from your address; please wait a moment.");
     if (request.method != "GET" && request.method != "HEAD")
         return Html(405, "This service answers GET requests only.");
@@ -81,6 +113,8 @@ ResultService::Reply ResultService::Refusal(int status, const std::string& path)
     if (status == 414 || status == 413 || status == 431) sentence = "The request is too long.";
     if (status == 404) sentence = "There is no page at this address.";
     if (status == 400) sentence = "The request is not valid.";
+    if (status == 405) sentence = "This service answers GET requests only.";
+    if (status == 503) sentence = "The service is busy at the moment; please try again later.";
     if (path == leaderboardPath) return Json(status, ResultPages::ErrorJson(sentence));
     return Html(status, sentence);
 }
@@ -110,9 +144,11 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     const std::int64_t offset = std::max<std::int64_t>(0, added.rank - 1 - rowsAround);
     if (!store.Page(submission.gameType, offset, 2 * rowsAround + 1, around, total))
         return Html(503, "The result is stored, but the table cannot be read at the moment.");
-    return {200, "text/html; charset=utf-8",
+    return {200,
+            "text/html; charset=utf-8",
             ResultPages::Published(submission.gameType, added.rank, total, added.id,
-                                   added.duplicate, around)};
+                                   added.duplicate, around),
+            {}};
 }
 
 ResultService::Reply ResultService::GamesPage(const Request& request) {
@@ -138,7 +174,7 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
         return Html(503, "The results cannot be read at the moment; please try again later.");
     const std::string day =
         BoardPages::DaySection(ResultPages::Day(request.nowMs), today, BoardLines(best));
-    return {200, "text/html; charset=utf-8", ResultPages::Games(boards, day)};
+    return {200, "text/html; charset=utf-8", ResultPages::Games(boards, day), {}};
 }
 
 ResultService::Reply ResultService::BoardPage(const Request& request) {
@@ -168,7 +204,8 @@ ResultService::Reply ResultService::BoardPage(const Request& request) {
     return {200, "text/html; charset=utf-8",
             BoardPages::BoardPage(static_cast<std::uint32_t>(number), lines,
                                   found ? &shownLine.front() : nullptr,
-                                  static_cast<std::size_t>(step))};
+                                  static_cast<std::size_t>(step)),
+            {}};
 }
 
 ResultService::Reply ResultService::Leaderboard(const Request& request) {

@@ -9,19 +9,23 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class ResultService {
   public:
     struct Settings {
         double requestsPerSecond = 20;     // per client address; 0 turns the limit off
         std::int64_t sameWindowMs = 60000; // an identical result within this is stored once
+        // Addresses of reverse proxies whose X-Forwarded-For names the client.
+        std::vector<std::string> trustedProxies;
     };
 
     struct Request {
         std::string method = "GET";
         std::string path;
         std::multimap<std::string, std::string> params; // the decoded query
-        std::string remoteAddress;
+        std::string remoteAddress;                      // the peer of the connection
+        std::string forwardedFor;  // its X-Forwarded-For header, believed from trusted proxies
         std::int64_t nowMs = 0;    // wall clock, milliseconds since 1970 (the arrival time)
         std::int64_t steadyMs = 0; // a steady clock for the rate limit
     };
@@ -30,11 +34,20 @@ class ResultService {
         int status = 200;
         std::string contentType = "text/html; charset=utf-8";
         std::string body;
+        std::string note; // for the log only: why the request failed, when it is not plain
     };
 
     ResultService(ResultStore& store, Settings settings);
 
     Reply Answer(const Request& request);
+
+    // Whether answering the request reads or writes the store: such answers may wait for the
+    // database, all others never do.
+    static bool NeedsStore(const Request& request);
+
+    // The client the request comes from: the connection's peer, or, when that is a trusted proxy,
+    // the nearest address in X-Forwarded-For that is not one.
+    std::string ClientAddress(const Request& request) const;
 
     // The short page (or JSON for the API) that goes with a refusal by the HTTP layer itself,
     // such as an over-long request line.

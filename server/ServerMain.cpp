@@ -14,14 +14,21 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
 constexpr const char* usage =
     "usage: morvane-results [--listen HOST:PORT] [--db sqlite:PATH | --db postgresql://...]\n"
-    "                       [--threads N] [--rate-limit PER_SECOND] [--same-window SECONDS]\n"
-    "                       [--quiet]\n"
+    "                       [--threads N] [--network-threads N] [--per-address N]\n"
+    "                       [--max-connections N] [--request-timeout SECONDS]\n"
+    "                       [--rate-limit PER_SECOND]\n"
+    "                       [--same-window SECONDS] [--trust-proxy ADDRESS]... [--quiet]\n"
+    "                       [--help] [--version]\n"
+    "Every option also takes the form --option=VALUE.\n"
     "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n"
+    "          --network-threads 2 --per-address 64 --max-connections 4096\n"
+    "          --request-timeout 5\n"
     "MORVANE_RESULTS_DB in the environment sets --db; a PostgreSQL password goes there, in\n"
     "PGPASSWORD or in ~/.pgpass, never on the command line.\n";
 
@@ -30,9 +37,16 @@ struct Options {
     int port = 8642;
     std::string db = "sqlite:results.db";
     int threads = 0;
+    int networkThreads = 2;
+    int perAddress = 64;
+    int maxConnections = 4096;
+    int requestSeconds = 5;
     double rate = 20;
     double sameWindowSeconds = 60;
+    std::vector<std::string> trustedProxies;
     bool quiet = false;
+    bool help = false;
+    bool version = false;
 };
 
 bool ReadNumber(const char* text, double lowest, double highest, double& value) {
@@ -40,6 +54,14 @@ bool ReadNumber(const char* text, double lowest, double highest, double& value) 
     const double number = std::strtod(text, &end);
     if (end == text || *end != '\0' || !(number >= lowest && number <= highest)) return false;
     value = number;
+    return true;
+}
+
+bool ReadWhole(const char* text, int lowest, int highest, int& value) {
+    double number = 0;
+    if (!ReadNumber(text, lowest, highest, number) || number != static_cast<int>(number))
+        return false;
+    value = static_cast<int>(number);
     return true;
 }
 
@@ -58,24 +80,38 @@ bool ReadListen(const std::string& text, Options& options) {
         host = text.substr(0, colon);
         port = text.substr(colon + 1);
     }
-    double number = 0;
-    if (host.empty() || !ReadNumber(port.c_str(), 0, 65535, number)) return false;
+    int number = 0;
+    if (host.empty() || !ReadWhole(port.c_str(), 0, 65535, number)) return false;
     options.host = host;
-    options.port = static_cast<int>(number);
+    options.port = number;
     return true;
 }
 
 bool ReadOptions(int argc, char** argv, Options& options) {
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        double number = 0;
-        if (arg == "--quiet") {
-            options.quiet = true;
+        std::string arg = argv[i];
+        std::string inlineValue;
+        bool hasInline = false;
+        if (const auto equals = arg.find('=');
+            arg.rfind("--", 0) == 0 && equals != std::string::npos) {
+            inlineValue = arg.substr(equals + 1);
+            arg = arg.substr(0, equals);
+            hasInline = true;
+        }
+        if (arg == "--quiet" || arg == "--help" || arg == "--version") {
+            if (hasInline) return false;
+            (arg == "--quiet"  ? options.quiet
+             : arg == "--help" ? options.help
+                               : options.version) = true;
             continue;
         }
-        if (value == nullptr) return false;
-        ++i;
+        std::string value;
+        if (hasInline) {
+            value = inlineValue;
+        } else {
+            if (i + 1 >= argc) return false;
+            value = argv[++i];
+        }
         if (arg == "--listen") {
             if (!ReadListen(value, options)) return false;
         } else if (arg == "--db") {
@@ -87,12 +123,22 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             }
             options.db = value;
         } else if (arg == "--threads") {
-            if (!ReadNumber(value, 1, 256, number)) return false;
-            options.threads = static_cast<int>(number);
+            if (!ReadWhole(value.c_str(), 1, 256, options.threads)) return false;
+        } else if (arg == "--network-threads") {
+            if (!ReadWhole(value.c_str(), 1, 64, options.networkThreads)) return false;
+        } else if (arg == "--per-address") {
+            if (!ReadWhole(value.c_str(), 1, 100000, options.perAddress)) return false;
+        } else if (arg == "--max-connections") {
+            if (!ReadWhole(value.c_str(), 1, 1000000, options.maxConnections)) return false;
+        } else if (arg == "--request-timeout") {
+            if (!ReadWhole(value.c_str(), 1, 600, options.requestSeconds)) return false;
         } else if (arg == "--rate-limit") {
-            if (!ReadNumber(value, 0, 1e9, options.rate)) return false;
+            if (!ReadNumber(value.c_str(), 0, 1e9, options.rate)) return false;
         } else if (arg == "--same-window") {
-            if (!ReadNumber(value, 0, 86400, options.sameWindowSeconds)) return false;
+            if (!ReadNumber(value.c_str(), 0, 86400, options.sameWindowSeconds)) return false;
+        } else if (arg == "--trust-proxy") {
+            if (value.empty()) return false;
+            options.trustedProxies.push_back(value);
         } else {
             return false;
         }
@@ -109,6 +155,14 @@ int main(int argc, char** argv) {
     if (!ReadOptions(argc, argv, options)) {
         std::fputs(usage, stderr);
         return 2;
+    }
+    if (options.help) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("morvane-results %s\n", MORVANE_VERSION);
+        return 0;
     }
     if (options.threads == 0)
         options.threads =
@@ -133,8 +187,16 @@ int main(int argc, char** argv) {
     ResultService::Settings settings;
     settings.requestsPerSecond = options.rate;
     settings.sameWindowMs = static_cast<std::int64_t>(options.sameWindowSeconds * 1000);
+    settings.trustedProxies = options.trustedProxies;
     ResultService service(*store, settings);
-    HttpFront front(service, options.threads, options.quiet ? nullptr : stderr);
+    HttpFront::Settings frontSettings;
+    frontSettings.networkThreads = options.networkThreads;
+    frontSettings.storeThreads = options.threads;
+    frontSettings.perAddress = options.perAddress;
+    frontSettings.maxConnections = options.maxConnections;
+    frontSettings.requestSeconds = options.requestSeconds;
+    frontSettings.log = options.quiet ? nullptr : stderr;
+    HttpFront front(service, frontSettings);
     const int port = front.Bind(options.host, options.port);
     if (port < 0) {
         std::fprintf(stderr, "morvane-results: cannot listen on %s:%d\n", options.host.c_str(),

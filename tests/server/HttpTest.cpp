@@ -10,10 +10,13 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <thread>
@@ -78,6 +81,67 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
     std::unique_ptr<ServerProcess> server;
 };
 
+// A raw connection to the service from the loopback address 127.0.0.(1 + source); -1 on failure.
+int Connect(int port, int source = 0) {
+    const int link = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    from.sin_addr.s_addr = htonl(INADDR_LOOPBACK + static_cast<std::uint32_t>(source));
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>(port));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(link, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+        connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+        close(link);
+        return -1;
+    }
+    return link;
+}
+
+// Whether the peer has closed the connection (what it sent is dropped); waits up to `ms`.
+bool Closed(int link, int ms = 0) {
+    pollfd ready{link, POLLIN, 0};
+    char buffer[4096];
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    do {
+        if (poll(&ready, 1, 10) > 0) {
+            const ssize_t got = recv(link, buffer, sizeof buffer, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN)) return true;
+        }
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
+
+// Links that send the start of a request and then one more header byte whenever Drip is called,
+// never finishing it: the slow clients of an attack that tries to hold every connection.
+struct SlowClients {
+    SlowClients(int port, int count, int sources) {
+        for (int i = 0; i < count; ++i) {
+            const int link = Connect(port, 1 + i % sources);
+            if (link < 0) continue;
+            const std::string head = "GET / HTTP/1.1\r\nHost: x\r\nX-Wait: ";
+            send(link, head.data(), head.size(), MSG_NOSIGNAL);
+            links.push_back(link);
+        }
+    }
+    ~SlowClients() {
+        for (const int link : links)
+            close(link);
+    }
+    void Drip() {
+        for (const int link : links)
+            send(link, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+    }
+    int Open() {
+        int open = 0;
+        for (const int link : links)
+            open += Closed(link) ? 0 : 1;
+        return open;
+    }
+    std::vector<int> links;
+};
+
 } // namespace
 
 TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
@@ -127,18 +191,24 @@ TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
         {"an unknown path", "GET", "/index.php", 404},
         {"an e longer than any result", "GET", good + std::string(4000, '0'), 400},
         {"an over-long request", "GET", good + std::string(9000, '0'), 414},
-        {"a post", "POST", good, 0},
+        {"a post", "POST", good, 405},
+        {"a put", "PUT", good, 405},
+        {"a delete", "DELETE", good, 405},
+        {"an options", "OPTIONS", "/", 405},
+        {"a body over 1024 bytes", "POST", "/", 413},
     };
     for (const auto& c : cases) {
         auto client = Client();
-        httplib::Result reply = c.method == "GET" ? client.Get(c.path.c_str())
-                                                  : client.Post(c.path.c_str(), "x", "text/plain");
+        httplib::Request request;
+        request.method = c.method;
+        request.path = c.path;
+        if (c.method == "POST" || c.method == "PUT")
+            request.body = c.status == 413 ? std::string(3000, 'x') : "x";
+        httplib::Result reply = client.send(request);
         ASSERT_TRUE(reply) << c.what;
-        if (c.status != 0) {
-            EXPECT_EQ(reply->status, c.status) << c.what;
-        } else {
-            EXPECT_GE(reply->status, 400) << c.what;
-        }
+        EXPECT_EQ(reply->status, c.status) << c.what;
+        EXPECT_EQ(reply->get_header_value("Allow"), c.status == 405 ? "GET, HEAD" : "") << c.what;
+        EXPECT_FALSE(reply->get_header_value("Date").empty()) << c.what;
         EXPECT_LT(reply->body.size(), 2000u) << c.what;
         EXPECT_NE(reply->body.find("<h1>"), std::string::npos) << c.what;
     }
@@ -249,6 +319,97 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     EXPECT_NE(log.find("morvane-results: stopped"), std::string::npos) << log;
     // The log names the path, never the query with the player's name.
     EXPECT_EQ(log.find("e="), std::string::npos) << log;
+}
+
+TEST_P(HttpTest, SlowAndIdleClientsNeitherStarveOthersNorOutliveTheirDeadline) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
+    ServerProcess front(MORVANE_RESULTS_PROGRAM, {"--db", NewStore(), "--rate-limit", "0",
+                                                  "--request-timeout", "1", "--threads", "4"});
+    ASSERT_NE(front.port(), 0) << front.Log();
+    // More connections than the service has threads of any kind, from eight addresses.
+    std::vector<int> idle;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(Connect(front.port(), 1 + i % 8));
+    SlowClients slow(front.port(), 40, 8);
+    ASSERT_EQ(slow.Open(), 40);
+    httplib::Client client("127.0.0.1", front.port());
+    client.set_read_timeout(2);
+    auto reply = client.Get("/api/v1/leaderboard?type=1");
+    ASSERT_TRUE(reply) << "a normal client was starved";
+    EXPECT_EQ(reply->status, 200);
+    // A byte every 200 ms keeps the slow requests alive byte by byte, but not past the deadline
+    // of the whole request.
+    for (int i = 0; i < 15 && slow.Open() > 0; ++i) {
+        slow.Drip();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_EQ(slow.Open(), 0);
+    int idleOpen = 0;
+    for (const int link : idle) {
+        idleOpen += Closed(link, 100) ? 0 : 1;
+        close(link);
+    }
+    EXPECT_EQ(idleOpen, 0);
+}
+
+TEST_P(HttpTest, SigtermEndsWhileSlowClientsKeepSending) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
+    ServerProcess front(MORVANE_RESULTS_PROGRAM,
+                        {"--db", NewStore(), "--rate-limit", "0", "--request-timeout", "2"});
+    ASSERT_NE(front.port(), 0) << front.Log();
+    SlowClients slow(front.port(), 20, 4);
+    std::vector<int> idle;
+    for (int i = 0; i < 20; ++i)
+        idle.push_back(Connect(front.port(), 5));
+    std::atomic<bool> dripping{true};
+    std::thread dripper([&] {
+        while (dripping.load()) {
+            slow.Drip();
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    // Stop waits up to 10 s; the slow requests end at their 2-second deadline.
+    EXPECT_EQ(front.Stop(), 0) << front.Log();
+    dripping.store(false);
+    dripper.join();
+    for (const int link : idle)
+        close(link);
+}
+
+TEST_P(HttpTest, OneAddressCannotTakeEveryConnection) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
+    ServerProcess front(MORVANE_RESULTS_PROGRAM,
+                        {"--db", NewStore(), "--rate-limit", "0", "--per-address", "4"});
+    ASSERT_NE(front.port(), 0) << front.Log();
+    std::vector<int> held;
+    for (int i = 0; i < 4; ++i)
+        held.push_back(Connect(front.port(), 1));
+    const int fifth = Connect(front.port(), 1);
+    EXPECT_TRUE(Closed(fifth, 2000));
+    for (const int link : held)
+        EXPECT_FALSE(Closed(link));
+    httplib::Client client("127.0.0.1", front.port());
+    auto reply = client.Get("/");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->status, 200);
+    close(fifth);
+    for (const int link : held)
+        close(link);
+}
+
+TEST_P(HttpTest, ThousandsOfByteRangesGetThePageOnce) {
+    if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
+    auto client = Client();
+    auto whole = client.Get("/");
+    ASSERT_TRUE(whole);
+    std::string ranges = "bytes=0-";
+    for (int i = 0; i < 2000; ++i)
+        ranges += ",0-";
+    auto asked = client.Get("/", {{"Range", ranges}});
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->status, 200);
+    EXPECT_EQ(asked->body.size(), whole->body.size());
+    EXPECT_EQ(asked->get_header_value("Content-Type"), "text/html; charset=utf-8");
 }
 
 TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {

@@ -46,7 +46,7 @@ class ServiceTest : public ::testing::Test {
     }
 
     ScratchFolder folder;
-    ResultService::Settings settings{0, 60000};
+    ResultService::Settings settings{0, 60000, {}};
     std::unique_ptr<ResultStore> store;
     std::unique_ptr<ResultService> service;
     std::int64_t now = 1767225600000; // 2026-01-01
@@ -243,6 +243,52 @@ TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
     EXPECT_EQ(Total(2), 2);
     now += 1000;
     EXPECT_EQ(Publish(600, "2", "c").status, 200);
+}
+
+TEST_F(ServiceTest, BehindATrustedProxyEachForwardedClientHasItsOwnRate) {
+    settings.requestsPerSecond = 1; // bursts of two
+    settings.trustedProxies = {"10.0.0.1"};
+    service = std::make_unique<ResultService>(*store, settings);
+    auto fromBehind = [this](const std::string& client) {
+        ResultService::Request request;
+        request.path = "/nothing";
+        request.remoteAddress = "10.0.0.1";
+        request.forwardedFor = client;
+        request.steadyMs = now;
+        return service->Answer(request).status;
+    };
+    EXPECT_EQ(fromBehind("192.0.2.1"), 404);
+    EXPECT_EQ(fromBehind("192.0.2.1"), 404);
+    EXPECT_EQ(fromBehind("192.0.2.1"), 429);
+    EXPECT_EQ(fromBehind("192.0.2.2"), 404);
+}
+
+TEST(ClientAddress, XForwardedForCountsOnlyFromTrustedProxies) {
+    const struct {
+        const char* remote;
+        const char* forwarded;
+        const char* client;
+    } cases[] = {
+        {"10.0.0.1", "203.0.113.5", "203.0.113.5"},
+        {"10.0.0.1", "1.1.1.1, 203.0.113.5", "203.0.113.5"}, // the left part is the client's own
+        {"10.0.0.1", "203.0.113.5, 10.0.0.2", "203.0.113.5"},
+        {"10.0.0.1", "10.0.0.2", "10.0.0.2"},
+        {"10.0.0.1", "2001:db8::7", "2001:db8::7"},
+        {"10.0.0.1", "", "10.0.0.1"},
+        {"10.0.0.1", "<script>", "10.0.0.1"},
+        {"10.0.0.1", "203.0.113.5,,", "10.0.0.1"},
+        {"198.51.100.7", "1.2.3.4", "198.51.100.7"}, // not a proxy: its header is ignored
+    };
+    std::string error;
+    const std::unique_ptr<ResultStore> store = ResultStore::Open("sqlite::memory:", 1, error);
+    ASSERT_TRUE(store) << error;
+    const ResultService service(*store, {0, 60000, {"10.0.0.1", "10.0.0.2"}});
+    for (const auto& c : cases) {
+        ResultService::Request request;
+        request.remoteAddress = c.remote;
+        request.forwardedFor = c.forwarded;
+        EXPECT_EQ(service.ClientAddress(request), c.client) << c.remote << " " << c.forwarded;
+    }
 }
 
 TEST(ResultStoreSetting, APasswordIsFoundWhereverTheAddressCarriesIt) {
