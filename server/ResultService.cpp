@@ -69,10 +69,14 @@ bool ResultService::NeedsStore(const Request& request) {
            request.path == boardPath;
 }
 
+void ResultService::TrustProxies(std::vector<std::string> addresses) {
+    trustedProxies = std::move(addresses);
+}
+
 std::string ResultService::ClientAddress(const Request& request) const {
     const auto trusted = [this](std::string_view address) {
-        return std::find(settings.trustedProxies.begin(), settings.trustedProxies.end(), address) !=
-               settings.trustedProxies.end();
+        return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
+               trustedProxies.end();
     };
     if (request.forwardedFor.empty() || !trusted(request.remoteAddress))
         return request.remoteAddress;
@@ -201,7 +205,8 @@ ResultService::Reply ResultService::BoardPage(const Request& request) {
         return Html(404, "There is no such line on this board.");
     const std::vector<BoardPages::Line> lines = BoardLines(best);
     const std::vector<BoardPages::Line> shownLine = BoardLines({shown});
-    return {200, "text/html; charset=utf-8",
+    return {200,
+            "text/html; charset=utf-8",
             BoardPages::BoardPage(static_cast<std::uint32_t>(number), lines,
                                   found ? &shownLine.front() : nullptr,
                                   static_cast<std::size_t>(step)),

@@ -16,8 +16,6 @@ class ResultService {
     struct Settings {
         double requestsPerSecond = 20;     // per client address; 0 turns the limit off
         std::int64_t sameWindowMs = 60000; // an identical result within this is stored once
-        // Addresses of reverse proxies whose X-Forwarded-For names the client.
-        std::vector<std::string> trustedProxies;
     };
 
     struct Request {
@@ -38,6 +36,9 @@ class ResultService {
     };
 
     ResultService(ResultStore& store, Settings settings);
+
+    // The reverse proxies whose X-Forwarded-For names the client; set before serving.
+    void TrustProxies(std::vector<std::string> addresses);
 
     Reply Answer(const Request& request);
 
@@ -66,4 +67,5 @@ class ResultService {
     ResultStore& store;
     Settings settings;
     RateLimiter limiter;
+    std::vector<std::string> trustedProxies;
 };

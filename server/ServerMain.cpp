@@ -187,8 +187,8 @@ int main(int argc, char** argv) {
     ResultService::Settings settings;
     settings.requestsPerSecond = options.rate;
     settings.sameWindowMs = static_cast<std::int64_t>(options.sameWindowSeconds * 1000);
-    settings.trustedProxies = options.trustedProxies;
     ResultService service(*store, settings);
+    service.TrustProxies(options.trustedProxies);
     HttpFront::Settings frontSettings;
     frontSettings.networkThreads = options.networkThreads;
     frontSettings.storeThreads = options.threads;

@@ -77,8 +77,7 @@ int main(int argc, char** argv) {
         if (flag == "--byte-every") byteEvery = std::clamp(std::atof(value), 0.1, 60.0);
     }
     if (port <= 0) {
-        std::fputs("usage: results_hold --port P [--idle N] [--slow N] [--seconds S]\n",
-                   stderr);
+        std::fputs("usage: results_hold --port P [--idle N] [--slow N] [--seconds S]\n", stderr);
         return 2;
     }
     std::vector<Link> links(static_cast<std::size_t>(idle + slow));
@@ -88,15 +87,16 @@ int main(int argc, char** argv) {
     }
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
-    const auto end = start + std::chrono::duration_cast<Clock::duration>(
-                                 std::chrono::duration<double>(seconds));
+    const auto end =
+        start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     auto nextByte = start;
     long reopened = 0;
     long minOpen = -1;
     while (Clock::now() < end) {
         const bool byteDue = Clock::now() >= nextByte;
-        if (byteDue) nextByte = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                   std::chrono::duration<double>(byteEvery));
+        if (byteDue)
+            nextByte = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                          std::chrono::duration<double>(byteEvery));
         long open = 0;
         for (Link& link : links) {
             if (link.fd >= 0 && Closed(link.fd)) {
@@ -109,8 +109,8 @@ int main(int argc, char** argv) {
                 link.sent = 0;
                 if (link.fd >= 0 && link.slow) {
                     const std::string head = slowHead;
-                    link.sent = static_cast<std::size_t>(
-                        std::max<ssize_t>(0, send(link.fd, head.data(), head.size(), MSG_NOSIGNAL)));
+                    link.sent = static_cast<std::size_t>(std::max<ssize_t>(
+                        0, send(link.fd, head.data(), head.size(), MSG_NOSIGNAL)));
                 }
             } else if (link.slow && byteDue) {
                 send(link.fd, "a", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -127,8 +127,9 @@ int main(int argc, char** argv) {
         if (link.fd >= 0 && !Closed(link.fd)) ++open;
         if (link.fd >= 0) close(link.fd);
     }
-    std::printf("hold: %d idle + %d slow asked, %ld open at the end, fewest open %ld, %ld closed by "
-                "the server and opened again\n",
-                idle, slow, open, minOpen, reopened);
+    std::printf(
+        "hold: %d idle + %d slow asked, %ld open at the end, fewest open %ld, %ld closed by "
+        "the server and opened again\n",
+        idle, slow, open, minOpen, reopened);
     return 0;
 }

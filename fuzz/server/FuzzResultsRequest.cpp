@@ -30,7 +30,7 @@ void FreshStore() {
     std::string error;
     store = ResultStore::Open("sqlite::memory:", 1, error);
     Check(store != nullptr);
-    service = std::make_unique<ResultService>(*store, ResultService::Settings{0, 60000, {}});
+    service = std::make_unique<ResultService>(*store, ResultService::Settings{0, 60000});
     runsOnStore = 0;
 }
 

@@ -46,7 +46,7 @@ class ServiceTest : public ::testing::Test {
     }
 
     ScratchFolder folder;
-    ResultService::Settings settings{0, 60000, {}};
+    ResultService::Settings settings{0, 60000};
     std::unique_ptr<ResultStore> store;
     std::unique_ptr<ResultService> service;
     std::int64_t now = 1767225600000; // 2026-01-01
@@ -247,8 +247,8 @@ TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
 
 TEST_F(ServiceTest, BehindATrustedProxyEachForwardedClientHasItsOwnRate) {
     settings.requestsPerSecond = 1; // bursts of two
-    settings.trustedProxies = {"10.0.0.1"};
     service = std::make_unique<ResultService>(*store, settings);
+    service->TrustProxies({"10.0.0.1"});
     auto fromBehind = [this](const std::string& client) {
         ResultService::Request request;
         request.path = "/nothing";
@@ -282,7 +282,8 @@ TEST(ClientAddress, XForwardedForCountsOnlyFromTrustedProxies) {
     std::string error;
     const std::unique_ptr<ResultStore> store = ResultStore::Open("sqlite::memory:", 1, error);
     ASSERT_TRUE(store) << error;
-    const ResultService service(*store, {0, 60000, {"10.0.0.1", "10.0.0.2"}});
+    ResultService service(*store, {0, 60000});
+    service.TrustProxies({"10.0.0.1", "10.0.0.2"});
     for (const auto& c : cases) {
         ResultService::Request request;
         request.remoteAddress = c.remote;
