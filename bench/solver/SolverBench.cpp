@@ -124,20 +124,28 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int randomBoards = 20;
     int only = 0;
-    std::uint32_t seed = static_cast<std::uint32_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    std::uint32_t seed =
+        static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::string file = MORVANE_STANDARD_BOARDS;
     for (int arg = 1; arg < argc; ++arg) {
         const std::string name = argv[arg];
         const char* value = arg + 1 < argc ? argv[arg + 1] : nullptr;
-        if (name == "--short") longRun = false;
-        else if (name == "--short-seconds" && value) shortSeconds = std::atof(argv[++arg]);
-        else if (name == "--long-seconds" && value) longSeconds = std::atof(argv[++arg]);
-        else if (name == "--threads" && value) threads = std::atoi(argv[++arg]);
-        else if (name == "--random" && value) randomBoards = std::atoi(argv[++arg]);
-        else if (name == "--seed" && value) seed = static_cast<std::uint32_t>(std::strtoul(argv[++arg], nullptr, 10));
-        else if (name == "--boards" && value) file = argv[++arg];
-        else if (name == "--only" && value) only = std::atoi(argv[++arg]);
+        if (name == "--short")
+            longRun = false;
+        else if (name == "--short-seconds" && value)
+            shortSeconds = std::atof(argv[++arg]);
+        else if (name == "--long-seconds" && value)
+            longSeconds = std::atof(argv[++arg]);
+        else if (name == "--threads" && value)
+            threads = std::atoi(argv[++arg]);
+        else if (name == "--random" && value)
+            randomBoards = std::atoi(argv[++arg]);
+        else if (name == "--seed" && value)
+            seed = static_cast<std::uint32_t>(std::strtoul(argv[++arg], nullptr, 10));
+        else if (name == "--boards" && value)
+            file = argv[++arg];
+        else if (name == "--only" && value)
+            only = std::atoi(argv[++arg]);
         else {
             Usage();
             return name == "--help" ? 0 : 1;

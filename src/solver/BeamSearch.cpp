@@ -11,7 +11,8 @@ namespace {
 // square left: no take-out can remove it, so the board cannot be cleared.
 double ColourValue(ScoringRule rule, const std::uint8_t* counts, int heldBack, double weight) {
     bool stranded = false;
-    for (int colour = 1; colour <= colourCount; ++colour) stranded = stranded || counts[colour] == 1;
+    for (int colour = 1; colour <= colourCount; ++colour)
+        stranded = stranded || counts[colour] == 1;
     const int count = counts[heldBack];
     double value = count >= 2 ? weight * RulePoints(rule, count) : 0.0;
     if (stranded) value -= RuleClearBonus(rule, 0);
@@ -50,7 +51,8 @@ int BeamSearch::HeldBack(const Position& root, const BeamSettings& settings) {
 }
 
 // Greedy: the largest block of another colour than the held-back one (ties and near ties by
-// chance), the held-back colour only when nothing else is left, then its largest block.
+// chance); the held-back colour only when nothing else is left, and then its smallest block, which
+// frees the squares it traps and keeps the rest of the colour together.
 BeamSearch::Ending BeamSearch::PlayOut(Position position, int score, int moves, bool bounded) {
     playout.clear();
     PositionBlocks around;
@@ -67,7 +69,7 @@ BeamSearch::Ending BeamSearch::PlayOut(Position position, int score, int moves, 
             if (bounded && (block.size < settings.firstMin || block.size > settings.firstMax))
                 continue;
             if (block.colour == heldBack) {
-                if (held < 0 || block.size > around.blocks[held].size) held = index;
+                if (held < 0 || block.size < around.blocks[held].size) held = index;
                 continue;
             }
             const double weight = block.size + tieSpread * Spread();
@@ -132,8 +134,9 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
     layer.push_back({root, 0, -1, 0, 0, BlockValue(rule, blocks)});
     int bestScore = INT32_MIN;
     int depth = 0;
-    const auto report = [&](int score, bool cleared, std::int32_t trail,
-                            const std::uint16_t* extra, int extraCount) {
+    exhaustive = settings.dropRepeats;
+    const auto report = [&](int score, bool cleared, std::int32_t trail, const std::uint16_t* extra,
+                            int extraCount) {
         if (score <= bestScore) return;
         bestScore = score;
         found(MakeLine(score, cleared, trail, extra, extraCount));
@@ -155,7 +158,8 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
             for (int index = 0; index < blocks.count; ++index) {
                 const PositionBlock& block = blocks.blocks[index];
                 if (block.size < 2) continue;
-                if (depth == 0 && (block.size < settings.firstMin || block.size > settings.firstMax))
+                if (depth == 0 &&
+                    (block.size < settings.firstMin || block.size > settings.firstMax))
                     continue;
                 any = true;
                 const int points = RulePoints(rule, block.size);
@@ -177,8 +181,11 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
         if (candidates.empty()) break;
         const std::size_t sampled = static_cast<std::size_t>(width) *
                                     static_cast<std::size_t>(std::max(1, settings.overSample));
-        const auto better = [](const Candidate& a, const Candidate& b) { return a.value > b.value; };
+        const auto better = [](const Candidate& a, const Candidate& b) {
+            return a.value > b.value;
+        };
         if (candidates.size() > sampled) {
+            exhaustive = false;
             std::nth_element(candidates.begin(), candidates.begin() + static_cast<long>(sampled),
                              candidates.end(), better);
             candidates.resize(sampled);
@@ -187,30 +194,39 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
         std::sort(candidates.begin(), candidates.end(), better);
         // Open addressing over the hashes of this layer; a table at most half full.
         std::size_t tableSize = 16;
-        while (tableSize < candidates.size() * 2) tableSize <<= 1;
-        if (settings.dropRepeats) seen.assign(tableSize, 0);
+        while (tableSize < candidates.size() * 2)
+            tableSize <<= 1;
+        if (settings.dropRepeats) {
+            seen.assign(tableSize, 0);
+            seenAt.resize(tableSize);
+        }
         next.clear();
         for (const Candidate& candidate : candidates) {
             if (stop.load(std::memory_order_relaxed)) return false;
             const Entry& parent = layer[static_cast<std::size_t>(candidate.parent)];
-            Entry child{parent.position, parent.score, candidate.parent, candidate.square,
-                        candidate.value, 0};
+            Entry child{parent.position,  parent.score,    candidate.parent,
+                        candidate.square, candidate.value, 0};
             const int size = child.position.TakeOut(candidate.square);
+            child.score += RulePoints(rule, size);
             if (settings.dropRepeats) {
                 const std::uint64_t hash = child.position.Hash() | 1;
                 std::size_t slot = hash & (tableSize - 1);
-                bool repeated = false;
-                while (seen[slot] != 0) {
-                    if (seen[slot] == hash) {
-                        repeated = true;
-                        break;
-                    }
+                while (seen[slot] != 0 && seen[slot] != hash)
                     slot = (slot + 1) & (tableSize - 1);
+                if (seen[slot] == hash) {
+                    // One position reached twice: the line with more points so far stays, since
+                    // both have the same future.
+                    Entry& kept = next[static_cast<std::size_t>(seenAt[slot])];
+                    if (child.score > kept.score) {
+                        kept.score = child.score;
+                        kept.trail = child.trail;
+                        kept.square = child.square;
+                    }
+                    continue;
                 }
-                if (repeated) continue;
                 seen[slot] = hash;
+                seenAt[slot] = static_cast<std::int32_t>(next.size());
             }
-            child.score += RulePoints(rule, size);
             child.position.FindBlocks(blocks);
             ++expanded;
             child.blocks = BlockValue(rule, blocks);
@@ -234,6 +250,7 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
             next.push_back(child);
         }
         if (next.size() > static_cast<std::size_t>(width)) {
+            exhaustive = false;
             std::nth_element(next.begin(), next.begin() + width, next.end(),
                              [](const Entry& a, const Entry& b) { return a.value > b.value; });
             next.resize(static_cast<std::size_t>(width));

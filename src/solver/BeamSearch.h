@@ -50,7 +50,7 @@ struct BeamSettings {
 };
 
 class BeamSearch {
-public:
+  public:
     // Runs one beam from `root` and calls `found` with every complete line better than any it found
     // before. Returns false when `stop` was raised before the beam ended.
     bool Run(const Position& root, const BeamSettings& settings, const std::atomic<bool>& stop,
@@ -63,10 +63,14 @@ public:
     // The colour a beam holds back under these settings.
     static int HeldBack(const Position& root, const BeamSettings& settings);
 
+    // Whether the last Run that ended kept every position of every layer: its best line is then
+    // the best there is.
+    bool Exhaustive() const { return exhaustive; }
+
     // Positions whose blocks were found over this object's life, for the benchmark.
     std::uint64_t Expanded() const { return expanded; }
 
-private:
+  private:
     struct Entry {
         Position position;
         std::int32_t score;
@@ -106,6 +110,8 @@ private:
     std::vector<Candidate> candidates;
     std::vector<Trail> trails;
     std::vector<std::uint64_t> seen;
+    std::vector<std::int32_t> seenAt; // the index in next of each position in seen
+    bool exhaustive = false;
     std::vector<std::uint16_t> playout;
     std::uint64_t expanded = 0;
 };

@@ -27,22 +27,23 @@ BoardTextResult ParseBoardText(std::string_view text) {
             if (c < '0' || c > '4')
                 return fail(lineNumber, std::string("unexpected character '") + c +
                                             "' (only the digits 0 to 4 stand for squares)");
-            if (digits == boardColumns)
-                return fail(lineNumber, "more than 15 squares in a row");
+            if (digits == boardColumns) return fail(lineNumber, "more than 15 squares in a row");
             board[rows * boardColumns + digits] = static_cast<std::int8_t>(c - '0' + 1);
             ++digits;
         }
         if (blank) {
             separatorDue = false;
             if (rows != 0)
-                return fail(lineNumber, "a board ends after " + std::to_string(rows) +
-                                            " rows; it needs 15");
+                return fail(lineNumber,
+                            "a board ends after " + std::to_string(rows) + " rows; it needs 15");
             continue;
         }
         if (separatorDue)
-            return fail(lineNumber, "a board has more than 15 rows (a blank line separates boards)");
+            return fail(lineNumber,
+                        "a board has more than 15 rows (a blank line separates boards)");
         if (digits != boardColumns)
-            return fail(lineNumber, "a row has " + std::to_string(digits) + " squares; it needs 15");
+            return fail(lineNumber,
+                        "a row has " + std::to_string(digits) + " squares; it needs 15");
         if (++rows == boardRows) {
             result.boards.push_back(board);
             board = Board{};
@@ -51,8 +52,8 @@ BoardTextResult ParseBoardText(std::string_view text) {
         }
     }
     if (rows != 0)
-        return fail(lineNumber, "the last board ends after " + std::to_string(rows) +
-                                    " rows; it needs 15");
+        return fail(lineNumber,
+                    "the last board ends after " + std::to_string(rows) + " rows; it needs 15");
     if (result.boards.empty()) return fail(lineNumber, "no board in the file");
     return result;
 }

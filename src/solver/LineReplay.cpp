@@ -44,7 +44,8 @@ std::optional<ReplayOutcome> ReplayLine(const Board& board, const std::vector<Li
         outcome.score += RulePoints(rule, size);
     }
     outcome.cleared = true;
-    for (const std::int8_t cell : node.board) outcome.cleared = outcome.cleared && cell == 0;
+    for (const std::int8_t cell : node.board)
+        outcome.cleared = outcome.cleared && cell == 0;
     if (outcome.cleared) outcome.score += RuleClearBonus(rule, static_cast<int>(moves.size()));
     outcome.board = node.board;
     return outcome;

@@ -19,8 +19,7 @@ struct ReplayOutcome {
 // square, a square outside the board or a block of a single square, or when the first block's
 // size lies outside [firstMin, firstMax].
 std::optional<ReplayOutcome> ReplayLine(const Board& board, const std::vector<LineMove>& moves,
-                                        ScoringRule rule, int firstMin = 2,
-                                        int firstMax = 100000);
+                                        ScoringRule rule, int firstMin = 2, int firstMax = 100000);
 
 // The cells of the block holding `cell` on `board`, empty for an empty cell.
 std::vector<int> BlockCells(const Board& board, int cell);

@@ -99,7 +99,8 @@ int Position::TakeOut(int square) {
         int kept = 0;
         for (int height = 0; height < heights[column]; ++height)
             if (pile[height] != taken) pile[kept++] = pile[height];
-        for (int height = kept; height < heights[column]; ++height) pile[height] = 0;
+        for (int height = kept; height < heights[column]; ++height)
+            pile[height] = 0;
         heights[column] = static_cast<std::uint8_t>(kept);
         emptied = emptied || kept == 0;
     }
@@ -122,14 +123,27 @@ int Position::TakeOut(int square) {
     return size;
 }
 
-std::uint64_t Position::Hash() const {
-    std::uint64_t hash = 0x243f6a8885a308d3ull;
-    const std::uint8_t* bytes = &cells[border];
-    for (int offset = 0; offset < columns * stride; offset += 8) {
+namespace {
+
+std::uint64_t HashBytes(const std::uint8_t* bytes, int size, std::uint64_t hash,
+                        std::uint64_t multiplier, int shift) {
+    for (int offset = 0; offset < size; offset += 8) {
         std::uint64_t word;
         std::memcpy(&word, bytes + offset, 8);
-        hash = (hash ^ word) * 0x9e3779b97f4a7c15ull;
-        hash ^= hash >> 29;
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> shift;
     }
     return hash;
+}
+
+} // namespace
+
+std::uint64_t Position::Hash() const {
+    return HashBytes(&cells[border], columns * stride, 0x243f6a8885a308d3ull, 0x9e3779b97f4a7c15ull,
+                     29);
+}
+
+std::uint64_t Position::HashAgain() const {
+    return HashBytes(&cells[border], columns * stride, 0x13198a2e03707344ull, 0xc2b2ae3d27d4eb4full,
+                     31);
 }

@@ -21,14 +21,16 @@ struct PositionBlocks {
 };
 
 class Position {
-public:
+  public:
     // The squares of each column of a game board, from row 14 upwards, skipping empty cells; the
     // columns keep their order and close up to the left, so a settled board is copied as it is.
     static Position FromBoard(const Board& board);
     Board ToBoard() const;
 
     // A square's index from its column and its height above the bottom row (0 is row 14).
-    static constexpr int Square(int column, int height) { return border + column * stride + height; }
+    static constexpr int Square(int column, int height) {
+        return border + column * stride + height;
+    }
     static constexpr int ColumnOf(int square) { return (square - border) / stride; }
     static constexpr int HeightOf(int square) { return (square - border) % stride; }
     // The game's row (0 at the top) of a square.
@@ -47,12 +49,14 @@ public:
     int TakeOut(int square);
 
     std::uint64_t Hash() const;
+    // A second hash with other constants, independent of the first.
+    std::uint64_t HashAgain() const;
     bool operator==(const Position& other) const { return cells == other.cells; }
 
     static constexpr int stride = 16;
     static constexpr int border = stride;
 
-private:
+  private:
     // Column -1 and column 15 stay empty, and so does height 15 of each column, so every neighbour
     // of a square is inside the array.
     std::array<std::uint8_t, border + boardColumns * stride + border> cells{};

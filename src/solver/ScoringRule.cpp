@@ -5,18 +5,24 @@
 
 int RulePoints(ScoringRule rule, int n) {
     switch (rule) {
-    case ScoringRule::SameGame: return (n - 2) * (n - 2);
-    case ScoringRule::Collector: return BlockPoints(n, gameCollector);
-    case ScoringRule::Remover: return BlockPoints(n, gameRemover);
+    case ScoringRule::SameGame:
+        return (n - 2) * (n - 2);
+    case ScoringRule::Collector:
+        return BlockPoints(n, gameCollector);
+    case ScoringRule::Remover:
+        return BlockPoints(n, gameRemover);
     }
     return 0;
 }
 
 int RuleClearBonus(ScoringRule rule, int moves) {
     switch (rule) {
-    case ScoringRule::SameGame: return 1000;
-    case ScoringRule::Collector: return 0;
-    case ScoringRule::Remover: return clearBonus - clearBonusPerMove * moves;
+    case ScoringRule::SameGame:
+        return 1000;
+    case ScoringRule::Collector:
+        return 0;
+    case ScoringRule::Remover:
+        return clearBonus - clearBonusPerMove * moves;
     }
     return 0;
 }
@@ -30,9 +36,12 @@ std::optional<ScoringRule> RuleFromName(std::string_view name) {
 
 const char* RuleName(ScoringRule rule) {
     switch (rule) {
-    case ScoringRule::SameGame: return "samegame";
-    case ScoringRule::Collector: return "collector";
-    case ScoringRule::Remover: return "remover";
+    case ScoringRule::SameGame:
+        return "samegame";
+    case ScoringRule::Collector:
+        return "collector";
+    case ScoringRule::Remover:
+        return "remover";
     }
     return "";
 }

@@ -31,7 +31,8 @@ SolveResult Solver::Solve(const SolveRequest& request) {
                            std::chrono::duration<double>(std::max(0.0, request.seconds)));
     std::vector<std::thread> workers;
     for (int thread = 1; thread < threads; ++thread)
-        workers.emplace_back([this, &request, thread, deadline] { Work(request, thread, deadline); });
+        workers.emplace_back(
+            [this, &request, thread, deadline] { Work(request, thread, deadline); });
     // The caller's thread is the first worker, and it keeps the time.
     std::thread timer([this, deadline] {
         while (!stop.load() && Clock::now() < deadline)
@@ -41,16 +42,18 @@ SolveResult Solver::Solve(const SolveRequest& request) {
     Work(request, 0, deadline);
     stop.store(true);
     timer.join();
-    for (std::thread& worker : workers) worker.join();
+    for (std::thread& worker : workers)
+        worker.join();
 
     SolveResult result;
     std::lock_guard<std::mutex> guard(lock);
     result.expanded = expanded;
     result.beams = beams;
     result.widest = widest;
+    result.optimal = exhausted;
     if (haveBest) {
-        const auto replay = ReplayLine(request.board, best.moves, request.rule, request.firstMin,
-                                       request.firstMax);
+        const auto replay =
+            ReplayLine(request.board, best.moves, request.rule, request.firstMin, request.firstMax);
         if (replay && replay->score == best.score && replay->cleared == best.cleared) {
             result.line = best;
             result.found = true;
@@ -68,6 +71,7 @@ void Solver::Work(const SolveRequest& request, int thread, Clock::time_point dea
     settings.firstMax = request.firstMax;
     settings.seed = request.seed * 1000003u + static_cast<std::uint64_t>(thread) * 7919u;
     settings.noise = thread == 0 ? 0.0 : 0.1;
+
     const auto found = [this](const SolverLine& line) {
         std::lock_guard<std::mutex> guard(lock);
         if (haveBest && line.score <= best.score) return;
@@ -75,10 +79,15 @@ void Solver::Work(const SolveRequest& request, int thread, Clock::time_point dea
         haveBest = true;
         bestScore.store(line.score);
     };
-    const auto finished = [this](int width) {
+    // A beam that kept every position has found the best line there is: the search is over.
+    const auto finished = [this, &beam](int width) {
         std::lock_guard<std::mutex> guard(lock);
         ++beams;
         widest = std::max(widest, width);
+        if (beam.Exhaustive()) {
+            exhausted = true;
+            stop.store(true);
+        }
     };
     // A line at once, so that even a search cancelled straight away has one.
     found(beam.Greedy(root, settings));

@@ -25,15 +25,16 @@ struct SolveRequest {
 };
 
 struct SolveResult {
-    SolverLine line;        // replayed and scored by the board library; empty when none was legal
-    bool found = false;     // a line was found and its replay agreed with the search
+    SolverLine line;    // replayed and scored by the board library; empty when none was legal
+    bool found = false; // a line was found and its replay agreed with the search
     std::uint64_t expanded = 0; // positions expanded over every thread
     int beams = 0;              // beams run to their end
     int widest = 0;             // the widest beam that ended
+    bool optimal = false;       // a beam kept every position: no line scores more
 };
 
 class Solver {
-public:
+  public:
     // Searches until the budget is spent or Cancel is called. One Solver answers one search.
     SolveResult Solve(const SolveRequest& request);
 
@@ -44,8 +45,9 @@ public:
     // The score of the best line found so far, from any thread (INT32_MIN before the first).
     int BestScore() const { return bestScore.load(); }
 
-private:
-    void Work(const SolveRequest& request, int thread, std::chrono::steady_clock::time_point deadline);
+  private:
+    void Work(const SolveRequest& request, int thread,
+              std::chrono::steady_clock::time_point deadline);
 
     std::atomic<bool> stop{false};
     std::atomic<int> bestScore{INT32_MIN};
@@ -55,4 +57,5 @@ private:
     std::uint64_t expanded = 0;
     int beams = 0;
     int widest = 0;
+    bool exhausted = false;
 };
