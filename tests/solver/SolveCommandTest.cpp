@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -55,29 +54,40 @@ TEST(SolveCommand, PrintsEachBoardsLineAndTheTotal) {
             RunCommand({"--scoring", scoring.scoring, "--seconds", "0.05", "--threads", "2", file});
         ASSERT_EQ(outcome.code, 0) << outcome.err;
         EXPECT_EQ(outcome.err, "");
-        const std::regex boardLine(
-            R"(board (\d+): score (-?\d+), (cleared|not cleared), (\d+) moves:((?: \d+,\d+)*))");
         std::istringstream lines(outcome.out);
         std::string line;
         long long total = 0;
         int cleared = 0;
         for (int index = 0; index < 2; ++index) {
             ASSERT_TRUE(std::getline(lines, line));
-            std::smatch match;
-            ASSERT_TRUE(std::regex_match(line, match, boardLine)) << line;
-            EXPECT_EQ(std::stoi(match[1]), index + 1);
+            // board N: score S, cleared|not cleared, M moves: c,r c,r ...
+            const std::string head = "board " + std::to_string(index + 1) + ": score ";
+            ASSERT_EQ(line.rfind(head, 0), 0u) << line;
+            std::istringstream fields(line.substr(head.size()));
+            int score = 0;
+            std::string state;
+            std::size_t count = 0;
+            std::string word;
+            ASSERT_TRUE(fields >> score) << line;
+            ASSERT_EQ(fields.get(), ',');
+            std::getline(fields, state, ',');
+            ASSERT_TRUE(state == " cleared" || state == " not cleared") << line;
+            ASSERT_TRUE(fields >> count >> word) << line;
+            ASSERT_EQ(word, "moves:");
             std::vector<LineMove> moves;
-            std::istringstream squares(match[5].str());
             int column = 0;
             int row = 0;
             char comma = 0;
-            while (squares >> column >> comma >> row)
+            while (fields >> column >> comma >> row) {
+                ASSERT_EQ(comma, ',');
                 moves.push_back({static_cast<std::int8_t>(column), static_cast<std::int8_t>(row)});
-            EXPECT_EQ(moves.size(), std::stoul(match[4]));
+            }
+            EXPECT_TRUE(fields.eof()) << line;
+            EXPECT_EQ(moves.size(), count);
             const auto replay = ReplayLine(boards[index], moves, scoring.rule);
             ASSERT_TRUE(replay.has_value()) << line;
-            EXPECT_EQ(replay->score, std::stoi(match[2]));
-            EXPECT_EQ(replay->cleared, match[3] == "cleared");
+            EXPECT_EQ(replay->score, score);
+            EXPECT_EQ(replay->cleared, state == " cleared");
             total += replay->score;
             cleared += replay->cleared ? 1 : 0;
         }

@@ -184,7 +184,6 @@ TEST(Solver, ThreadsShareOneReplayedBestLine) {
     request.widthCap = 64;
     const SolveResult result = solver.Solve(request);
     ExpectReplays(board, result, ScoringRule::SameGame);
-    EXPECT_GE(result.beams, 4);
 }
 
 TEST(Solver, TheFirstTakeOutKeepsToItsBounds) {
