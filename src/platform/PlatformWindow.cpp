@@ -1077,6 +1077,29 @@ void PlatformWindow::Activate(uint32_t window) {
     });
 }
 
+void PlatformWindow::BringToFront() {
+    PlatformLoop::RunOnUi([] {
+        uint32_t newest = 0;
+        uint64_t newestOrder = 0;
+        std::vector<SDL_Window*> all;
+        {
+            std::lock_guard guard(Table().mutex);
+            for (const auto& [id, record] : Table().records) {
+                all.push_back(record.sdl);
+                if (record.enabled && record.order >= newestOrder) {
+                    newest = id;
+                    newestOrder = record.order;
+                }
+            }
+        }
+        for (SDL_Window* sdl : all) {
+            if (sdl != nullptr && (SDL_GetWindowFlags(sdl) & SDL_WINDOW_MINIMIZED) != 0)
+                SDL_RestoreWindow(sdl);
+        }
+        if (newest != 0) Activate(newest);
+    });
+}
+
 // The capture is kept by this layer alone: pointer events go to the holder wherever the pointer
 // is. The system's implicit grab while a button is held brings the events from outside the
 // window; an explicit pointer grab is not taken, as it would freeze the global pointer position.

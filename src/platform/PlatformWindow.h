@@ -87,6 +87,10 @@ class PlatformWindow {
     static bool IsEnabled(uint32_t window);
     // Raises the window and gives it the input focus.
     static void Activate(uint32_t window);
+    // Restores the program's minimised windows and activates the newest enabled one (the dialog
+    // that blocks the others, else the main window): what a second start asks for. Safe from any
+    // thread.
+    static void BringToFront();
 
     static void SetCapture(uint32_t window);
     // Releases the capture if `window` holds it; the window then gets PlatformCaptureChanged.

@@ -1,12 +1,15 @@
 // The program's entry point: reads the command line, chooses where the game's files are, refuses
-// to start without a display, lets only one copy run, chooses the window scale, then hands over
-// to the window sequence. Touches the platform's folders, display, scale and single-copy checks.
+// to start without a display, lets only one copy run (a second start brings the first one's window
+// to the front), chooses the window scale, then hands over to the window sequence. Touches the
+// platform's folders, display, scale, windows and single-copy checks.
 #include "CommandLine.h"
 #include "PlatformFolders.h"
 #include "PlatformInstance.h"
+#include "PlatformRaiseChannel.h"
 #include "PlatformScale.h"
 #include "PlatformShell.h"
 #include "PlatformSignals.h"
+#include "PlatformWindow.h"
 #include "WindowSequence.h"
 
 #include <cstdio>
@@ -28,8 +31,19 @@ int main(int argc, char** argv) {
                    stderr);
         return 1;
     }
-    // Another running copy: end quietly, as when the system window cannot be made.
-    if (!PlatformInstance::IsOnlyInstance()) return ExitCreateFailed;
+    // Another running copy: its window comes to the front instead, and this copy says so and ends
+    // as when the system window cannot be made.
+    if (!PlatformInstance::IsOnlyInstance()) {
+        const bool raised = PlatformRaiseChannel::Ask(PlatformRaiseChannel::DefaultPath());
+        std::fputs(raised ? "morvane: the game is already running; its window is brought to the "
+                            "front\n"
+                          : "morvane: the game is already running\n",
+                   stderr);
+        return ExitCreateFailed;
+    }
+    // Later starts ask this copy, through a socket beside the lock, to show its window.
+    static PlatformRaiseChannel raiseChannel(PlatformRaiseChannel::DefaultPath());
+    raiseChannel.Listen([] { PlatformWindow::BringToFront(); });
     // Every window is enlarged by the same whole number, chosen before the first one is made.
     std::string warning;
     const int usableHeight = line.scale != 0 ? 0 : PlatformScale::UsableDisplayHeight();

@@ -75,11 +75,13 @@ step "the game starts on display $DISPLAY"
 start_game "$scratch/data"
 skip_intro
 
-step "a second copy is turned away with code 2"
-(cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 10 "$game" >"$scratch/second.out" 2>&1)
+step "a second copy is turned away with code 2 and one line"
+(cd "$scratch/data" && env -u SDL_VIDEODRIVER timeout 10 "$game" >"$scratch/second.out" 2>"$scratch/second.err")
 code=$?
 [ "$code" -eq 2 ] || fail "second copy: exit code $code, expected 2"
-[ ! -s "$scratch/second.out" ] || fail "second copy said something: $(cat "$scratch/second.out")"
+[ ! -s "$scratch/second.out" ] || fail "second copy wrote to standard output: $(cat "$scratch/second.out")"
+[ "$(cat "$scratch/second.err")" = "morvane: the game is already running; its window is brought to the front" ] ||
+  fail "second copy said: $(cat "$scratch/second.err")"
 find_windows game | wc -l | grep -qx 1 || fail "a second game window appeared"
 
 step "clicking board squares"
