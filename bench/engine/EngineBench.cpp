@@ -154,7 +154,9 @@ void BM_PresentPixelConversionScaled(benchmark::State& state) {
 }
 BENCHMARK(BM_PresentPixelConversionScaled)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// Every bitmap moves by one pixel each frame, so each reports an erase and a draw.
+// Every bitmap moves by one pixel each frame, so each reports an erase and a draw; with the
+// argument 1, a ring like the keyboard cursor's stands one depth above them, drawn again over the
+// squares that change under it.
 void BM_RenderChangedBitmaps(benchmark::State& state) {
     OWindow* w = GameSizedWindow();
     if (w == nullptr) {
@@ -172,6 +174,13 @@ void BM_RenderChangedBitmaps(benchmark::State& state) {
         w->AddGraph(square);
         squares.push_back(square);
     }
+    if (state.range(0) != 0) {
+        auto* ring = new OBitmap;
+        ring->CreateBlank(32, 32);
+        ring->SetVisible(true);
+        ring->MoveTo(20 + 7 * 32, 20 + 7 * 32, 1);
+        w->AddGraph(ring);
+    }
     w->Render();
     int step = 1;
     for (auto _ : state) {
@@ -182,7 +191,7 @@ void BM_RenderChangedBitmaps(benchmark::State& state) {
     }
     EndWindow(w);
 }
-BENCHMARK(BM_RenderChangedBitmaps)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderChangedBitmaps)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A frame in which nothing reported a change.
 void BM_RenderIdleFrame(benchmark::State& state) {

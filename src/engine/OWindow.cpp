@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <thread>
 #include <unordered_map>
@@ -515,10 +516,14 @@ void OWindow::RemoveGraph(OGraph* graph) {
     }
     // The removed graph is never drawn again, but the areas it reported this frame still have to
     // be painted without it: a clip that is released hides its shown frame first, and that
-    // frame's erase must survive the frame's own removal a moment later.
+    // frame's erase must survive the frame's own removal a moment later. The area keeps the
+    // graph's depth, so that what lies above or below it there is drawn again.
     std::erase_if(changes, [this, graph](const OGraphNotify& change) {
         if (change.graph != graph) return false;
-        if (!closing) QueueClear(change.rect);
+        if (!closing && !change.rect.IsEmpty()) {
+            QueueClear(change.rect);
+            removedAreas.push_back({nullptr, change.rect, change.z, InvalidateErase});
+        }
         return true;
     });
 }
@@ -559,12 +564,12 @@ void OWindow::Render() {
         QueueClear(change.rect);
     for (tagRECT& rect : clearRects)
         ClearRect(rect);
-    for (const OGraphNotify& change : merged) {
-        if (change.mode != InvalidateDraw || !IsLive(change.graph)) continue;
-        tagRECT area = change.rect;
-        change.graph->Draw(&area);
+    for (const OGraphNotify& piece : DrawOrder(merged)) {
+        tagRECT area = piece.rect;
+        piece.graph->Draw(&area);
     }
     clearRects.clear();
+    removedAreas.clear();
 
     // A frame that changed no pixel has nothing new to show.
     if (!bufferChanged) return;
@@ -575,6 +580,96 @@ void OWindow::Render() {
     } else if (!needsPresent.exchange(true)) {
         PlatformWindow::RequestPresent(systemWindow);
     }
+}
+
+namespace {
+
+tagRECT Intersection(const tagRECT& a, const tagRECT& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+// The parts of a outside b, as up to four rectangles that do not overlap.
+void AppendDifference(const tagRECT& a, const tagRECT& b, std::vector<tagRECT>& out) {
+    if (Intersection(a, b).IsEmpty()) {
+        out.push_back(a);
+        return;
+    }
+    const int32_t top = std::max(a.top, b.top), bottom = std::min(a.bottom, b.bottom);
+    const tagRECT parts[] = {{a.left, a.top, a.right, b.top},
+                             {a.left, b.bottom, a.right, a.bottom},
+                             {a.left, top, b.left, bottom},
+                             {b.right, top, a.right, bottom}};
+    for (const tagRECT& part : parts)
+        if (!part.IsEmpty()) out.push_back(part);
+}
+
+} // namespace
+
+std::vector<OGraphNotify> OWindow::DrawOrder(const std::vector<OGraphNotify>& merged) const {
+    std::vector<OGraphNotify> pieces;
+    for (const OGraphNotify& change : merged)
+        if (change.mode == InvalidateDraw && IsLive(change.graph)) pieces.push_back(change);
+
+    // Drawables at one depth keep to their own reports: one lying under an erased area of its own
+    // depth stays erased until it reports. A drawable at another depth than an erased area is
+    // drawn again where it overlaps that area, above or below what reported there.
+    std::vector<std::pair<int32_t, std::vector<OGraph*>>> layers;
+    for (const std::vector<OGraph*>* list : {&graphs, &controls}) {
+        for (OGraph* graph : *list) {
+            if (!IsLive(graph) || !graph->visible) continue;
+            auto layer = std::find_if(layers.begin(), layers.end(), [graph](const auto& entry) {
+                return entry.first == graph->winZ;
+            });
+            if (layer == layers.end()) {
+                layers.push_back({graph->winZ, {}});
+                layer = std::prev(layers.end());
+            }
+            layer->second.push_back(graph);
+        }
+    }
+    std::vector<const OGraphNotify*> erased;
+    for (const std::vector<OGraphNotify>* list : {&merged, &removedAreas})
+        for (const OGraphNotify& change : *list)
+            erased.push_back(&change);
+    const bool oneDepth =
+        layers.size() <= 1 &&
+        std::all_of(erased.begin(), erased.end(), [&layers](const OGraphNotify* change) {
+            return layers.empty() || change->z == layers.front().first;
+        });
+    if (!oneDepth) {
+        // What each drawable is drawn in already, so that no pixel is drawn twice: a blended
+        // drawable drawn twice would blend with itself.
+        std::unordered_map<const OGraph*, std::vector<tagRECT>> covered;
+        for (const OGraphNotify& piece : pieces)
+            covered[piece.graph].push_back(piece.rect);
+        for (const OGraphNotify* change : erased) {
+            for (const auto& [z, members] : layers) {
+                if (z == change->z) continue;
+                for (OGraph* graph : members) {
+                    if (graph == change->graph) continue;
+                    const tagRECT overlap = Intersection(graph->OwnRect(), change->rect);
+                    if (overlap.IsEmpty()) continue;
+                    std::vector<tagRECT>& done = covered[graph];
+                    std::vector<tagRECT> left = {overlap};
+                    for (const tagRECT& drawn : done) {
+                        std::vector<tagRECT> rest;
+                        for (const tagRECT& part : left)
+                            AppendDifference(part, drawn, rest);
+                        left = std::move(rest);
+                    }
+                    for (const tagRECT& part : left) {
+                        pieces.push_back({graph, part, z, InvalidateDraw});
+                        done.push_back(part);
+                    }
+                }
+            }
+        }
+    }
+    // Lower depths first; within one depth, in the order of the reports.
+    std::stable_sort(pieces.begin(), pieces.end(),
+                     [](const OGraphNotify& a, const OGraphNotify& b) { return a.z < b.z; });
+    return pieces;
 }
 
 void OWindow::QueueClear(const tagRECT& rect) {

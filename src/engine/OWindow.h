@@ -91,6 +91,8 @@ class OWindow : public OGraphHost {
     // Drawables and the change merge.
     void AddGraph(OGraph* graph);
     void RemoveGraph(OGraph* graph) override;
+    // Merges the frame's reports, erases their areas and draws in ascending depth (winZ): the
+    // reporting drawables, and each drawable of another depth where it overlaps an erased area.
     void Render() override;
     void QueueClear(const tagRECT& rect);
     // Erases one rectangle of the back buffer to the background now; clamps rect in place.
@@ -196,6 +198,9 @@ class OWindow : public OGraphHost {
     std::vector<OGraph*> FocusOrder() const;
     void MoveFocus(int step);
     static void FrameThread(OWindow* w);
+    // The drawing of one frame for its merged reports: each piece a drawable and the area to draw
+    // it in, lowest depth first.
+    std::vector<OGraphNotify> DrawOrder(const std::vector<OGraphNotify>& merged) const;
     void StartFrameThread();
     void BuildBackBuffer(uint32_t colour);
     void ApplyPlacement();
@@ -215,6 +220,8 @@ class OWindow : public OGraphHost {
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool threadStarted = false;
+    // The areas that drawables removed this frame had reported, with their depth; erased by Render.
+    std::vector<OGraphNotify> removedAreas;
     // Set by Render on any thread, cleared by the UI thread when it presents.
     std::atomic<bool> needsPresent{false};
     // Set whenever pixels of the back buffer change; a frame that changed nothing presents nothing.

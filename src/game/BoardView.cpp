@@ -17,6 +17,7 @@ constexpr int framesPerColour = 2;
 constexpr int skinFrames = framesPerColour * colourCount;
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
+constexpr int32_t ringDepth = 1;
 
 } // namespace
 
@@ -108,12 +109,15 @@ void BoardView::BuildCursorRing() {
     // Black (0) is the clear middle; the ring's dark lines are 0x010101.
     cursorRing->colourKey = 0;
     cursorRing->SetVisible(false);
+    // One depth above the squares: the window draws it over whatever changes under it, and the
+    // squares again where it appears or leaves.
+    cursorRing->MoveTo(0, 0, ringDepth);
     window.AddGraph(cursorRing);
 }
 
 void BoardView::ShowCursorRing(int column, int row, bool shown) {
     if (!IsLive(cursorRing)) return;
-    if (shown) cursorRing->MoveTo(column * CellSize, row * CellSize, 0);
+    if (shown) cursorRing->MoveTo(column * CellSize, row * CellSize, ringDepth);
     cursorRing->SetVisible(shown);
 }
 

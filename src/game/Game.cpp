@@ -4,10 +4,6 @@
 #include "Game.h"
 
 #include "DurableFile.h"
-#include "OBitmap.h"
-#include "OButton.h"
-#include "OClip.h"
-#include "OText.h"
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
@@ -63,43 +59,6 @@ bool OMorvaneWindow::Open() {
     NewGame();
     view.BuildCursorRing();
     return OWindow::Open();
-}
-
-void OMorvaneWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
-    std::lock_guard guard(lock);
-    OWindow::GraphChanged(graph, mode, rect);
-    OBitmap* cursorRing = view.CursorRing();
-    if (!IsLive(cursorRing) || changes.empty() || changes.back().graph != graph) return;
-    const tagRECT changed = changes.back().rect;
-    const auto ringFirst = [this, cursorRing] {
-        // A frame draws its reports in the order of each drawable's first one: the ring's reports
-        // go last, so the ring is drawn over the squares.
-        std::stable_partition(
-            changes.begin(), changes.end(),
-            [cursorRing](const OGraphNotify& change) { return change.graph != cursorRing; });
-    };
-    if (graph == cursorRing) {
-        // Where the ring appears or leaves, the area is erased: the squares there are drawn
-        // again (through the base, so that their reports come back here no more), under it.
-        const int left = std::max(FloorDiv(changed.left, cellSize), 0);
-        const int right = std::min(FloorDiv(changed.right - 1, cellSize), boardColumns - 1);
-        const int top = std::max(FloorDiv(changed.top, cellSize), 0);
-        const int bottom = std::min(FloorDiv(changed.bottom - 1, cellSize), boardRows - 1);
-        for (int row = top; row <= bottom; ++row)
-            for (int column = left; column <= right; ++column)
-                if (OClip* sprite = view.Sprite(row * boardColumns + column); IsLive(sprite))
-                    OWindow::GraphChanged(sprite, InvalidateDraw, nullptr);
-        ringFirst();
-        return;
-    }
-    if (!cursorRing->visible) return;
-    const int32_t ringLeft = cursorRing->winX, ringTop = cursorRing->winY;
-    if (changed.right <= ringLeft || changed.left >= ringLeft + cursorRing->width ||
-        changed.bottom <= ringTop || changed.top >= ringTop + cursorRing->height)
-        return;
-    // Something under the ring changed: the ring is drawn again, after it.
-    OWindow::GraphChanged(cursorRing, InvalidateDraw, nullptr);
-    ringFirst();
 }
 
 bool OMorvaneWindow::Close() {

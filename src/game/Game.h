@@ -28,8 +28,6 @@ class OMorvaneWindow : public OWindow {
     // Keys and mouse buttons alike: the engine delivers a press as the button's code.
     void KeyDown(int code, int x, int y) override;
     void Notify(OGraph* sender, int code) override;
-    // Keeps the board cursor's ring drawn above whatever changes under it.
-    void GraphChanged(OGraph* graph, int mode, const tagRECT* rect) override;
     // A close from the desktop asks the quit question, as the panel's close button does; once the
     // game is finished the close goes through.
     void QueryClose(bool& allow) override;

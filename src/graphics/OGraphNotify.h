@@ -16,6 +16,6 @@ constexpr int InvalidateErase = 1;
 struct OGraphNotify {
     OGraph* graph = nullptr; // null marks a record already consumed by the merge
     tagRECT rect;
-    int32_t z = 0; // the drawable's winZ when reported; stored only
+    int32_t z = 0; // the drawable's winZ when reported; a frame draws lower depths first
     int mode = InvalidateDraw;
 };

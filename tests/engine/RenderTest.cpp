@@ -334,4 +334,73 @@ TEST_F(RenderTest, RandomReportsMergeLikeTheScan) {
     }
 }
 
+// A drawable one depth above another stays on top whatever changes under it, and the one below is
+// drawn again where the upper one leaves; no pixel is drawn twice in a frame.
+TEST_F(RenderTest, ADrawableAboveAnotherStaysOnTopAndUncoversIt) {
+    const uint32_t red = 0xff0000, blue = 0x0000ff;
+    struct Case {
+        const char* name;
+        void (*act)(OWindow* w, SolidGraph* low, SolidGraph* high);
+        uint32_t overlap, lowOnly, highOnly; // colours at (7, 5), (2, 5) and (12, 5) afterwards
+    };
+    const Case cases[] = {
+        {"the lower one changes under it",
+         [](OWindow*, SolidGraph* low, SolidGraph*) {
+             low->SetVisible(false);
+             low->SetVisible(true);
+         },
+         blue, red, blue},
+        {"both report, the upper one first",
+         [](OWindow*, SolidGraph* low, SolidGraph* high) {
+             high->SetVisible(false);
+             high->SetVisible(true);
+             low->SetVisible(false);
+             low->SetVisible(true);
+         },
+         blue, red, blue},
+        {"the upper one moves away",
+         [](OWindow*, SolidGraph*, SolidGraph* high) { high->MoveTo(40, 0, 1); }, red, red,
+         lavender},
+        {"the upper one is hidden",
+         [](OWindow*, SolidGraph*, SolidGraph* high) { high->SetVisible(false); }, red, red,
+         lavender},
+        {"the lower one is hidden and removed",
+         [](OWindow* w, SolidGraph* low, SolidGraph*) {
+             low->SetVisible(false);
+             w->RemoveGraph(low);
+         },
+         blue, lavender, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OWindow* w = Make();
+        std::vector<std::pair<SolidGraph*, tagRECT>> drawLog;
+        auto* low = new SolidGraph(10, 10, red);
+        auto* high = new SolidGraph(10, 10, blue);
+        high->MoveTo(5, 0, 1);
+        w->AddGraph(high);
+        w->AddGraph(low);
+        w->Render();
+        ASSERT_EQ(w->PixelAt(7, 5), blue) << "drawn by depth, not in the order added";
+        low->drawLog = high->drawLog = &drawLog;
+
+        c.act(w, low, high);
+        w->Render();
+        EXPECT_EQ(w->PixelAt(7, 5), c.overlap);
+        EXPECT_EQ(w->PixelAt(2, 5), c.lowOnly);
+        EXPECT_EQ(w->PixelAt(12, 5), c.highOnly);
+        for (size_t i = 0; i < drawLog.size(); ++i)
+            for (size_t j = i + 1; j < drawLog.size(); ++j)
+                if (drawLog[i].first == drawLog[j].first) {
+                    const tagRECT& a = drawLog[i].second;
+                    const tagRECT& b = drawLog[j].second;
+                    EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.bottom <= b.top ||
+                                b.bottom <= a.top)
+                        << "a drawable drawn twice over the same pixels";
+                }
+        if (IsLive(low) && low->window == nullptr) Release(low);
+        EndWindow(w);
+    }
+}
+
 } // namespace

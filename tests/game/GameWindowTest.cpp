@@ -876,6 +876,46 @@ TEST_F(GameWindowTest, CursorLightsTheBlockUnderItAsThePointerDoes) {
     EXPECT_EQ(game->CursorRow(), 14);
 }
 
+// The ring stays drawn on top of its cell while the block under it fades, the square above falls
+// into the cell, and when the ring moves on, the square it leaves shows whole again.
+TEST_F(GameWindowTest, TheCursorRingStaysOnTopWhileTheSquaresUnderItChange) {
+    OpenGame();
+    UseBoard({"2", "1", "133"});
+    const auto expectRing = [this](int row, int column, const std::string& when) {
+        const int x = column * 32, y = row * 32;
+        const struct {
+            int dx, dy;
+            uint32_t colour;
+        } lines[] = {{0, 16, 0x010101u},  {3, 16, 0xffffffu}, {5, 16, 0x010101u},
+                     {31, 16, 0x010101u}, {16, 1, 0x010101u}, {16, 3, 0xffffffu},
+                     {16, 30, 0x010101u}, {28, 16, 0xffffffu}};
+        for (const auto& line : lines)
+            EXPECT_EQ(game->PixelAt(x + line.dx, y + line.dy), line.colour)
+                << when << " at " << line.dx << "," << line.dy;
+    };
+    CursorTo(14, 0);
+    PressKey(game, KeySpace);
+    ASSERT_EQ(game->Phase(), GamePhase::Fade);
+    expectRing(14, 0, "with the key");
+    for (int frame = 1; game->Animating(); ++frame) {
+        ASSERT_LT(frame, 50);
+        Frame();
+        expectRing(14, 0, "frame " + std::to_string(frame));
+    }
+    // Frames for the fallen square to show its chosen frame; its colour shows through the middle.
+    Frame();
+    Frame();
+    expectRing(14, 0, "settled");
+    const uint32_t colour2 = 0x100000 + 2 * 0x081008;
+    EXPECT_EQ(game->PixelAt(16, 14 * 32 + 16), colour2);
+    // Moving on, the ring leaves the square whole and stands on the cell beside it.
+    PressKey(game, KeyArrowRight);
+    Frame();
+    expectRing(14, 1, "moved");
+    for (int x : {0, 3, 5, 16, 31})
+        EXPECT_EQ(game->PixelAt(x, 14 * 32 + 16), colour2) << x;
+}
+
 TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
     for (int key : {KeySpace, KeyEnter}) {
         SCOPED_TRACE(key);
