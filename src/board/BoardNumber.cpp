@@ -30,6 +30,13 @@ std::int64_t DaysFromCivil(int year, int month, int day) {
 
 namespace {
 
+// Floor division: a moment before 1970 belongs to the day that began before it.
+std::int64_t DayOf(std::int64_t secondsSinceEpoch) {
+    std::int64_t days = secondsSinceEpoch / 86400;
+    if (secondsSinceEpoch % 86400 < 0) --days;
+    return days;
+}
+
 std::uint32_t DailyNumberOfDay(std::int64_t days) {
     const std::uint64_t mixed = MixBits(static_cast<std::uint64_t>(days) ^ dailyBoardSalt);
     return static_cast<std::uint32_t>(mixed % boardNumberLimit);
@@ -42,10 +49,23 @@ std::uint32_t DailyBoardNumber(int year, int month, int day) {
 }
 
 std::uint32_t DailyBoardNumberAt(std::int64_t secondsSinceEpoch) {
-    // Floor division: a moment before 1970 belongs to the day that began before it.
-    std::int64_t days = secondsSinceEpoch / 86400;
-    if (secondsSinceEpoch % 86400 < 0) --days;
-    return DailyNumberOfDay(days);
+    return DailyNumberOfDay(DayOf(secondsSinceEpoch));
+}
+
+CivilDate UtcDateAt(std::int64_t secondsSinceEpoch) {
+    // Howard Hinnant's civil_from_days, the inverse of DaysFromCivil.
+    const std::int64_t z = DayOf(secondsSinceEpoch) + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const std::int64_t dayOfEra = z - era * 146097;
+    const std::int64_t yearOfEra =
+        (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shifted = (5 * dayOfYear + 2) / 153;
+    CivilDate date;
+    date.day = static_cast<int>(dayOfYear - (153 * shifted + 2) / 5 + 1);
+    date.month = static_cast<int>(shifted < 10 ? shifted + 3 : shifted - 9);
+    date.year = static_cast<int>(yearOfEra + era * 400 + (date.month <= 2 ? 1 : 0));
+    return date;
 }
 
 std::string BoardNumberText(std::uint32_t number) {

@@ -22,6 +22,15 @@ void FillNumberedBoard(std::uint32_t number, Board& board,
 // Days from 1970-01-01 to the given date of the proleptic Gregorian calendar (negative before).
 std::int64_t DaysFromCivil(int year, int month, int day);
 
+// A date of the proleptic Gregorian calendar.
+struct CivilDate {
+    int year = 1970;
+    int month = 1; // 1 ... 12
+    int day = 1;   // 1 ... 31
+};
+// The UTC date of a moment, in seconds since 1970-01-01 00:00 UTC (negative before).
+CivilDate UtcDateAt(std::int64_t secondsSinceEpoch);
+
 // The board of the day of a UTC date: the 64-bit mix of (days since 1970-01-01 XOR
 // dailyBoardSalt), modulo boardNumberLimit. The same for every player, whatever their time zone.
 constexpr std::uint64_t dailyBoardSalt = 0x4d6f7276616e65; // "Morvane"

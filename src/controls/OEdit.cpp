@@ -259,6 +259,7 @@ void OEdit::KeyDown(int code, int px, int py) {
 void OEdit::KeyChar(int ch) {
     const auto byte = static_cast<unsigned char>(ch);
     if (byte < 32 || !IsLive(text)) return;
+    if (digitsOnly && (byte < '0' || byte > '9')) return;
     DeleteSelection();
     const int32_t before = text->Length();
     if (maxLength > 0 && before >= maxLength) return;

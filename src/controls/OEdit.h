@@ -66,6 +66,8 @@ class OEdit : public OControl {
     int32_t anchorPos = 0;
     // The most characters (bytes) the text may hold; 0: no bound.
     int32_t maxLength = 0;
+    // Takes the digits 0-9 only, for a number field.
+    bool digitsOnly = false;
     OText* text = nullptr;
 
   private:

@@ -3,13 +3,16 @@
 // graphics, controls, screens, settings and platform sound, shell and clock.
 #include "Game.h"
 
+#include "BoardNumber.h"
 #include "DurableFile.h"
+#include "GameLine.h"
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformShell.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "Wndboards.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndnewgame.h"
@@ -18,6 +21,7 @@
 #include "Wndscores.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -53,7 +57,8 @@ bool OMorvaneWindow::Open() {
     dragRect = {500, 0, clientWidth, clientHeight};
 
     state.colourCounts.fill(0);
-    SeedRandom(static_cast<uint32_t>(PlatformClock::Milliseconds()));
+    // Boards come from their numbers; the process-wide source only fills sealed files' padding.
+    SeedRandom(FreshBoardNumber());
     fps = 12;
 
     NewGame();
@@ -91,11 +96,16 @@ void OMorvaneWindow::RefreshSprites() {
 }
 
 void OMorvaneWindow::NewGame() {
+    NewGame(FreshBoardNumber());
+}
+
+void OMorvaneWindow::NewGame(std::uint32_t board) {
     std::lock_guard guard(lock);
     state.gameType = gameType;
     view.Stop();
     litBlock.clear();
-    ::NewGame(state);
+    ::NewGame(state, board);
+    panel.ShowBoard(state.boardNumber, state.boardNumber == DailyBoard());
     // Without the chosen skin the new board still shows, drawn with the skin already loaded.
     if (!RebuildBoardSprites()) RefreshSprites();
     ForgetHover();
@@ -206,6 +216,46 @@ void OMorvaneWindow::AskForNewGame(bool nextType) {
     });
 }
 
+void OMorvaneWindow::AskForBoard(std::uint32_t board) {
+    std::lock_guard guard(lock);
+    if (!GameInProgress()) {
+        NewGame(board);
+        return;
+    }
+    OpenChild<OWndNewGame>(300, 200, [this, board](OWndNewGame& question) {
+        question.onYes = [this, board] { PostTask([this, board] { NewGame(board); }); };
+    });
+}
+
+std::uint32_t OMorvaneWindow::DailyBoard() const {
+    const std::int64_t now =
+        clockSeconds ? clockSeconds() : static_cast<std::int64_t>(std::time(nullptr));
+    return DailyBoardNumberAt(now);
+}
+
+void OMorvaneWindow::OpenBoardsWindow(bool numberFirst) {
+    const std::int64_t now =
+        clockSeconds ? clockSeconds() : static_cast<std::int64_t>(std::time(nullptr));
+    const CivilDate today = UtcDateAt(now);
+    const std::uint32_t current = state.boardNumber;
+    OpenChild<OWndBoards>(OWndBoards::OuterWidth, OWndBoards::OuterHeight,
+                          [this, current, numberFirst, today](OWndBoards& boards) {
+                              boards.currentBoard = current;
+                              boards.dailyBoard =
+                                  DailyBoardNumber(today.year, today.month, today.day);
+                              boards.dailyYear = today.year;
+                              boards.dailyMonth = today.month;
+                              boards.dailyDay = today.day;
+                              boards.numberFirst = numberFirst;
+                              // The choice runs under the boards window's lock; the game's question
+                              // or the new game come under this window's own lock once that one is
+                              // released.
+                              boards.onPlay = [this](std::uint32_t board) {
+                                  PostTask([this, board] { AskForBoard(board); });
+                              };
+                          });
+}
+
 void OMorvaneWindow::UndoMove() {
     if (gameType == gameTurnPlay || !Undo(state)) return;
     RestoreBoard(state.live);
@@ -266,6 +316,15 @@ bool OMorvaneWindow::ShortcutKey(int code) {
     switch (code) {
     case 'N':
         AskForNewGame(false);
+        return true;
+    case 'R':
+        AskForBoard(state.boardNumber);
+        return true;
+    case 'D':
+        AskForBoard(DailyBoard());
+        return true;
+    case 'B':
+        OpenBoardsWindow(true);
         return true;
     case KeyF1:
         OpenHelpWindow();
@@ -345,6 +404,10 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
         if (arrow && (KeyModifiers() & (ModifierControl | ModifierAlt)) == 0)
             MoveCursor(code == KeyArrowLeft ? -1 : (code == KeyArrowRight ? 1 : 0),
                        code == KeyArrowUp ? -1 : (code == KeyArrowDown ? 1 : 0));
+        return;
+    }
+    if (code == ButtonLeft && panel.BoardLabelHit(x, y)) {
+        OpenBoardsWindow(false);
         return;
     }
     if (code == ButtonLeft) {
@@ -453,10 +516,15 @@ void OMorvaneWindow::OpenResultWindow() {
     const int32_t score = state.playerScore;
     const int32_t computer = state.computerScore;
     const int32_t type = gameType;
-    OpenChild<OWndResult>(400, 300, [score, computer, type](OWndResult& result) {
+    GameLine line;
+    line.gameType = type;
+    line.board = state.boardNumber;
+    line.moves = PlayedLine(state);
+    OpenChild<OWndResult>(400, 300, [score, computer, type, &line](OWndResult& result) {
         result.score = score;
         result.gameType = type;
         result.computerScore = computer;
+        result.gameLine = line;
     });
 }
 

@@ -36,8 +36,9 @@ class OMorvaneWindow : public OWindow {
     // live board. A skin that fails to load or does not have 10 frames sets createFailed to 2,
     // keeps the skin already loaded and leaves the old sprites; it then returns false.
     bool RebuildBoardSprites();
-    // Play flow.
+    // Play flow: a new game on a fresh board number (FreshBoardNumber), or on the given board.
     void NewGame();
+    void NewGame(std::uint32_t board);
     // Shows the scores, the colour counts and the status line of the live position; returns the
     // number of legal blocks.
     int UpdateStatus();
@@ -52,6 +53,14 @@ class OMorvaneWindow : public OWindow {
     // "New" and the game-type button: a game in progress is given up only after "Yes" to the
     // question "Start a new game?"; nextType also moves on to the next game type.
     void AskForNewGame(bool nextType);
+    // The same question, then a game on the given board: R (this board again), D (the board of the
+    // day) and the boards window's choices.
+    void AskForBoard(std::uint32_t board);
+    // The boards window: this board again, the board of the day, or a board by its number (B, and a
+    // click on the panel's board label); numberFirst gives the number field the focus.
+    void OpenBoardsWindow(bool numberFirst);
+    // The board of the day of the UTC date now (clockSeconds).
+    std::uint32_t DailyBoard() const;
     // A move made and the game not over: what a new game would throw away.
     bool GameInProgress() const;
     // The computer's blinking block is taken out at once.
@@ -95,6 +104,9 @@ class OMorvaneWindow : public OWindow {
     // Reads the pointer's client position for the re-hover after a move, undo and redo; the
     // window's CursorPos when empty, replaceable so that tests can rest a pointer anywhere.
     std::function<void(int&, int&)> pointerReader;
+    // The wall clock in seconds since 1970 (UTC) for the board of the day; std::time when empty,
+    // replaceable so that tests can choose the day.
+    std::function<std::int64_t()> clockSeconds;
 
   protected:
     ~OMorvaneWindow() override = default;

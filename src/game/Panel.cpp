@@ -6,6 +6,7 @@
 #include "OClip.h"
 #include "OText.h"
 #include "OWindow.h"
+#include "BoardNumber.h"
 #include "Rules.h"
 
 #include <string>
@@ -123,6 +124,9 @@ void Panel::Build(OWindow& host) {
     colourCountButtons = MakeRow(host, squares->y + squares->height + 2, 16, 0, "", true);
 
     statusLine = MakeLabel(host, "", statusHeight, 495, squares->y + 60, orange, 800);
+    // The board's number, between the status line and the bar below it.
+    labels[Index(PanelLabel::Board)] =
+        MakeLabel(host, "", 16, 495, statusLine->y + statusLine->height + 1, orange);
     PlaceBar(host, statusLine->y + statusLine->height + 20);
     game = MakeLabel(host, "Current Game:", 24, 500, statusLine->y + statusLine->height + 40);
 
@@ -172,6 +176,18 @@ void Panel::ShowStatus(const char* text) {
         statusLine->SetText(text);
         if (statusLine->width <= room) return;
     }
+}
+
+void Panel::ShowBoard(std::uint32_t number, bool daily) {
+    OText* board = Label(PanelLabel::Board);
+    if (!IsLive(board)) return;
+    board->SetText(((daily ? "Board of the day " : "Board ") + BoardNumberText(number)).c_str());
+}
+
+bool Panel::BoardLabelHit(int x, int y) const {
+    const OText* board = Label(PanelLabel::Board);
+    return IsLive(board) && board->width > 0 && x >= board->winX &&
+           x < board->winX + board->width && y >= board->winY && y < board->winY + board->height;
 }
 
 void Panel::ApplyGameTypeTexts(int gameType) {

@@ -19,7 +19,7 @@ class OWindow;
 // The panel's buttons, each answered by the game window.
 enum class PanelButton { Undo, Help, Down, Close, GameType, New, Scores, Options, Games };
 // The panel's fixed labels.
-enum class PanelLabel { First, Second, Squares, Game };
+enum class PanelLabel { First, Second, Squares, Game, Board };
 
 class Panel {
   public:
@@ -33,6 +33,11 @@ class Panel {
     void ShowColourCounts(const std::array<int32_t, colourCount>& counts);
     // Writes the status line, in a smaller height when the text would not fit the panel.
     void ShowStatus(const char* text);
+    // The board in play under the status line, "Board 2 814 406" (or "Board of the day 2 814 406");
+    // the game window opens the boards window for a click on it (BoardLabelHit).
+    void ShowBoard(std::uint32_t number, bool daily);
+    // Whether the client point (x, y) lies on the board label.
+    bool BoardLabelHit(int x, int y) const;
     // The game-type button's caption, the two score labels and the undo button for gameType.
     void ApplyGameTypeTexts(int gameType);
 
@@ -52,7 +57,7 @@ class Panel {
     OWindow* window = nullptr;
     // Indexed by PanelButton and PanelLabel; the window owns the drawables.
     std::array<OButton*, 9> buttons{};
-    std::array<OText*, 4> labels{};
+    std::array<OText*, 5> labels{};
     std::vector<OButton*> firstDigits;
     std::vector<OButton*> secondDigits;
     std::vector<OButton*> colourCountButtons;

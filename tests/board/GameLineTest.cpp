@@ -83,6 +83,19 @@ TEST(BoardOfTheDay, OneBoardADayTheSameEverywhere) {
     EXPECT_EQ(DailyBoardNumberAt(midnight + 86399), today);
     EXPECT_EQ(DailyBoardNumberAt(midnight - 1), DailyBoardNumber(2027, 1, 3));
     EXPECT_EQ(DailyBoardNumberAt(-1), DailyBoardNumber(1969, 12, 31));
+
+    // The UTC date of a moment is the inverse of DaysFromCivil, leap days and old dates included.
+    for (const CivilDate date :
+         {CivilDate{1970, 1, 1}, CivilDate{2027, 1, 4}, CivilDate{2024, 2, 29},
+          CivilDate{2000, 12, 31}, CivilDate{1969, 12, 31}, CivilDate{2100, 3, 1}}) {
+        const std::int64_t seconds = DaysFromCivil(date.year, date.month, date.day) * 86400;
+        for (const std::int64_t within : {0LL, 43200LL, 86399LL}) {
+            const CivilDate read = UtcDateAt(seconds + within);
+            EXPECT_EQ(read.year, date.year);
+            EXPECT_EQ(read.month, date.month);
+            EXPECT_EQ(read.day, date.day);
+        }
+    }
 }
 
 TEST(GameLine, MovesTextRoundTripsAndRefusesOthers) {

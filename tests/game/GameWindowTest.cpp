@@ -5,6 +5,7 @@
 #include "GameTestSupport.h"
 #include "OButton.h"
 #include "OClip.h"
+#include "OEdit.h"
 #include "OText.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
@@ -15,6 +16,8 @@
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
 #include "WindowInput.h"
+#include "BoardNumber.h"
+#include "Wndboards.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndnewgame.h"
@@ -1175,6 +1178,121 @@ TEST_F(GameWindowTest, InputDuringTheComputersBlinkFinishesItsMoveAtOnce) {
         game->Destroy();
         game = nullptr;
     }
+}
+
+// Pixels of the panel's board label in its own colour: the text is drawn, not only stored.
+int LabelPixels(OMorvaneWindow* game) {
+    const OText* label = game->SidePanel().Label(PanelLabel::Board);
+    // The style's colour is 0x00BBGGRR, a pixel 0x00RRGGBB.
+    const uint32_t bgr = label->style.colour;
+    const uint32_t rgb = (bgr & 0xff) << 16 | (bgr & 0xff00) | (bgr >> 16 & 0xff);
+    int count = 0;
+    for (int y = label->winY; y < label->winY + label->height; ++y)
+        for (int x = label->winX; x < label->winX + label->width; ++x)
+            count += game->PixelAt(x, y) == rgb;
+    return count;
+}
+
+// Every game starts on a numbered board, shown in the panel, and the board is the number's own.
+TEST_F(GameWindowTest, EachGameIsOnANumberedBoardThePanelNames) {
+    OpenGame();
+    Frame();
+    const std::uint32_t number = game->State().boardNumber;
+    GameState expected;
+    NewGame(expected, number);
+    EXPECT_EQ(game->State().live.board, expected.live.board);
+    const OText* label = game->SidePanel().Label(PanelLabel::Board);
+    EXPECT_EQ(std::string(label->GetText()), "Board " + BoardNumberText(number));
+    EXPECT_GT(LabelPixels(game), 10) << "the label shows on the back buffer";
+    // The label sits between the status line and the game label, inside the panel.
+    EXPECT_GE(label->winY,
+              game->SidePanel().StatusLine()->winY + game->SidePanel().StatusLine()->height);
+    EXPECT_LE(label->winY + label->height, game->SidePanel().Label(PanelLabel::Game)->winY);
+    EXPECT_LE(label->winX + label->width, game->clientWidth);
+    // A new game draws another number (one in a billion may repeat).
+    PressKey(game, 'N');
+    EXPECT_NE(game->State().boardNumber, number);
+}
+
+// R plays the same board again, D the board of the day, B a board by its number; each asks
+// first when a game is in progress.
+TEST_F(GameWindowTest, BoardsAgainOfTheDayAndByNumber) {
+    OpenGame();
+    std::int64_t clock = 1799020800 + 3600; // 2027-01-04 01:00 UTC
+    game->clockSeconds = [&clock] { return clock; };
+    const std::uint32_t first = game->State().boardNumber;
+    const Board start = game->State().live.board;
+    // A move on the board: the game is in progress.
+    for (int cell = 0; cell < boardCells && game->State().history.empty(); ++cell) {
+        Click(cell / boardColumns, cell % boardColumns);
+        Settle();
+    }
+    ASSERT_FALSE(game->State().history.empty());
+    PressKey(game, 'R');
+    ASSERT_TRUE(AnswerNewGame(true));
+    EXPECT_EQ(game->State().boardNumber, first);
+    EXPECT_EQ(game->State().live.board, start);
+    EXPECT_TRUE(game->State().history.empty());
+
+    PressKey(game, 'D');
+    const std::uint32_t today = DailyBoardNumber(2027, 1, 4);
+    EXPECT_EQ(game->State().boardNumber, today);
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Board)->GetText()),
+              "Board of the day " + BoardNumberText(today));
+    clock += 86400;
+    PressKey(game, 'D');
+    EXPECT_EQ(game->State().boardNumber, DailyBoardNumber(2027, 1, 5));
+
+    // B: the number field has the focus and takes digits only; Enter plays the board.
+    PressKey(game, 'B');
+    auto* boards = dynamic_cast<OWndBoards*>(game->LastChild());
+    ASSERT_NE(boards, nullptr);
+    for (const char c : std::string("12a 3-4"))
+        TypeChar(boards, c);
+    EXPECT_EQ(std::string(boards->numberEdit->GetCaption()), "1234");
+    PressKey(boards, KeyEnter);
+    PlatformLoop::PumpUntil([boards] { return boards->closing.load(); }, 2000);
+    boards->Destroy();
+    PlatformLoop::PumpFor(20);
+    game->ForgetLastChild();
+    EXPECT_EQ(game->State().boardNumber, 1234u);
+    EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Board)->GetText()), "Board 1 234");
+}
+
+// A click on the panel's board label opens the boards window; "Today" there plays the day's board.
+TEST_F(GameWindowTest, TheBoardLabelOpensTheBoardsWindow) {
+    OpenGame();
+    game->clockSeconds = [] { return std::int64_t{1799020800}; };
+    const OText* label = game->SidePanel().Label(PanelLabel::Board);
+    game->KeyDown(ButtonLeft, label->winX + 2, label->winY + label->height / 2);
+    auto* boards = dynamic_cast<OWndBoards*>(game->LastChild());
+    ASSERT_NE(boards, nullptr);
+    EXPECT_EQ(boards->currentBoard, game->State().boardNumber);
+    EXPECT_EQ(boards->dailyBoard, DailyBoardNumber(2027, 1, 4));
+    ClickControl(boards, boards->todayButton);
+    PlatformLoop::PumpUntil([boards] { return boards->closing.load(); }, 2000);
+    boards->Destroy();
+    PlatformLoop::PumpFor(20);
+    game->ForgetLastChild();
+    EXPECT_EQ(game->State().boardNumber, DailyBoardNumber(2027, 1, 4));
+}
+
+// The result window receives the line that was played, so that the result can be checked later.
+TEST_F(GameWindowTest, TheResultWindowGetsTheLineOfPlay) {
+    OpenGame();
+    UseBoard({"11", "22"});
+    Click(14, 0);
+    Settle();
+    Click(14, 0);
+    Settle();
+    ASSERT_TRUE(game->ResultPending());
+    game->MouseMove(600, 10);
+    auto* result = dynamic_cast<OWndResult*>(game->LastChild());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->gameLine.board, game->State().boardNumber);
+    EXPECT_EQ(result->gameLine.gameType, gameCollector);
+    EXPECT_EQ(result->gameLine.moves, PlayedLine(game->State()));
+    EXPECT_EQ(result->gameLine.moves.size(), 2u);
 }
 
 } // namespace
