@@ -48,12 +48,12 @@ constexpr RulesParagraph RulesPage[] = {
      "scores stay as they are."},
     {3, LongTextLeft, 16, 800, ColourDarkBlue, "Keys"},
     {0, LongTextLeft, 16, 500, 0,
-     "The arrow keys move the board cursor, and Space or Enter takes out the block under it. N "
-     "starts a new game, Ctrl+Z takes back a move, and Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. "
-     "F1 shows these rules, O the options, S the scores, and Esc asks to quit. A key or click "
-     "during the computer's blink finishes its move. In every window Tab and Shift+Tab move "
-     "between the controls, Space presses the focused one, Enter the default button, Esc cancels, "
-     "and Y or N answer a question."},
+     "The arrow keys move the board cursor; Space or Enter takes out the block under it. N "
+     "starts a new game, R replays the board, D plays the board of the day, B any board. Ctrl+Z "
+     "takes back a move; Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. F1 shows these rules, O the "
+     "options, S the scores, Esc asks to quit. A key or click ends the computer's blink. "
+     "In every window Tab and Shift+Tab move the focus, Space presses, Enter "
+     "is the default button, Esc cancels, and Y or N answer a question."},
 };
 
 } // namespace
