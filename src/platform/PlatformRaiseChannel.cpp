@@ -37,7 +37,8 @@ bool ReadRequest(int connection) {
         const int polled = ::poll(&ready, 1, requestWaitMs);
         if (polled < 0 && errno == EINTR) continue;
         if (polled <= 0) return false;
-        const ssize_t count = ::read(connection, text + got, static_cast<size_t>(requestLength - got));
+        const ssize_t count =
+            ::read(connection, text + got, static_cast<size_t>(requestLength - got));
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) return false;
         got += static_cast<int>(count);
@@ -111,7 +112,8 @@ bool PlatformRaiseChannel::Ask(const std::string& socketPath) {
 std::string PlatformRaiseChannel::DefaultPath() {
     const std::string lock = PlatformInstance::DefaultLockPath();
     const std::string name = "morvane.lock";
-    if (lock.size() < name.size() || lock.compare(lock.size() - name.size(), name.size(), name) != 0)
+    if (lock.size() < name.size() ||
+        lock.compare(lock.size() - name.size(), name.size(), name) != 0)
         return {};
     return lock.substr(0, lock.size() - name.size()) + "morvane.socket";
 }
