@@ -227,7 +227,10 @@ bool ReplaceFileContents(const std::string& fileName, std::string_view bytes) {
         SyncFolder(target.parent_path());
         return true;
     }
+    // The caller may tell the player why: the failed step's errno outlives the clean-up.
+    const int failure = errno;
     unlink(temporaryName.c_str());
+    errno = failure;
     return false;
 }
 

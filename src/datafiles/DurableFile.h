@@ -28,7 +28,8 @@ ReadOutcome ReadWholeFile(const std::string& fileName, std::string& bytes,
 // Replaces the file with exactly `bytes`. A symbolic link is followed: the file it names is
 // replaced and the link stays. Anything but a regular file or a free name is never replaced. On
 // success the file holds the new bytes and is readable and writable by its owner; on any failure
-// it returns false, the old file (if any) is unchanged byte for byte and no temporary file stays.
+// it returns false, the old file (if any) is unchanged byte for byte and no temporary file stays;
+// errno then holds the failed step's error where it had one (ENOSPC, EROFS, EACCES, ...).
 bool ReplaceFileContents(const std::string& fileName, std::string_view bytes);
 
 // The name a chain of symbolic links ends at (the name itself when it is no link), relative

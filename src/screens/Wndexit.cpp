@@ -6,6 +6,7 @@
 
 #include "PlatformFolders.h"
 #include "Settings.h"
+#include "Wndresult.h"
 
 OWndExit::OWndExit(OWindow* parentWindow)
     : OWndQuestion(parentWindow, Wording{.lines = {"Quit the game?"}}) {
@@ -17,5 +18,7 @@ void OWndExit::AnswerYes() {
     // The settings reach state.dat only here; the start-up loop then ends the game window.
     // The flag is atomic, so no lock of the parent is taken while this window's is held.
     SaveState(PlatformFolders::SettingsFileForWriting());
+    // Results whose save failed earlier get their last try.
+    SavePendingResults();
     parent->finished = true;
 }

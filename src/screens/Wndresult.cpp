@@ -14,6 +14,11 @@
 #include "Settings.h"
 #include "TGameLines.h"
 #include "TScoresTable.h"
+#include "Wnddiscard.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <vector>
 
 std::string LastPlayerName;
 RecordedResult LastRecordedResult;
@@ -21,6 +26,42 @@ RecordedResult LastRecordedResult;
 namespace {
 
 constexpr const char* DefaultName = "Anonymous";
+
+// A result on its way to table.dat: its line and its line of play. Results whose save failed
+// wait here, in the order they were made, for the next save or the end of the game.
+struct PendingResult {
+    std::string line;
+    GameLine gameLine;
+};
+std::vector<PendingResult> PendingResults;
+
+// The result window open now, if any: an end signal records its result. UI thread only.
+OWndResult* OpenResultWindow = nullptr;
+
+// What the player is told about a failed save: why, in words, and where.
+std::string FailureReason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "no space left";
+    case EROFS:
+        return "the folder is read-only";
+    case EACCES:
+    case EPERM:
+        return "no permission to write";
+    default:
+        return "the file could not be written";
+    }
+}
+
+std::string ScoresFolderShown() {
+    std::string folder = std::filesystem::path(PlatformFolders::ScoresFile()).parent_path();
+    const std::string home = PlatformFolders::Home();
+    if (!home.empty() && folder.compare(0, home.size(), home) == 0 &&
+        (folder.size() == home.size() || folder[home.size()] == '/'))
+        folder.replace(0, home.size(), "~");
+    return folder.empty() || folder == "." ? "the current folder" : folder;
+}
 
 // The name on the best result of this game type in table.dat, or empty when there is none.
 std::string BestNameOfType(int32_t type) {
@@ -31,6 +72,44 @@ std::string BestNameOfType(int32_t type) {
 }
 
 } // namespace
+
+bool SavePendingResults() {
+    if (PendingResults.empty()) return true;
+    TScoresTable table;
+    table.Load(PlatformFolders::ScoresFile());
+    for (const PendingResult& result : PendingResults)
+        table.AddRecord(result.line);
+    if (!table.Save(PlatformFolders::ScoresFileForWriting())) return false;
+    // The lines of play are kept beside the table once the results themselves are safe.
+    TGameLines lines;
+    lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
+    bool anyLine = false;
+    for (const PendingResult& result : PendingResults) {
+        TScoresTable parsed;
+        parsed.AddRecord(result.line);
+        if (parsed.records.empty()) continue;
+        const auto& [score, record] = *parsed.records.begin();
+        LastRecordedResult = {true, score, record};
+        if (result.gameLine.moves.empty()) continue;
+        lines.Add(record, score, result.gameLine);
+        anyLine = true;
+    }
+    if (anyLine) lines.Save(TGameLines::FileBeside(PlatformFolders::ScoresFileForWriting()), table);
+    PendingResults.clear();
+    return true;
+}
+
+std::size_t PendingResultCount() {
+    return PendingResults.size();
+}
+
+void RecordResultsBeforeEnd() {
+    if (OpenResultWindow != nullptr && OWindow::IsLiveWindow(OpenResultWindow)) {
+        std::lock_guard guard(OpenResultWindow->lock);
+        OpenResultWindow->Record();
+    }
+    SavePendingResults();
+}
 
 OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleResult);
@@ -91,41 +170,105 @@ bool OWndResult::Open() {
     nameEdit->SelectAll();
     SetDialogKeys(*this, okButton, cancelButton);
     fps = 12;
-    return OWindow::Open();
+    if (!OWindow::Open()) return false;
+    OpenResultWindow = this;
+    return true;
+}
+
+bool OWndResult::Close() {
+    if (OpenResultWindow == this) OpenResultWindow = nullptr;
+    return OWindow::Close();
+}
+
+bool OWndResult::EntersTopTen() const {
+    TScoresTable table;
+    table.Load(PlatformFolders::ScoresFile());
+    const auto best = table.BestOfType(std::to_string(gameType), 10);
+    // An equal score is listed above the older one, so it enters too.
+    return best.size() < 10 || score >= best.back().first;
+}
+
+bool OWndResult::Record() {
+    if (recorded) return true;
+    const char* entered = IsLive(nameEdit) ? nameEdit->GetCaption() : nullptr;
+    LastPlayerName = entered != nullptr ? entered : "";
+    const PlatformClock::Date today = PlatformClock::Today();
+    const std::string line = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                             std::to_string(today.day) + "\t" + LastPlayerName + "\t" +
+                             std::to_string(gameType) + "\t" + std::to_string(score);
+    // A result kept after a failed save takes the name the box holds now.
+    if (kept)
+        PendingResults.back().line = line;
+    else
+        PendingResults.push_back({line, gameLine});
+    kept = true;
+    recorded = SavePendingResults();
+    return recorded;
+}
+
+void OWndResult::ShowFailure(int error) {
+    // Built by appending: GCC 12 sees a false overlap in chained additions (-Wrestrict).
+    failureText = "The score could not be saved: ";
+    failureText += FailureReason(error);
+    failureText += " in ";
+    failureText += ScoresFolderShown();
+    failureText += ". It is kept and saved again with the next result or when you quit.";
+    // The lines replace the space between the name field and the buttons.
+    OLongText writer(this);
+    writer.SetMargins(10, clientWidth - 10);
+    writer.y = IsLive(nameEdit) ? nameEdit->winY + nameEdit->height + 2 : 0;
+    writer.align = LongTextCentre;
+    writer.style.height = 14;
+    writer.style.weight = 700;
+    writer.style.colour = ColourRed;
+    if (!failureShown) writer.AddText(failureText.c_str());
+    failureShown = true;
+}
+
+void OWndResult::CloseWindow() {
+    closeAllowed = true;
+    PostClose();
+}
+
+void OWndResult::QueryClose(bool& allow) {
+    if (closeAllowed || kept) {
+        allow = true;
+        return;
+    }
+    // The desktop's close is "Cancel": a result for the top ten is given up only after "Yes".
+    allow = false;
+    Notify(cancelButton, NotifyClick);
 }
 
 void OWndResult::Notify(OGraph* sender, int code) {
     if (sender == nullptr || (sender != okButton && sender != cancelButton)) return;
     if (!ButtonClicked(code)) return;
+    // While the question is open, this window waits for its answer.
+    if (OWindow::IsLiveWindow(discardQuestion)) return;
 
     if (sender == okButton) {
-        const PlatformClock::Date today = PlatformClock::Today();
-        const char* entered = IsLive(nameEdit) ? nameEdit->GetCaption() : nullptr;
-        LastPlayerName = entered != nullptr ? entered : "";
-
-        TScoresTable table;
-        table.Load(PlatformFolders::ScoresFile());
-        const std::string line = std::to_string(today.year) + "-" + std::to_string(today.month) +
-                                 "-" + std::to_string(today.day) + "\t" + LastPlayerName + "\t" +
-                                 std::to_string(gameType) + "\t" + std::to_string(score);
-        table.AddRecord(line);
-        // A failed write leaves the old file whole; there is nobody to tell, the window closes.
-        const bool saved = table.Save(PlatformFolders::ScoresFileForWriting());
-        // What the table made of the line (the record it parsed), for the scores window.
-        TScoresTable parsed;
-        parsed.AddRecord(line);
-        if (saved && !parsed.records.empty() && !gameLine.moves.empty()) {
-            // The line of play is kept beside the table once the result itself is safe.
-            TGameLines lines;
-            lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
-            lines.Add(parsed.records.begin()->second, parsed.records.begin()->first, gameLine);
-            lines.Save(TGameLines::FileBeside(PlatformFolders::ScoresFileForWriting()), table);
+        if (Record()) {
+            CloseWindow();
+            return;
         }
-        if (!parsed.records.empty()) {
-            LastRecordedResult.recorded = true;
-            LastRecordedResult.score = parsed.records.begin()->first;
-            LastRecordedResult.record = parsed.records.begin()->second;
-        }
+        // Nothing claims the result was recorded: the window says why and where, and the result
+        // waits in memory for the next save.
+        ShowFailure(errno);
+        return;
     }
-    PostClose();
+    if (kept || !EntersTopTen()) {
+        CloseWindow();
+        return;
+    }
+    nextWindowWidth = 300;
+    nextWindowHeight = 200;
+    auto* question = new OWndDiscard(this);
+    discardQuestion = question;
+    // "Yes" runs under the question's lock; this window closes under its own once that is free.
+    question->onYes = [this] { PostTask([this] { CloseWindow(); }); };
+    if (question->createFailed != 0 || !question->Open()) {
+        question->Shutdown();
+        discardQuestion = nullptr;
+        CloseWindow();
+    }
 }

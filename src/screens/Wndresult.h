@@ -6,6 +6,7 @@
 
 #include "OWindow.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -26,6 +27,16 @@ struct RecordedResult {
 };
 extern RecordedResult LastRecordedResult;
 
+// Saves every result whose save failed before, in the order they were made; true when none is
+// left. On failure errno says why. UI thread only.
+bool SavePendingResults();
+// The results that wait for a save (kept in memory after a failed one). UI thread only.
+std::size_t PendingResultCount();
+// What the game does before it ends without the quit question (an end signal, a logout): the
+// result window still open records its result with the name its box holds, and every waiting
+// result is saved. UI thread only.
+void RecordResultsBeforeEnd();
+
 class OWndResult : public OWindow {
   public:
     // The opener sets nextWindowWidth and nextWindowHeight (400 x 300) first.
@@ -33,8 +44,19 @@ class OWndResult : public OWindow {
 
     // Builds the texts, the name field and the two buttons.
     bool Open() override;
-    // "Ok" records the result and closes, "Cancel" closes; nothing reaches the parent.
+    bool Close() override;
+    // "Ok" records the result and closes; a save that fails is told in the window and the result
+    // is kept for the next save. "Cancel" closes, after "Discard this result?" when the result
+    // would enter the top ten. Nothing reaches the parent.
     void Notify(OGraph* sender, int code) override;
+    // A close from the desktop counts as "Cancel".
+    void QueryClose(bool& allow) override;
+
+    // Records the result with the name the box holds, unless it is recorded or kept already;
+    // true when it reached table.dat.
+    bool Record();
+    // Whether the result would stand among the ten best of its game type in table.dat.
+    bool EntersTopTen() const;
 
     OButton* okButton = nullptr;
     OButton* cancelButton = nullptr;
@@ -48,6 +70,22 @@ class OWndResult : public OWindow {
     // are empty.
     GameLine gameLine;
 
+    // The line of the text block that says why a save failed; empty until one did.
+    std::string failureText;
+    // The discard question last opened from here; not owned, test it with IsLiveWindow.
+    OWindow* discardQuestion = nullptr;
+
   protected:
     ~OWndResult() override = default;
+
+  private:
+    // Closes without asking again.
+    void CloseWindow();
+    // Shows why the save failed, under the name field.
+    void ShowFailure(int error);
+    // The result is in table.dat, or waits among the pending results.
+    bool recorded = false;
+    bool kept = false;
+    bool closeAllowed = false;
+    bool failureShown = false;
 };

@@ -13,6 +13,7 @@
 #include "PlatformWindow.h"
 #include "Settings.h"
 #include "Wndintro.h"
+#include "Wndresult.h"
 
 #include <atomic>
 #include <new>
@@ -103,6 +104,8 @@ int RunWindowSequence() {
         if (!PlatformLoop::PumpOnce(-1, &exitCode)) return exitCode;
 
         if (endRequested.exchange(false) && stage != StageEnded) {
+            // A finished game's result is not lost with the window that asks for its name.
+            RecordResultsBeforeEnd();
             SaveState(PlatformFolders::SettingsFileForWriting());
             OWndIntro* introEnding = nullptr;
             if (stage == StageIntro && !introGone) {

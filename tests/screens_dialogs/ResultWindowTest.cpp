@@ -8,10 +8,13 @@
 #include "PlatformClock.h"
 #include "ResultsPayload.h"
 #include "TGameLines.h"
+#include "DurableFile.h"
 #include "TScoresTable.h"
 #include "Wndresult.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <functional>
 #include <fstream>
 
 namespace dialogs_test {
@@ -82,10 +85,24 @@ class ResultWindowTest : public DialogTest {
         w->Destroy();
     }
 
+    // "Cancel", and "Yes" to the discard question when the result would enter the top ten.
     void Cancel(OWndResult* w) {
         ClickControl(w, w->cancelButton);
+        AnswerDiscard(w, 'Y');
         EXPECT_TRUE(ClosedAfterPumping(w));
         w->Destroy();
+    }
+
+    // Answers the discard question, if one is open, with a key; true when there was one.
+    static bool AnswerDiscard(OWndResult* w, int key) {
+        OWindow* question = w->discardQuestion;
+        if (!OWindow::IsLiveWindow(question)) return false;
+        PressKey(question, key);
+        if (!ClosedAfterPumping(question)) return true;
+        question->Destroy();
+        w->discardQuestion = nullptr;
+        PlatformLoop::PumpFor(20);
+        return true;
     }
 
     OWindow* game = nullptr;
@@ -419,6 +436,8 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
         // A negative code stands for the key with Shift.
         for (int key : c.keys)
             PressKey(w, key < 0 ? -key : key, key < 0 ? ModifierShift : 0);
+        // Giving up a result for the top ten asks first.
+        EXPECT_EQ(AnswerDiscard(w, 'Y'), !c.recorded);
         EXPECT_TRUE(ClosedAfterPumping(w));
         w->Destroy();
         EXPECT_EQ(RecordsOnDisk().size(), c.recorded ? 1u : 0u);
@@ -548,6 +567,107 @@ TEST_F(ResultWindowTest, TurnPlayLostToTheComputerShowsBothFinalScores) {
         w->Shutdown();
         w->Destroy();
     }
+}
+
+// Giving up a result that would enter the top ten asks "Discard this result?" first, with "No" as
+// the default, whether by "Cancel", Esc or the desktop's close; one outside the top ten goes at
+// once.
+TEST_F(ResultWindowTest, DiscardingAResultForTheTopTenAsksFirst) {
+    OWndResult* w = OpenResult(300, 1);
+    struct Step {
+        const char* what;
+        std::function<void()> ask;
+        int answer;
+    };
+    const Step steps[] = {
+        {"Esc, then Enter", [&] { PressKey(w, KeyEscape); }, KeyEnter},
+        {"Cancel, then N", [&] { ClickControl(w, w->cancelButton); }, 'N'},
+        {"the desktop's close, then Esc",
+         [&] { OWindow::WindowProc(w->systemWindow, PlatformClose, 0, 0); }, KeyEscape},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.ask();
+        ASSERT_TRUE(OWindow::IsLiveWindow(w->discardQuestion));
+        EXPECT_EQ(Words(w->discardQuestion),
+                  (std::vector<std::string>{"Discard", "this", "result?"}));
+        EXPECT_FALSE(w->closing.load());
+        EXPECT_TRUE(AnswerDiscard(w, step.answer));
+        PlatformLoop::PumpFor(50);
+        EXPECT_FALSE(w->closing.load()) << "No keeps the result window open";
+    }
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+    // Ok still records it without a question.
+    ClickControl(w, w->okButton);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    w->Destroy();
+    EXPECT_EQ(RecordsOnDisk().size(), 1u);
+
+    // Ten better results of the type: this one would not be listed, so Esc lets it go at once.
+    std::string ten;
+    for (int k = 0; k < 10; ++k)
+        ten += Line("Top" + std::to_string(k), "1", 1000 + k);
+    ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", ten));
+    OWndResult* low = OpenResult(300, 1);
+    PressKey(low, KeyEscape);
+    EXPECT_EQ(low->discardQuestion, nullptr);
+    EXPECT_TRUE(ClosedAfterPumping(low));
+    low->Destroy();
+    EXPECT_EQ(RecordsOnDisk().size(), 10u);
+}
+
+// A save that fails (a full disk here) is told in the window with its reason and folder, claims
+// nothing, keeps the result and saves it with the next one; the old table stays whole.
+TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
+    ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line("Ann", "1", 900)));
+    LastRecordedResult = {};
+    SetWriteStepHookForTesting([](WriteStep step) {
+        if (step != WriteStep::Write) return true;
+        errno = ENOSPC;
+        return false;
+    });
+    OWndResult* w = OpenResult(1046, 1);
+    TypeName(w, "Kim");
+    ClickControl(w, w->okButton);
+    PlatformLoop::PumpFor(50);
+    EXPECT_FALSE(w->closing.load()) << "the window stays to say what happened";
+    EXPECT_NE(w->failureText.find("The score could not be saved: no space left in "),
+              std::string::npos)
+        << w->failureText;
+    const std::vector<std::string> words = Words(w);
+    EXPECT_NE(std::find(words.begin(), words.end(), "saved:"), words.end())
+        << "the reason is drawn in the window";
+    EXPECT_EQ(PendingResultCount(), 1u);
+    EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{"2026-12-15|Ann|1|900"});
+    EXPECT_FALSE(LastRecordedResult.recorded);
+
+    // Closing now loses nothing, so nothing is asked.
+    PressKey(w, KeyEscape);
+    EXPECT_EQ(w->discardQuestion, nullptr);
+    EXPECT_TRUE(ClosedAfterPumping(w));
+    w->Destroy();
+
+    // The next result's save takes the kept one along.
+    SetWriteStepHookForTesting({});
+    OWndResult* next = OpenResult(50, 1);
+    Confirm(next);
+    EXPECT_EQ(RecordsOnDisk(),
+              (std::vector<std::string>{Today() + "|Kim|1|1046", "2026-12-15|Ann|1|900",
+                                        Today() + "|Kim|1|50"}));
+    EXPECT_EQ(PendingResultCount(), 0u);
+    EXPECT_TRUE(LastRecordedResult.recorded);
+}
+
+// An end signal with the result window open (RecordResultsBeforeEnd, which the start-up loop
+// calls) records the result with the name the box holds, and a kept result is saved too.
+TEST_F(ResultWindowTest, TheEndOfTheGameRecordsTheOpenResultWithItsName) {
+    OWndResult* w = OpenResult(640, 2);
+    TypeName(w, "Lee");
+    RecordResultsBeforeEnd();
+    EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{Today() + "|Lee|2|640"});
+    // Recorded once: the window's own Ok afterwards adds nothing.
+    Confirm(w);
+    EXPECT_EQ(RecordsOnDisk().size(), 1u);
 }
 
 } // namespace

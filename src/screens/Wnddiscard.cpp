@@ -1,0 +1,11 @@
+// OWndDiscard: the discard question, laid out as the other questions, Enter saying "No".
+// Touches the engine window only.
+#include "Wnddiscard.h"
+
+OWndDiscard::OWndDiscard(OWindow* parentWindow)
+    : OWndQuestion(parentWindow,
+                   Wording{.lines = {"Discard this result?"}, .enterSaysYes = false}) {}
+
+void OWndDiscard::AnswerYes() {
+    if (onYes) onYes();
+}

@@ -1,0 +1,22 @@
+// OWndDiscard, the modal question "Discard this result?" asked before a result that would enter
+// the top ten is thrown away: "Yes" calls the opener back, "No" (the default) only closes.
+// Touches the engine window and the controls.
+#pragma once
+
+#include "Wndquestion.h"
+
+#include <functional>
+
+class OWndDiscard : public OWndQuestion {
+  public:
+    // The opener sets nextWindowWidth and nextWindowHeight (300 x 200) first.
+    explicit OWndDiscard(OWindow* parentWindow);
+
+    // What "Yes" asks of the opener; runs on the UI thread with this window's lock held, so it
+    // must not take the opener's lock itself (post the work to the opener instead).
+    std::function<void()> onYes;
+
+  protected:
+    ~OWndDiscard() override = default;
+    void AnswerYes() override;
+};
