@@ -2,6 +2,7 @@
 // directory, a window that records the notifications reaching it, and small pixel helpers.
 #pragma once
 
+#include "HeadlessWindowTest.h"
 #include "OControl.h"
 #include "OWindow.h"
 #include "ScratchFolder.h"
@@ -66,23 +67,23 @@ class RecordingWindow : public OWindow {
 
 // Every controls test runs in a scratch folder holding the default looks (one colour per look, a
 // three-frame edit clip) and with a 480 x 360 window opened without a frame thread.
-class ControlsTest : public ::testing::Test {
+class ControlsTest : public HeadlessWindowTest {
   protected:
+    ControlsTest() : HeadlessWindowTest({.width = 480, .height = 360}) {}
+
     void SetUp() override {
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         folder.Enter();
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {NormalRgb}, LookWidth, LookHeight));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {HoverRgb}, LookWidth, LookHeight));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {PressedRgb}, LookWidth, LookHeight));
         ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
-        WindowDefaults{.width = 480, .height = 360}.Apply();
-        window = new RecordingWindow();
+        window = Keep(new RecordingWindow());
         ASSERT_EQ(window->createFailed, 0);
         window->Open();
     }
-
-    void TearDown() override { EndWindow(window); }
 
     // Adds a control at (x, y) and forgets what adding it reported.
     template <typename Control>

@@ -2,6 +2,7 @@
 // (no frame threads) on SDL's dummy driver. Touches the engine and the platform loop.
 #pragma once
 
+#include "HeadlessWindowTest.h"
 #include "OControlInput.h"
 #include "OGraph.h"
 #include "OWindow.h"
@@ -104,24 +105,12 @@ class TestControl : public OGraph, public OControlInput {
 };
 
 // Every test starts the platform on its own thread (the UI thread) and builds windows by hand.
-class EngineTest : public ::testing::Test {
+class EngineTest : public HeadlessWindowTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        WindowDefaults{}.Apply();
-    }
-    void TearDown() override {
-        EndWindows(open);
-        OWindow::SetFrameThreads(true);
-    }
     template <class Window = OWindow, class... Args> Window* Make(Args&&... args) {
-        auto* w = new Window(std::forward<Args>(args)...);
-        open.push_back(w);
-        return w;
+        return Keep(new Window(std::forward<Args>(args)...));
     }
     OWindow* Make() { return Make<OWindow>(nullptr); }
-    std::vector<OWindow*> open;
 };
 
 // The background colour of the fixture's windows as 0x00RRGGBB.

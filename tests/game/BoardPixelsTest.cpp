@@ -4,6 +4,7 @@
 // whole games played with the keyboard on every skin, the cursor's ring drawn over that picture.
 #include "ClipFileCheck.h"
 #include "Game.h"
+#include "GeneratedGameTest.h"
 #include "GeneratedData.h"
 #include "OButton.h"
 #include "PlatformLoop.h"
@@ -128,36 +129,22 @@ int GamesPerType() {
     return given != nullptr && std::atoi(given) > 0 ? std::atoi(given) : 30;
 }
 
-class BoardPixelsTest : public ::testing::Test {
+class BoardPixelsTest : public GeneratedGameTest {
   protected:
-    void SetUp() override {
+    BoardPixelsTest() : GeneratedGameTest("pixels", {.colour = windowColour}) {}
+
+    void PrepareData() override {
         const std::filesystem::path data = GeneratedDataFolder();
-        if (data.empty()) GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
         for (int s = 0; s < 7; ++s)
             ReadSkin(s, data / "SKINS" / (std::to_string(s) + ".clp"));
+    }
 
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-        WindowDefaults{.colour = windowColour}.Apply();
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
-        game->soundPlayer = [](const std::string&) {};
+    void PrepareGame() override {
         game->pointerReader = [this](int& x, int& y) {
             x = pointerX;
             y = pointerY;
         };
         game->addressOpener = [](std::string_view) { return true; };
-        ASSERT_TRUE(game->Open());
-    }
-
-    void TearDown() override {
-        EndWindows({game});
-        OWindow::SetFrameThreads(true);
     }
 
     void ReadSkin(int s, const std::filesystem::path& path) {
@@ -365,12 +352,9 @@ class BoardPixelsTest : public ::testing::Test {
         FAIL() << where << ": the game did not end";
     }
 
-    OMorvaneWindow* game = nullptr;
     std::array<SkinPicture, 7> skins;
     uint32_t now = 1000;
     int pointerX = -100, pointerY = -100;
-    SettingsGuard settings;
-    ScratchFolder folder{"pixels"};
 };
 
 TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {

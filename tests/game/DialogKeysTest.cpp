@@ -3,6 +3,7 @@
 // backwards, and in the options window Space flips the sound switch, the arrows move between the
 // skin boxes and Space ticks one, while Enter stays "Ok".
 #include "Game.h"
+#include "GeneratedGameTest.h"
 #include "GeneratedData.h"
 #include "OButton.h"
 #include "OEdit.h"
@@ -29,29 +30,9 @@
 
 namespace {
 
-class DialogKeysTest : public ::testing::Test {
+class DialogKeysTest : public GeneratedGameTest {
   protected:
-    void SetUp() override {
-        if (GeneratedDataFolder().empty())
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-        WindowDefaults{}.Apply();
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
-        game->soundPlayer = [](const std::string&) {};
-        ASSERT_TRUE(game->Open());
-    }
-
-    void TearDown() override {
-        if (game != nullptr) EndWindows({game});
-        OWindow::SetFrameThreads(true);
-    }
+    DialogKeysTest() : GeneratedGameTest("dialog-keys") {}
 
     // The controls a player can act on: every visible one but the scores window's result rows.
     static std::set<OGraph*> Actionable(OWindow* w) {
@@ -97,10 +78,6 @@ class DialogKeysTest : public ::testing::Test {
         w->Shutdown();
         w->Destroy();
     }
-
-    OMorvaneWindow* game = nullptr;
-    SettingsGuard settings;
-    ScratchFolder folder{"dialog-keys"};
 };
 
 TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {

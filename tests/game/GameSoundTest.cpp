@@ -3,6 +3,7 @@
 // off nothing plays.
 #include "DialogNames.h"
 #include "Game.h"
+#include "GeneratedGameTest.h"
 #include "GeneratedData.h"
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
@@ -37,24 +38,23 @@ const bool driverChosen = [] {
     return true;
 }();
 
-class GameSoundTest : public ::testing::Test {
+class GameSoundTest : public GeneratedGameTest {
   protected:
+    GameSoundTest() : GeneratedGameTest("game-sound") {}
+
     void SetUp() override {
         ASSERT_TRUE(driverChosen);
-        if (GeneratedDataFolder().empty())
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
-        skin = 0;
-        WindowDefaults{}.Apply();
+        GeneratedGameTest::SetUp();
+    }
+
+    void PrepareData() override {
         PlatformSound::SetMixObserver([this](const std::string& path) {
             std::lock_guard lock(mutex);
             mixed.push_back(path);
         });
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
+    }
+
+    void PrepareGame() override {
         // The game's own call, recorded on the way.
         game->soundPlayer = [this](const std::string& name) {
             const std::string path = PlatformPath::Native(name);
@@ -65,15 +65,13 @@ class GameSoundTest : public ::testing::Test {
             x = pointerX;
             y = pointerY;
         };
-        ASSERT_TRUE(game->Open());
     }
 
     void TearDown() override {
-        if (game != nullptr) EndWindows({game});
+        HeadlessWindowTest::TearDown();
         PlatformSound::Stop();
         PlatformSound::SetMixObserver({});
         std::filesystem::remove(played);
-        OWindow::SetFrameThreads(true);
     }
 
     // Plays random legal blocks with the pointer until the game is over; the seed picks them.
@@ -129,14 +127,11 @@ class GameSoundTest : public ::testing::Test {
         return std::count(list.begin(), list.end(), PlatformPath::Native(name));
     }
 
-    OMorvaneWindow* game = nullptr;
     std::vector<std::string> asked;
     std::mutex mutex;
     std::vector<std::string> mixed;
     uint32_t now = 1000;
     int pointerX = -100, pointerY = -100;
-    SettingsGuard settings;
-    ScratchFolder folder{"game-sound"};
 };
 
 TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {

@@ -3,6 +3,7 @@
 // window, on small fixed boards in a scratch folder of fixture clips.
 #include "Game.h"
 #include "GameTestSupport.h"
+#include "HeadlessWindowTest.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OEdit.h"
@@ -67,27 +68,28 @@ std::string Captions(const std::vector<OButton*>& row) {
     return text;
 }
 
-class GameWindowTest : public ::testing::Test {
+class GameWindowTest : public HeadlessWindowTest {
   protected:
+    GameWindowTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+
     void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         folder.Enter();
         WriteFixtureClips();
 
         gameType = gameCollector;
         skin = 0;
         soundOn = true;
-        WindowDefaults{.colour = 0x3c2814}.Apply();
     }
 
     void TearDown() override {
-        if (game != nullptr) EndWindows({game, game->LastChild()});
-        OWindow::SetFrameThreads(true);
+        if (game != nullptr) Keep(game->LastChild());
+        HeadlessWindowTest::TearDown();
     }
 
     void OpenGame() {
-        game = new OMorvaneWindow(nullptr);
+        game = Keep(new OMorvaneWindow(nullptr));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [this](const std::string& name) { sounds.push_back(name); };
         game->addressOpener = [this](std::string_view address) {

@@ -2,6 +2,7 @@
 // pictures: each must lie inside its button or inside its window a few pixels off the frame, the
 // rules text inside its margins and above its button, and the widest status lines inside the panel.
 #include "Game.h"
+#include "GeneratedGameTest.h"
 #include "GeneratedData.h"
 #include "OButton.h"
 #include "OGraph.h"
@@ -28,29 +29,9 @@ namespace {
 // Pixels a free text keeps from the window's edges.
 constexpr int edgeMargin = 3;
 
-class TextFitTest : public ::testing::Test {
+class TextFitTest : public GeneratedGameTest {
   protected:
-    void SetUp() override {
-        if (GeneratedDataFolder().empty())
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-        WindowDefaults{}.Apply();
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
-        game->soundPlayer = [](const std::string&) {};
-        ASSERT_TRUE(game->Open());
-    }
-
-    void TearDown() override {
-        EndWindows({game});
-        OWindow::SetFrameThreads(true);
-    }
+    TextFitTest() : GeneratedGameTest("textfit") {}
 
     // The width the text's glyphs cover: the measured width without trailing spaces.
     static int InkWidth(OWindow* w, OText* text) {
@@ -89,10 +70,6 @@ class TextFitTest : public ::testing::Test {
         }
         EXPECT_GT(checked, 0) << which;
     }
-
-    SettingsGuard settings;
-    ScratchFolder folder{"textfit"};
-    OMorvaneWindow* game = nullptr;
 };
 
 TEST_F(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {

@@ -2,6 +2,7 @@
 // whole inside the part of the screen the desktop leaves to windows. WindowsFit.sh runs it on
 // private 640 x 480 and 800 x 600 X displays; on SDL's dummy display it checks 1024 x 768.
 #include "Game.h"
+#include "GeneratedGameTest.h"
 #include "GeneratedData.h"
 #include "PlatformLoop.h"
 #include "PlatformReduction.h"
@@ -38,29 +39,9 @@ Screen ExpectedScreen() {
     return {size, PlatformReduction::Whole};
 }
 
-class WindowsFitTest : public ::testing::Test {
+class WindowsFitTest : public GeneratedGameTest {
   protected:
-    void SetUp() override {
-        if (GeneratedDataFolder().empty())
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-        WindowDefaults{}.Apply();
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
-        game->soundPlayer = [](const std::string&) {};
-        ASSERT_TRUE(game->Open());
-    }
-
-    void TearDown() override {
-        if (game != nullptr) EndWindows({game});
-        OWindow::SetFrameThreads(true);
-    }
+    WindowsFitTest() : GeneratedGameTest("windows-fit") {}
 
     // The window's outer rectangle lies inside the usable area.
     static void ExpectInside(OWindow* w, const std::string& name) {
@@ -82,10 +63,6 @@ class WindowsFitTest : public ::testing::Test {
         w->Shutdown();
         w->Destroy();
     }
-
-    OMorvaneWindow* game = nullptr;
-    SettingsGuard settings;
-    ScratchFolder folder{"windows-fit"};
 };
 
 TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {

@@ -2,6 +2,7 @@
 // the frames driven by hand (no frame thread), and of the game's generated clip files.
 #include "GeneratedData.h"
 #include "GraphicsTestSupport.h"
+#include "HeadlessWindowTest.h"
 #include "OBitmap.h"
 #include "OClip.h"
 #include "OGroup.h"
@@ -20,19 +21,16 @@ namespace {
 
 constexpr uint32_t lavender = 0xC0C0FF; // the windows' background as 0x00RRGGBB
 
-class WindowDraw : public ::testing::Test {
+class WindowDraw : public HeadlessWindowTest {
   protected:
+    WindowDraw() : HeadlessWindowTest({.width = 320, .height = 240, .placement = 0}) {}
+
     void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        WindowDefaults{.width = 320, .height = 240, .placement = 0}.Apply();
-        window = new OWindow(nullptr);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
+        window = Keep(new OWindow(nullptr));
         ASSERT_EQ(window->createFailed, 0);
         ASSERT_TRUE(window->Open());
-    }
-    void TearDown() override {
-        EndWindows({window});
-        OWindow::SetFrameThreads(true);
     }
 
     // Reads a clip from writer bytes; the window releases what is added to it when it closes.

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ClipWriter.h"
+#include "HeadlessWindowTest.h"
 #include "OClip.h"
 #include "OControl.h"
 #include "OText.h"
@@ -56,25 +57,24 @@ inline void WriteClip(const std::string& path, const std::vector<std::pair<int, 
     ASSERT_TRUE(WriteSizedClip(path, frameSizes, 0x406080, 0x101010, 10, stopAtEach));
 }
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public HeadlessWindowTest {
   protected:
+    DialogTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+
     void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         // Hover sounds are not under test; keep the dummy audio device quiet.
         soundOn = false;
         folder.Enter();
         std::filesystem::create_directories("CLP");
         std::filesystem::create_directories("SKINS");
         ASSERT_TRUE(WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080));
-
-        WindowDefaults{.colour = 0x3c2814}.Apply();
     }
 
     void TearDown() override {
         PlatformSound::Stop();
-        EndWindows(windows);
-        OWindow::SetFrameThreads(true);
+        HeadlessWindowTest::TearDown();
     }
 
     // A plain opened window in the game window's place.
@@ -157,7 +157,6 @@ class DialogTest : public ::testing::Test {
 
     SettingsGuard settings;
     ScratchFolder folder{"dialogs"};
-    std::vector<OWindow*> windows;
 };
 
 } // namespace dialogs_test

@@ -35,22 +35,15 @@ class HelpTest : public ScratchFolderTest {
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {0x2040a0}, 120, 44));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {0x20a040}, 120, 44));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {0xa02040}, 120, 44));
-        WindowDefaults{}.Apply();
-        parent = new ParentWindow();
+        parent = Keep(new ParentWindow());
         ASSERT_EQ(parent->createFailed, 0);
         parent->Open();
         // As the game window opens it.
         nextWindowWidth = OWndHelp::OuterWidth;
         nextWindowHeight = OWndHelp::OuterHeight;
-        help = new OWndHelp(parent);
+        help = Keep(new OWndHelp(parent));
         ASSERT_EQ(help->createFailed, 0);
         ASSERT_TRUE(help->Open());
-    }
-
-    void TearDown() override {
-        EndWindow(help);
-        EndWindow(parent);
-        ScratchFolderTest::TearDown();
     }
 
     // The words of the page, in the order they were laid out.

@@ -2,6 +2,7 @@
 // directory for one test, with windows built without frame threads.
 #pragma once
 
+#include "HeadlessWindowTest.h"
 #include "OWindow.h"
 #include "ScratchFolder.h"
 #include "SolidClip.h"
@@ -18,10 +19,11 @@
 
 // Runs each test in a fresh scratch folder (the working directory) with windows built without
 // frame threads.
-class ScratchFolderTest : public ::testing::Test {
+class ScratchFolderTest : public HeadlessWindowTest {
   protected:
     void SetUp() override {
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         scratch.Enter();
         std::filesystem::create_directories("CLP");
     }

@@ -2,6 +2,7 @@
 // table.dat, "Publish" with a captured address, "Clear" then "Yes" or "No". Each test runs in a
 // scratch folder with clip fixtures of known sizes and a table.dat of its own.
 #include "ClipWriter.h"
+#include "HeadlessWindowTest.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
@@ -68,11 +69,13 @@ size_t RecordsOnDisk() {
     return table.records.size();
 }
 
-class ScoresWindowTest : public ::testing::Test {
+class ScoresWindowTest : public HeadlessWindowTest {
   protected:
+    ScoresWindowTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+
     void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         soundOn = false;
         folder.Enter();
         std::filesystem::create_directories("CLP");
@@ -83,15 +86,8 @@ class ScoresWindowTest : public ::testing::Test {
                   {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}}, 10);
         WriteClip("CLP/bar.clp", {{300, 6}});
 
-        WindowDefaults{.colour = 0x3c2814}.Apply();
-        game = new OWindow(nullptr);
-        windows.push_back(game);
+        game = Keep(new OWindow(nullptr));
         ASSERT_EQ(game->createFailed, 0);
-    }
-
-    void TearDown() override {
-        EndWindows(windows);
-        OWindow::SetFrameThreads(true);
     }
 
     // Opens a scores window over the game window the way the game does, capturing the address.
@@ -145,7 +141,6 @@ class ScoresWindowTest : public ::testing::Test {
     SettingsGuard settings;
     ScratchFolder folder{"scores"};
     OWindow* game = nullptr;
-    std::vector<OWindow*> windows;
     std::vector<std::string> opened;
 };
 
