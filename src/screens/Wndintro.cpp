@@ -7,7 +7,15 @@
 #include "OGraph.h"
 #include "PlatformWindow.h"
 
-int fadeLevel = 255;
+int OWndIntro::fadeLevel = 255;
+
+int OWndIntro::FadeLevel() {
+    return fadeLevel;
+}
+
+void OWndIntro::SetFadeLevel(int level) {
+    fadeLevel = level;
+}
 
 namespace {
 

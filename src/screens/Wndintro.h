@@ -9,10 +9,6 @@
 
 class OClip;
 
-// The blend level of the intro's fades (the weight of what lies underneath: 255 nearly invisible,
-// small values nearly opaque). Process-wide, 255 at start, never reset by a new intro window.
-extern int fadeLevel;
-
 class OWndIntro : public OWindow {
   public:
     explicit OWndIntro(OWindow* parentWindow);
@@ -25,6 +21,12 @@ class OWndIntro : public OWindow {
     // release never goes missing with this window and the game window gets its first click.
     void KeyDown(int code, int x, int y) override;
     void KeyUp(int code, int x, int y) override;
+
+    // The blend level of the intros' fades (the weight of what lies underneath: 255 nearly
+    // invisible, small values nearly opaque). One for the process, 255 at start and never reset by
+    // a new intro, so a second intro goes on from where the first one left the fade.
+    static int FadeLevel();
+    static void SetFadeLevel(int level);
 
     OClip* logoTop = nullptr;
     OClip* logoBottom = nullptr;
@@ -40,8 +42,10 @@ class OWndIntro : public OWindow {
   private:
     // Sets finished and posts the wake-up mouse move so that the message loop runs once more.
     void Finish();
-    // Lowers fadeLevel by one step and applies it to the two halves while it is positive.
+    // Lowers the fade level by one step and applies it to the two halves while it is positive.
     void FadeStep();
     // Whether logoMiddle has been handed to the window, which then owns it.
     bool middleAdded = false;
+    // Written on the UI thread and on the intro's frame thread under its lock, one intro at a time.
+    static int fadeLevel;
 };

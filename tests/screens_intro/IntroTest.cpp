@@ -36,7 +36,7 @@ class IntroTest : public ScratchFolderTest {
   protected:
     void SetUp() override {
         ScratchFolderTest::SetUp();
-        fadeLevel = 255;
+        OWndIntro::SetFadeLevel(255);
     }
 
     void TearDown() override {
@@ -115,7 +115,7 @@ TEST_F(IntroTest, HalvesMeetCentredWhateverTheirWidths) {
                                                              {1, 2},     {400, 400}, {380, 13}};
     for (const auto& [topWidth, bottomWidth] : widths) {
         SCOPED_TRACE(std::to_string(topWidth) + " / " + std::to_string(bottomWidth));
-        fadeLevel = 255;
+        OWndIntro::SetFadeLevel(255);
         WriteLogos(topWidth, bottomWidth);
         ASSERT_TRUE(OpenIntro());
         int previousTop = intro->logoTop->x;
@@ -142,7 +142,7 @@ TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
     ASSERT_TRUE(RunToPhase(1));
     EXPECT_EQ(intro->logoTop->y + intro->logoTop->height, IntroSize / 2 - 10)
         << "phase 1 starts moving apart in the frame phase 0 ends";
-    EXPECT_LE(fadeLevel, 0) << "the halves are fully faded in long before they meet";
+    EXPECT_LE(OWndIntro::FadeLevel(), 0) << "the halves are fully faded in long before they meet";
     EXPECT_EQ(AlphaOf(intro->logoTop), 5u) << "the last positive level set is 5";
 
     ASSERT_TRUE(RunToPhase(2));
@@ -159,7 +159,7 @@ TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
     EXPECT_EQ(middle->y, (top->y + top->height + bottom->y - middle->height) / 2);
     ASSERT_EQ(intro->graphs.size(), 3u);
     EXPECT_EQ(intro->graphs.back(), middle);
-    EXPECT_EQ(fadeLevel, 245) << "phase 2 begins in the frame phase 1 ends";
+    EXPECT_EQ(OWndIntro::FadeLevel(), 245) << "phase 2 begins in the frame phase 1 ends";
 
     // It fades in over 25 frames and holds until the level passes -500: 77 frames in all.
     int frames = 1;
@@ -182,7 +182,7 @@ TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
     for (int wantedPhase : {0, 1, 2}) {
         for (int code : codes) {
             SCOPED_TRACE("phase " + std::to_string(wantedPhase) + " code " + std::to_string(code));
-            fadeLevel = 255;
+            OWndIntro::SetFadeLevel(255);
             WriteLogos(200, 180);
             ASSERT_TRUE(OpenIntro());
             ASSERT_TRUE(RunToPhase(wantedPhase));
@@ -202,12 +202,12 @@ TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
 
 TEST_F(IntroTest, TheFadeLevelIsSharedAndNotResetByANewIntro) {
     WriteLogos(200, 180);
-    fadeLevel = 100;
+    OWndIntro::SetFadeLevel(100);
     ASSERT_TRUE(OpenIntro());
-    EXPECT_EQ(fadeLevel, 100);
+    EXPECT_EQ(OWndIntro::FadeLevel(), 100);
     now += 40;
     intro->Tick(now);
-    EXPECT_EQ(fadeLevel, 90);
+    EXPECT_EQ(OWndIntro::FadeLevel(), 90);
     EXPECT_EQ(AlphaOf(intro->logoTop), 90u);
     EXPECT_EQ(AlphaOf(intro->logoBottom), 90u);
 }
@@ -215,7 +215,7 @@ TEST_F(IntroTest, TheFadeLevelIsSharedAndNotResetByANewIntro) {
 TEST_F(IntroTest, EndingInAnyPhaseFreesEveryLogo) {
     for (int wantedPhase : {0, 1, 2}) {
         SCOPED_TRACE("phase " + std::to_string(wantedPhase));
-        fadeLevel = 255;
+        OWndIntro::SetFadeLevel(255);
         WriteLogos(200, 180);
         const size_t before = GraphRegistry::Count();
         ASSERT_TRUE(OpenIntro());
