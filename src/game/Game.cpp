@@ -12,6 +12,7 @@
 #include "PlatformShell.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "Wndaddress.h"
 #include "Wndboards.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
@@ -596,11 +597,21 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     case PanelButton::Scores:
         OpenScoresWindow();
         break;
-    case PanelButton::Games:
-        if (addressOpener)
-            addressOpener(MORVANE_GAMES_PAGE);
-        else
-            PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
+    case PanelButton::Games: {
+        const bool opened = addressOpener ? addressOpener(MORVANE_GAMES_PAGE)
+                                          : PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
+        // Say what happened: the status line for a page opened, the address to open by hand
+        // otherwise.
+        if (opened) {
+            panel.ShowStatus("The games page was opened in your browser.");
+        } else {
+            OpenChild<OWndAddress>(OWndAddress::OuterWidth, OWndAddress::OuterHeight,
+                                   [](OWndAddress& shown) {
+                                       shown.what = "The games page";
+                                       shown.address = MORVANE_GAMES_PAGE;
+                                   });
+        }
         break;
+    }
     }
 }

@@ -6,8 +6,16 @@
 
 #include <SDL.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -51,9 +59,35 @@ bool PlatformShell::IsWebAddress(std::string_view address) {
 
 bool PlatformShell::OpenWebAddress(std::string_view address) {
     if (!IsWebAddress(address)) return false;
-    // SDL forks and runs xdg-open with the address as its single argument: no shell parses it.
-    const std::string terminated(address);
-    return SDL_OpenURL(terminated.c_str()) == 0;
+    // xdg-open gets the address as its single argument: no shell parses it.
+    std::string terminated(address);
+    char opener[] = "xdg-open";
+    char* arguments[] = {opener, terminated.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawnp(&child, opener, nullptr, nullptr, arguments, environ) != 0) return false;
+    // The opener ends once it has handed the address to the browser, with 0, or failed to, with
+    // another code (4: no browser could be started). One still running after a while has started
+    // a browser that keeps it waiting; that counts as opened, and it is reaped when it ends.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        int status = 0;
+        const pid_t ended = waitpid(child, &status, WNOHANG);
+        if (ended == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        if (ended < 0 && errno != EINTR) return false;
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    std::thread([child] {
+        int status = 0;
+        while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+bool PlatformShell::CopyToClipboard(std::string_view text) {
+    const std::string terminated(text);
+    return SDL_SetClipboardText(terminated.c_str()) == 0;
 }
 
 bool PlatformShell::ShowMessageBox(std::string_view caption, std::string_view text) {

@@ -15,9 +15,12 @@ class PlatformShell {
     static bool IsWebAddress(std::string_view address);
 
     // Opens the address in the user's browser without a shell (xdg-open gets it as one
-    // argument). Returns false, doing nothing, for an address that fails IsWebAddress or when
-    // the browser could not be started.
+    // argument). Returns false, doing nothing, for an address that fails IsWebAddress, and false
+    // when the opener could not be started or reported that no browser could be (waiting up to 3
+    // seconds for its answer; an opener still running then counts as a browser started).
     static bool OpenWebAddress(std::string_view address);
+    // Puts the text on the desktop's clipboard; false when there is none. UI thread only.
+    static bool CopyToClipboard(std::string_view text);
 
     // Shows a modal message box with one OK button and waits for it; texts are Windows-1252.
     // Works before any window exists. Returns false, showing nothing, without a display or under

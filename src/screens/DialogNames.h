@@ -15,6 +15,8 @@ constexpr const char* TitleNewGame = "Morvane \x96 New game";
 constexpr const char* TitleResult = "Morvane \x96 Result";
 constexpr const char* TitleScores = "Morvane \x96 Scores";
 constexpr const char* TitleClearScores = "Morvane \x96 Clear scores";
+constexpr const char* TitleDiscard = "Morvane \x96 Discard result";
+constexpr const char* TitleAddress = "Morvane \x96 Web page";
 
 // Sound files, played only while soundOn is set.
 constexpr const char* SoundOver = "WAV\\over.wav";

@@ -2,6 +2,8 @@
 // Touches the engine window only.
 #include "Wnddiscard.h"
 
+#include "DialogNames.h"
+
 OWndDiscard::OWndDiscard(OWindow* parentWindow)
     : OWndQuestion(parentWindow,
                    Wording{.lines = {"Discard this result?"}, .enterSaysYes = false}) {}

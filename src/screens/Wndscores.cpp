@@ -13,6 +13,7 @@
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
 #include "TGameLines.h"
+#include "Wndaddress.h"
 #include "Wndresult.h"
 #include "Wndscoresclear.h"
 
@@ -267,21 +268,37 @@ void OWndScores::Notify(OGraph* sender, int code) {
         ShowType(std::to_string(tab + 1));
     } else if (sender == publishButton) {
         const bool sent = Publish();
+        const bool nothing = publishedAddress.empty();
         if (IsLive(messageText)) {
-            messageText->SetText(sent ? "The results page was opened in your browser."
-                                 : table.BestOfType(typeText, 1).empty()
-                                     ? "No result of this game to publish."
-                                     : "The results page could not be opened.");
+            messageText->SetText(sent      ? "The results page was opened in your browser."
+                                 : nothing ? "No result of this game to publish."
+                                           : "The results page could not be opened.");
             messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
         }
-        closePending = true;
-        closeAt = 0;
+        if (sent || nothing) {
+            closePending = true;
+            closeAt = 0;
+            return;
+        }
+        // The browser did not start: the address is shown, and put on the clipboard, so that the
+        // player can open it by hand; this window stays.
+        nextWindowWidth = OWndAddress::OuterWidth;
+        nextWindowHeight = OWndAddress::OuterHeight;
+        auto* shown = new OWndAddress(this);
+        shown->what = "The results page";
+        shown->address = publishedAddress;
+        addressWindow = shown;
+        if (shown->createFailed != 0 || !shown->Open()) {
+            shown->Shutdown();
+            addressWindow = nullptr;
+        }
     } else {
         OpenClearWindow();
     }
 }
 
 bool OWndScores::Publish() {
+    publishedAddress.clear();
     const auto best = table.BestOfType(typeText, 1);
     if (best.empty()) return false;
     // The line of play goes with the result, so that the service can check its score; a result
@@ -293,7 +310,8 @@ bool OWndScores::Publish() {
         line != nullptr
             ? ResultsPayload::Text(best.front().first, typeText, best.front().second.name, *line)
             : ResultsPayload::Text(best.front().first, typeText, best.front().second.name);
-    return openAddress && openAddress(ResultsPayload::Address(payload));
+    publishedAddress = ResultsPayload::Address(payload);
+    return openAddress && openAddress(publishedAddress);
 }
 
 bool OWndScores::OpenClearWindow() {

@@ -68,6 +68,11 @@ class OWndScores : public OWindow {
     std::function<bool(std::string_view)> openAddress;
     // The clear-scores window last opened from here; not owned, test it with IsLiveWindow.
     OWndScoresClear* clearWindow = nullptr;
+    // The window that shows the results page's address when the browser could not open it; not
+    // owned, test it with IsLiveWindow.
+    OWindow* addressWindow = nullptr;
+    // The address "Publish" last asked the browser to open; empty when there was nothing to send.
+    std::string publishedAddress;
 
   protected:
     ~OWndScores() override = default;

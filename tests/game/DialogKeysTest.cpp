@@ -91,6 +91,11 @@ TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {
         {"the scores window", [this] { game->OpenScoresWindow(); }},
         {"the quit question", [this] { game->OpenExitWindow(); }},
         {"the result window", [this] { game->OpenResultWindow(); }},
+        {"the web address window",
+         [this] {
+             game->addressOpener = [](std::string_view) { return false; };
+             game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+         }},
         {"the new-game question",
          [this] {
              game->EditState().history.push_back(game->State().live);
@@ -107,6 +112,12 @@ TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {
             ASSERT_TRUE(scores->OpenClearWindow());
             ExpectWalksRound(scores->clearWindow, "the clear-scores question");
             Close(scores->clearWindow);
+        }
+        if (auto* result = dynamic_cast<OWndResult*>(w)) {
+            PressKey(result, KeyEscape);
+            ASSERT_TRUE(OWindow::IsLiveWindow(result->discardQuestion));
+            ExpectWalksRound(result->discardQuestion, "the discard question");
+            Close(result->discardQuestion);
         }
         Close(w);
         game->ForgetLastChild();

@@ -19,6 +19,7 @@
 #include "WindowInput.h"
 #include "BoardNumber.h"
 #include "Wndboards.h"
+#include "Wndaddress.h"
 #include "Wndexit.h"
 #include "Wndhelp.h"
 #include "Wndnewgame.h"
@@ -727,9 +728,25 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     }
     EXPECT_EQ(gameType, gameCollector);
 
+    // "Games" says what happened: opened in the status line, or the address shown to open by hand.
     game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
     ASSERT_EQ(addresses.size(), 1u);
     EXPECT_EQ(addresses[0].rfind("http", 0), 0u);
+    EXPECT_EQ(game->StatusText(), "The games page was opened in your browser.");
+    EXPECT_EQ(game->LastChild(), nullptr);
+    game->addressOpener = [this](std::string_view address) {
+        addresses.emplace_back(address);
+        return false;
+    };
+    game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+    auto* shown = dynamic_cast<OWndAddress*>(game->LastChild());
+    ASSERT_TRUE(OWindow::IsLiveWindow(shown));
+    EXPECT_EQ(shown->address, addresses.back());
+    EXPECT_EQ(shown->what, "The games page");
+    EXPECT_TRUE(game->blocked);
+    shown->Shutdown();
+    shown->Destroy();
+    game->ForgetLastChild();
 
     // Hover sounds come from the panel buttons only.
     game->Notify(game->SidePanel().Digits(0)[0], NotifyMouseEnter);

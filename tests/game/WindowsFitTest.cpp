@@ -4,6 +4,7 @@
 #include "Game.h"
 #include "GeneratedGameTest.h"
 #include "GeneratedData.h"
+#include "OButton.h"
 #include "PlatformLoop.h"
 #include "PlatformReduction.h"
 #include "PlatformScale.h"
@@ -13,7 +14,9 @@
 #include "SettingsGuard.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 #include "Wndintro.h"
+#include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
 
@@ -88,6 +91,11 @@ TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
         {"the scores window", [this] { game->OpenScoresWindow(); }},
         {"the quit question", [this] { game->OpenExitWindow(); }},
         {"the result window", [this] { game->OpenResultWindow(); }},
+        {"the web address window",
+         [this] {
+             game->addressOpener = [](std::string_view) { return false; };
+             game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+         }},
     };
     for (const Case& c : cases) {
         game->ForgetLastChild();
@@ -98,6 +106,12 @@ TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
             ASSERT_TRUE(scores->OpenClearWindow());
             ExpectInside(scores->clearWindow, "the clear-scores question");
             Close(scores->clearWindow);
+        }
+        if (auto* result = dynamic_cast<OWndResult*>(game->LastChild())) {
+            PressKey(result, KeyEscape);
+            ASSERT_TRUE(OWindow::IsLiveWindow(result->discardQuestion));
+            ExpectInside(result->discardQuestion, "the discard question");
+            Close(result->discardQuestion);
         }
         Close(game->LastChild());
         game->ForgetLastChild();

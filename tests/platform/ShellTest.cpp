@@ -95,6 +95,25 @@ TEST_F(PlatformShellOpenTest, AddressReachesTheOpenerAsOneUntouchedArgument) {
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 
+// The opener's answer is the outcome: exit code 4 (no browser could be started) is a failure.
+TEST_F(PlatformShellOpenTest, AnOpenerThatFindsNoBrowserIsAFailure) {
+    struct Case {
+        int exitCode;
+        bool opened;
+    };
+    for (const Case c : {Case{4, false}, Case{3, false}, Case{0, true}}) {
+        std::ofstream script(folder + "/xdg-open");
+        script << "#!/bin/sh\nexit " << c.exitCode << "\n";
+        script.close();
+        std::filesystem::permissions(folder + "/xdg-open", std::filesystem::perms::owner_all);
+        EXPECT_EQ(PlatformShell::OpenWebAddress("http://example.com/"), c.opened) << c.exitCode;
+    }
+    // No opener at all.
+    environment.Set("PATH", folder.c_str());
+    std::filesystem::remove(folder + "/xdg-open");
+    EXPECT_FALSE(PlatformShell::OpenWebAddress("http://example.com/"));
+}
+
 TEST_F(PlatformShellOpenTest, RejectedAddressStartsNothing) {
     EXPECT_FALSE(PlatformShell::OpenWebAddress("file:///etc/passwd"));
     EXPECT_FALSE(PlatformShell::OpenWebAddress("http://example.com/\n-x"));

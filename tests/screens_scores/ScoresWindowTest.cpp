@@ -22,6 +22,7 @@
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
 #include "WindowInput.h"
+#include "Wndaddress.h"
 #include "Wndresult.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
@@ -679,15 +680,36 @@ TEST_F(ScoresWindowTest, LatestRecordedResultIsHighlighted) {
     LastRecordedResult = {};
 }
 
-TEST_F(ScoresWindowTest, PublishSaysWhenTheBrowserCouldNotBeOpened) {
+// A browser that did not start is said, and the address is shown in a window of its own (and put
+// on the clipboard) so that the player can open it by hand; the scores window stays.
+TEST_F(ScoresWindowTest, PublishShowsTheAddressWhenTheBrowserCouldNotBeOpened) {
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
     w->openAddress = [](std::string_view) { return false; };
     ClickControl(w, w->publishButton);
-    // Until it closes only "Close" acts.
-    ClickControl(w, w->typeTabs[1]);
-    EXPECT_EQ(w->typeText, "1");
-    ClosesAfterSaying(w, "The results page could not be opened.");
+    EXPECT_EQ(w->messageText->chars, "The results page could not be opened.");
+    const std::string address = ResultsPayload::Address("900\t1\tAnn\tmvn\texe");
+    EXPECT_EQ(w->publishedAddress, address);
+    auto* shown = dynamic_cast<OWndAddress*>(w->addressWindow);
+    ASSERT_TRUE(OWindow::IsLiveWindow(shown));
+    EXPECT_EQ(shown->address, address);
+    // The address is drawn in lines of a fixed length (words without spaces), as far as the
+    // window shows it.
+    std::string joined;
+    for (OGraph* graph : shown->graphs)
+        if (auto* word = dynamic_cast<OText*>(graph); word != nullptr)
+            joined += word->chars.substr(0, word->chars.find_last_not_of(' ') + 1);
+    EXPECT_NE(joined.find(address.substr(0, std::min<size_t>(address.size(), 250))),
+              std::string::npos)
+        << joined;
+    EXPECT_NE(joined.find("Theresultspagecouldnotbeopened"), std::string::npos) << joined;
+    PressKey(shown, KeyEnter);
+    EXPECT_TRUE(ClosedAfterPumping(shown));
+    shown->Destroy();
+    w->FrameStep(5000);
+    w->FrameStep(5000 + OWndScores::PublishedMessageMs * 3);
+    PlatformLoop::PumpFor(20);
+    EXPECT_FALSE(w->closing.load()) << "the scores window stays after a failed publish";
 }
 
 } // namespace

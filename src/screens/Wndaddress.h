@@ -1,0 +1,39 @@
+// OWndAddress, the modal window that says a web page could not be opened in the browser and shows
+// its address, which it has put on the clipboard, so that the player can open it by hand; "Close"
+// ends it. Touches the engine window, the controls and the platform's clipboard.
+#pragma once
+
+#include "OWindow.h"
+
+#include <string>
+
+class OButton;
+
+class OWndAddress : public OWindow {
+  public:
+    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    static constexpr int OuterWidth = 500;
+    static constexpr int OuterHeight = 300;
+    // Characters of the address per shown line, and the most lines shown (the clipboard has all).
+    static constexpr std::size_t LineLength = 50;
+    static constexpr std::size_t MostLines = 6;
+
+    explicit OWndAddress(OWindow* parentWindow);
+
+    // Builds the lines and the button and copies the address to the clipboard.
+    bool Open() override;
+    // "Close" (Enter, Esc) closes; nothing reaches the parent.
+    void Notify(OGraph* sender, int code) override;
+
+    // Set by the opener before Open: what could not be opened ("The results page") and its
+    // address.
+    std::string what;
+    std::string address;
+    // Whether the address reached the clipboard.
+    bool copied = false;
+
+    OButton* closeButton = nullptr;
+
+  protected:
+    ~OWndAddress() override = default;
+};
