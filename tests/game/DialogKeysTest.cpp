@@ -73,55 +73,10 @@ class DialogKeysTest : public GeneratedGameTest {
         for (size_t i = 0; i < n; ++i)
             EXPECT_EQ(backward[i], forward[(2 * n - 2 - i) % n]) << "Shift+Tab step " << i;
     }
-
-    static void Close(OWindow* w) {
-        w->Shutdown();
-        w->Destroy();
-    }
 };
 
 TEST_F(DialogKeysTest, TabAndShiftTabReachEveryControlOfEveryDialog) {
-    struct Case {
-        const char* name;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"the rules window", [this] { game->OpenHelpWindow(); }},
-        {"the options window", [this] { game->OpenOptionsWindow(); }},
-        {"the scores window", [this] { game->OpenScoresWindow(); }},
-        {"the quit question", [this] { game->OpenExitWindow(); }},
-        {"the result window", [this] { game->OpenResultWindow(); }},
-        {"the web address window",
-         [this] {
-             game->addressOpener = [](std::string_view) { return false; };
-             game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
-         }},
-        {"the new-game question",
-         [this] {
-             game->EditState().history.push_back(game->State().live);
-             game->AskForNewGame(false);
-         }},
-    };
-    for (const Case& c : cases) {
-        game->ForgetLastChild();
-        c.open();
-        OWindow* w = game->LastChild();
-        ASSERT_TRUE(OWindow::IsLiveWindow(w)) << c.name;
-        ExpectWalksRound(w, c.name);
-        if (auto* scores = dynamic_cast<OWndScores*>(w)) {
-            ASSERT_TRUE(scores->OpenClearWindow());
-            ExpectWalksRound(scores->clearWindow, "the clear-scores question");
-            Close(scores->clearWindow);
-        }
-        if (auto* result = dynamic_cast<OWndResult*>(w)) {
-            PressKey(result, KeyEscape);
-            ASSERT_TRUE(OWindow::IsLiveWindow(result->discardQuestion));
-            ExpectWalksRound(result->discardQuestion, "the discard question");
-            Close(result->discardQuestion);
-        }
-        Close(w);
-        game->ForgetLastChild();
-    }
+    ForEachDialog([](OWindow* w, const char* name) { ExpectWalksRound(w, name); });
 }
 
 TEST_F(DialogKeysTest, TheOptionsWindowByKeysAlone) {

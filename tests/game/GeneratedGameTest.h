@@ -7,13 +7,20 @@
 #include "Game.h"
 #include "GeneratedData.h"
 #include "HeadlessWindowTest.h"
+#include "OButton.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
+#include "WindowInput.h"
+#include "Wndresult.h"
+#include "Wndscores.h"
+#include "Wndscoresclear.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 class GeneratedGameTest : public HeadlessWindowTest {
   protected:
@@ -42,6 +49,59 @@ class GeneratedGameTest : public HeadlessWindowTest {
     // What a suite adds once the folder holds the data, and before the window opens.
     virtual void PrepareData() {}
     virtual void PrepareGame() {}
+
+    // Opens every dialog of the game window in turn as its button or key does (the scores
+    // window's clear-scores question from the scores window, the result window's discard question
+    // by Esc, the web address window for a games page that did not open, the new-game question
+    // with a game in progress), hands each to check under its name and closes it again.
+    void ForEachDialog(const std::function<void(OWindow*, const char*)>& check) {
+        struct Case {
+            const char* name;
+            std::function<void()> open;
+        };
+        const Case cases[] = {
+            {"the rules window", [this] { game->OpenHelpWindow(); }},
+            {"the options window", [this] { game->OpenOptionsWindow(); }},
+            {"the scores window", [this] { game->OpenScoresWindow(); }},
+            {"the quit question", [this] { game->OpenExitWindow(); }},
+            {"the result window", [this] { game->OpenResultWindow(); }},
+            {"the web address window",
+             [this] {
+                 game->addressOpener = [](std::string_view) { return false; };
+                 game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+             }},
+            {"the new-game question",
+             [this] {
+                 game->EditState().history.push_back(game->State().live);
+                 game->AskForNewGame(false);
+             }},
+        };
+        for (const Case& c : cases) {
+            game->ForgetLastChild();
+            c.open();
+            OWindow* w = game->LastChild();
+            ASSERT_TRUE(OWindow::IsLiveWindow(w)) << c.name;
+            check(w, c.name);
+            if (auto* scores = dynamic_cast<OWndScores*>(w)) {
+                ASSERT_TRUE(scores->OpenClearWindow());
+                check(scores->clearWindow, "the clear-scores question");
+                Close(scores->clearWindow);
+            }
+            if (auto* result = dynamic_cast<OWndResult*>(w)) {
+                PressKey(result, KeyEscape);
+                ASSERT_TRUE(OWindow::IsLiveWindow(result->discardQuestion));
+                check(result->discardQuestion, "the discard question");
+                Close(result->discardQuestion);
+            }
+            Close(w);
+            game->ForgetLastChild();
+        }
+    }
+
+    static void Close(OWindow* w) {
+        w->Shutdown();
+        w->Destroy();
+    }
 
     SettingsGuard settings;
     ScratchFolder folder;

@@ -61,11 +61,6 @@ class WindowsFitTest : public GeneratedGameTest {
             << name << " is " << rect.right - rect.left << " x " << rect.bottom - rect.top
             << ", the usable area ends at " << usable.right << ", " << usable.bottom;
     }
-
-    static void Close(OWindow* w) {
-        w->Shutdown();
-        w->Destroy();
-    }
 };
 
 TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
@@ -81,49 +76,7 @@ TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
     ExpectInside(intro, "the intro");
     Close(intro);
 
-    struct Case {
-        const char* name;
-        std::function<void()> open;
-    };
-    const Case cases[] = {
-        {"the rules window", [this] { game->OpenHelpWindow(); }},
-        {"the options window", [this] { game->OpenOptionsWindow(); }},
-        {"the scores window", [this] { game->OpenScoresWindow(); }},
-        {"the quit question", [this] { game->OpenExitWindow(); }},
-        {"the result window", [this] { game->OpenResultWindow(); }},
-        {"the web address window",
-         [this] {
-             game->addressOpener = [](std::string_view) { return false; };
-             game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
-         }},
-    };
-    for (const Case& c : cases) {
-        game->ForgetLastChild();
-        c.open();
-        ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << c.name;
-        ExpectInside(game->LastChild(), c.name);
-        if (auto* scores = dynamic_cast<OWndScores*>(game->LastChild())) {
-            ASSERT_TRUE(scores->OpenClearWindow());
-            ExpectInside(scores->clearWindow, "the clear-scores question");
-            Close(scores->clearWindow);
-        }
-        if (auto* result = dynamic_cast<OWndResult*>(game->LastChild())) {
-            PressKey(result, KeyEscape);
-            ASSERT_TRUE(OWindow::IsLiveWindow(result->discardQuestion));
-            ExpectInside(result->discardQuestion, "the discard question");
-            Close(result->discardQuestion);
-        }
-        Close(game->LastChild());
-        game->ForgetLastChild();
-    }
-
-    // The new-game question is asked while a game is in progress.
-    game->EditState().history.push_back(game->State().live);
-    game->AskForNewGame(false);
-    ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << "the new-game question";
-    ExpectInside(game->LastChild(), "the new-game question");
-    Close(game->LastChild());
-    game->ForgetLastChild();
+    ForEachDialog([](OWindow* w, const char* name) { ExpectInside(w, name); });
 }
 
 } // namespace
