@@ -8,15 +8,22 @@
 #include "OWindow.h"
 #include "PlatformFolders.h"
 #include "PlatformLoop.h"
+#include "PlatformPath.h"
 #include "PlatformShell.h"
 #include "PlatformSignals.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
 #include "Wndintro.h"
+#include "Wndmessage.h"
 #include "Wndresult.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -30,8 +37,61 @@ int CreateFailure() {
     return PlatformWindow::PictureMissing() ? ExitLoadFailed : ExitCreateFailed;
 }
 
+// Set by an end request (a logout, SIGTERM) on the UI thread; the loops below act on it.
+std::atomic<bool> endRequested{false};
+
+// Whether windows can be seen at all: the headless video drivers of the suites show nothing that
+// anybody could close.
+bool WindowsCanBeSeen() {
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    return driver == nullptr ||
+           (std::string_view(driver) != "dummy" && std::string_view(driver) != "offscreen");
+}
+
+// Tells the player that the game's pictures could not be read, where they were looked for and
+// how to name another folder: on standard error, and in the game's own window until "Ok", a close
+// or an end request. The window is this process's own, so an end signal closes it and nothing
+// outlives the process holding the single-instance lock.
 void ShowClipError() {
-    PlatformShell::ShowMessageBox("", ClipErrorText);
+    const std::string& folder = PlatformPath::DataFolder();
+    std::error_code error;
+    const std::string searched =
+        folder.empty() ? std::filesystem::current_path(error).string() : folder;
+    const std::string where =
+        "The game's data (the CLP, SKINS and WAV folders) was looked for in " + searched +
+        " and not found there.";
+    const std::string hint = "Start the game with --data and the folder that holds it, for "
+                             "example: morvane --data /usr/share/morvane";
+    std::fprintf(stderr, "morvane: %s: %s %s\n", ClipErrorText, where.c_str(), hint.c_str());
+    if (!WindowsCanBeSeen()) return;
+
+    nextWindowColour = WindowColour;
+    nextWindowWidth = OWndMessage::OuterWidth;
+    nextWindowHeight = OWndMessage::OuterHeight;
+    nextWindowStyle = 7;
+    nextWindowPlacement = CentrePlacement;
+    OWndMessage* box = nullptr;
+    try {
+        box = new OWndMessage(nullptr);
+    } catch (const std::bad_alloc&) {
+        return;
+    }
+    box->isMainWindow = false;
+    box->heading = ClipErrorText;
+    box->lines = {where, hint};
+    bool gone = false;
+    box->onSystemDestroy = [&gone] { gone = true; };
+    if (box->createFailed != 0 || !box->Open()) {
+        box->Shutdown();
+        return;
+    }
+    while (!gone && !box->finished && !endRequested.load()) {
+        int exitCode = 0;
+        if (!PlatformLoop::PumpOnce(-1, &exitCode)) return;
+    }
+    if (!gone) box->Shutdown();
+    // The box's frame thread needs this thread to take its system window down.
+    PlatformLoop::PumpUntil([box] { return !OWindow::IsLiveWindow(box); }, 5000);
 }
 
 // Constructs a top-level window of type W with the given next-window settings; null when
@@ -75,7 +135,6 @@ int RunWindowSequence() {
     // A desktop that logs out or a terminal that closes ends the game as "Yes" in the quit question
     // would, without asking: the settings are saved and the game window ends with 0. The request
     // is noted on the UI thread and acted on after the pass that brought it.
-    static std::atomic<bool> endRequested{false};
     endRequested = false;
     PlatformSignals::HandleEndRequests([] { endRequested = true; });
 

@@ -1,0 +1,36 @@
+// OWndMessage, a window that tells the player something and waits for "Ok": the game's own box
+// for what stops it from starting, drawn in this process (no child process, no data files
+// needed). Touches the engine window and the controls.
+#pragma once
+
+#include "OWindow.h"
+
+#include <string>
+#include <vector>
+
+class OButton;
+
+class OWndMessage : public OWindow {
+  public:
+    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    static constexpr int OuterWidth = 520;
+    static constexpr int OuterHeight = 240;
+
+    explicit OWndMessage(OWindow* parentWindow);
+
+    // Builds the lines and the button.
+    bool Open() override;
+    // "Ok" (Enter, Esc) finishes the window and closes it.
+    void Notify(OGraph* sender, int code) override;
+    // A close from the desktop finishes it too.
+    void QueryClose(bool& allow) override;
+
+    // Set by the opener before Open: the heading in red, then the lines below it in black.
+    std::string heading;
+    std::vector<std::string> lines;
+
+    OButton* okButton = nullptr;
+
+  protected:
+    ~OWndMessage() override = default;
+};
