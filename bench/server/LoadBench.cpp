@@ -4,8 +4,12 @@
 // number of requests is sent or a fixed time is up, whichever comes first. Prints throughput and
 // p50/p99 latency per kind, then checks that every accepted result is stored exactly once.
 //   bench_results_load [--store sqlite|postgresql|both] [--connections N] [--requests N]
-//                      [--seconds S] [--publish-share P] [--threads N]
+//                      [--seconds S] [--publish-share P] [--threads N] [--lines]
+// With --lines every publish carries a whole game's line of play (from a pool of seeded games of
+// every type, each published under new names), which the service replays before it stores.
 // Unknown flags (such as scripts/bench's Google Benchmark flags) are ignored.
+#include "BoardNumber.h"
+#include "HonestGames.h"
 #include "ResultsPayload.h"
 #include "ServerProcess.h"
 
@@ -39,7 +43,26 @@ struct Settings {
     double seconds = 20;
     double publishShare = 0.3;
     int threads = 0;
+    bool lines = false;
 };
+
+// Finished games with their lines and scores, 64 of each type on seeded boards.
+struct PlayedResult {
+    std::int32_t score = 0;
+    GameLine line;
+};
+
+std::vector<PlayedResult> GamePool() {
+    std::vector<PlayedResult> pool;
+    std::mt19937 random(20270104);
+    for (int type = 1; type <= 3; ++type) {
+        for (int i = 0; i < 64; ++i) {
+            const GameState game = PlayedGame(type, random() % boardNumberLimit, random);
+            pool.push_back({game.playerScore, LineOf(game)});
+        }
+    }
+    return pool;
+}
 
 using Clock = std::chrono::steady_clock;
 
@@ -57,6 +80,12 @@ struct Worker {
 std::string PublishPath(std::int32_t score, int type, const std::string& name) {
     const std::string address =
         ResultsPayload::Address(ResultsPayload::Text(score, std::to_string(type), name));
+    return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
+}
+
+std::string PublishPath(const PlayedResult& played, const std::string& name) {
+    const std::string address = ResultsPayload::Address(ResultsPayload::Text(
+        played.score, std::to_string(played.line.gameType), name, played.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 
@@ -97,7 +126,8 @@ std::multiset<std::string> StoredNames(int port, long& total) {
     return names;
 }
 
-bool Run(const std::string& kind, const std::string& db, const Settings& settings) {
+bool Run(const std::string& kind, const std::string& db, const Settings& settings,
+         const std::vector<PlayedResult>& pool) {
     std::vector<std::string> arguments{"--db", db, "--rate-limit", "0", "--quiet"};
     if (settings.threads > 0) {
         arguments.push_back("--threads");
@@ -139,7 +169,8 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
                         name = "load-" + std::to_string(c) + "-" + std::to_string(published);
                         const int type = 1 + static_cast<int>(random() % 3);
                         const auto score = static_cast<std::int32_t>(200 + 100 * (random() % 200));
-                        path = PublishPath(score, type, name);
+                        path = settings.lines ? PublishPath(pool[random() % pool.size()], name)
+                                              : PublishPath(score, type, name);
                         last = path;
                     }
                     ++published;
@@ -199,6 +230,9 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
 
 int main(int argc, char** argv) {
     Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--lines") settings.lines = true;
+    }
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string flag = argv[i];
         const char* value = argv[i + 1];
@@ -219,15 +253,18 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    std::printf("load: at most %ld requests or %.0f s per store, %.0f%% publishes, %u cores seen\n",
+    std::printf("load: at most %ld requests or %.0f s per store, %.0f%% publishes%s, %u cores "
+                "seen\n",
                 settings.requests, settings.seconds, settings.publishShare * 100,
-                std::thread::hardware_concurrency());
+                settings.lines ? " with lines of play" : "", std::thread::hardware_concurrency());
+    const std::vector<PlayedResult> pool =
+        settings.lines ? GamePool() : std::vector<PlayedResult>();
     bool ok = true;
     if (settings.store == "sqlite" || settings.store == "both") {
         const std::filesystem::path folder =
             std::filesystem::temp_directory_path() / ("morvane-load-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
-        ok = Run("sqlite", "sqlite:" + (folder / "results.db").string(), settings) && ok;
+        ok = Run("sqlite", "sqlite:" + (folder / "results.db").string(), settings, pool) && ok;
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
@@ -236,7 +273,7 @@ int main(int argc, char** argv) {
         if (!postgres.running()) {
             std::printf("postgresql: skipped: %s\n", postgres.failure().c_str());
         } else {
-            ok = Run("postgresql", postgres.NewDatabase(), settings) && ok;
+            ok = Run("postgresql", postgres.NewDatabase(), settings, pool) && ok;
         }
     }
     return ok ? 0 : 1;
