@@ -17,6 +17,7 @@ constexpr const char* TitleScores = "Morvane \x96 Scores";
 constexpr const char* TitleClearScores = "Morvane \x96 Clear scores";
 constexpr const char* TitleDiscard = "Morvane \x96 Discard result";
 constexpr const char* TitleAddress = "Morvane \x96 Web page";
+constexpr const char* TitleBoards = "Morvane \x96 Boards";
 
 // Sound files, played only while soundOn is set.
 constexpr const char* SoundOver = "WAV\\over.wav";

@@ -33,6 +33,7 @@ OText* AddLine(OWindow& window, const std::string& text, int x, int y) {
 OWndBoards::OWndBoards(OWindow* parentWindow) : OWindow(parentWindow) {}
 
 bool OWndBoards::Open() {
+    SetTitle(TitleBoards);
     const int W = clientWidth;
     const int H = clientHeight;
     OLongText writer(this);

@@ -30,26 +30,10 @@ e2e_start_service
 
 step "a table.dat with one result, and a stand-in browser"
 e2e_copy_data "$scratch/data"
-mkdir -m 700 "$scratch/xdg"
 e2e_runtime_folder
 name=$'Zo\xeb <b>'
 "$fixture" table "$scratch/data/table.dat" 4200 1 "$name" || fail "cannot write table.dat"
-cat >"$scratch/browser" <<STANDIN
-#!/usr/bin/env bash
-# Keeps the address it is given, then fetches its path and query from the test's service.
-printf '%s\n' "\$1" >"$scratch/opened"
-rest="/\${1#*://*/}"
-exec 5<>"/dev/tcp/127.0.0.1/$port" || exit 1
-printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "\$rest" >&5
-timeout 10 cat <&5 >"$scratch/page.part"
-mv "$scratch/page.part" "$scratch/page"
-STANDIN
-chmod +x "$scratch/browser"
-# xdg-open finds no desktop and no registered handler in these empty folders, so it uses BROWSER.
-export BROWSER="$scratch/browser"
-export XDG_DATA_HOME="$scratch/xdg" XDG_DATA_DIRS="$scratch/xdg" XDG_CONFIG_HOME="$scratch/xdg"
-export XDG_CONFIG_DIRS="$scratch/xdg"
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION WAYLAND_DISPLAY
+e2e_stand_in_browser
 
 step "starting Xvfb"
 e2e_start_xvfb 1024x768x24
@@ -66,19 +50,9 @@ scores="$(wait_window "Morvane - Scores" 5)" || {
 }
 
 step "Publish"
-# "Publish" sits in the middle of the window's bottom row of buttons.
-geometry="$(xdo getwindowgeometry "$scores" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
-read -r width height <<<"$geometry"
-[ -n "${height:-}" ] || fail "cannot read the scores window's size"
-click_at "$scores" $((width / 2 - 3)) $((height - 36))
-for _ in $(seq 1 100); do
-  [ -f "$scratch/page" ] && break
-  sleep 0.1
-done
-[ -f "$scratch/opened" ] || fail "Publish opened no address"
+e2e_publish "$scores"
 opened="$(cat "$scratch/opened")"
 [[ "$opened" == "$address"* ]] || fail "Publish opened $opened, not the build's address $address..."
-[ -f "$scratch/page" ] || fail "the stand-in browser got no page"
 head -n1 "$scratch/page" | grep -q " 200" || fail "the publish answer: $(head -n1 "$scratch/page")"
 grep -q '<strong id="rank">1</strong> of 1' "$scratch/page" || fail "the page shows no rank 1 of 1"
 grep -qF "<tr class=\"new\" id=\"new\"><td class=\"rank\">1</td><td class=\"name\">Zo"$'\xc3\xab'" &lt;b&gt;</td><td class=\"score\">4200</td>" \

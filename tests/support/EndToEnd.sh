@@ -238,3 +238,41 @@ fetch() {
   timeout 10 cat <&5
   exec 5<&-
 }
+
+# A stand-in browser for the game's "Publish" and "Games": xdg-open finds no desktop and no
+# registered handler in the scratch folder's empty XDG folders, so it runs BROWSER, which keeps the
+# address it is given in $scratch/opened and fetches its path and query from the service on $port
+# into $scratch/page.
+e2e_stand_in_browser() {
+  cat >"$scratch/browser" <<STANDIN
+#!/usr/bin/env bash
+printf '%s\n' "\$1" >"$scratch/opened"
+rest="/\${1#*://*/}"
+exec 5<>"/dev/tcp/127.0.0.1/$port" || exit 1
+printf 'GET %s HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' "\$rest" >&5
+timeout 10 cat <&5 >"$scratch/page.part"
+mv "$scratch/page.part" "$scratch/page"
+STANDIN
+  chmod +x "$scratch/browser"
+  mkdir -p -m 700 "$scratch/xdg"
+  export BROWSER="$scratch/browser"
+  export XDG_DATA_HOME="$scratch/xdg" XDG_DATA_DIRS="$scratch/xdg" XDG_CONFIG_HOME="$scratch/xdg"
+  export XDG_CONFIG_DIRS="$scratch/xdg"
+  unset XDG_CURRENT_DESKTOP DESKTOP_SESSION GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION WAYLAND_DISPLAY
+}
+
+# Clicks "Publish" in the scores window $1 and waits up to 10 s for the stand-in browser's page.
+e2e_publish() {
+  local geometry width height
+  # "Publish" sits in the middle of the window's bottom row of buttons.
+  geometry="$(xdo getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+  read -r width height <<<"$geometry"
+  [ -n "${height:-}" ] || fail "cannot read the scores window's size"
+  click_at "$1" $((width / 2 - 3)) $((height - 36))
+  for _ in $(seq 1 100); do
+    [ -f "$scratch/page" ] && break
+    sleep 0.1
+  done
+  [ -f "$scratch/opened" ] || fail "Publish opened no address"
+  [ -f "$scratch/page" ] || fail "the stand-in browser got no page"
+}
