@@ -7,10 +7,17 @@ if(MORVANE_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER "${MORVANE_CCACHE}")
 endif()
 
-set(MORVANE_WARNINGS -Wall -Wextra -Wnon-virtual-dtor)
-# Constants nobody reads are dead code; neither compiler reports them in C++ under -Wall.
+# Beyond -Wall -Wextra: an override without its keyword, a function with external linkage and no
+# declaration in a header (it belongs in an anonymous namespace), a cast that drops const, a switch
+# case that runs into the next one without [[fallthrough]], and a format string that is not a
+# literal.
+set(MORVANE_WARNINGS -Wall -Wextra -Wnon-virtual-dtor -Wsuggest-override -Wmissing-declarations
+    -Wcast-qual -Wimplicit-fallthrough -Wformat=2)
+# Constants nobody reads are dead code; neither compiler reports them in C++ under -Wall. GCC alone
+# also knows a condition repeated in an if-else chain and a logical operator whose sides are equal.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  list(APPEND MORVANE_WARNINGS -Wshadow=local -Wunused-const-variable=1)
+  list(APPEND MORVANE_WARNINGS -Wshadow=local -Wunused-const-variable=1 -Wduplicated-cond
+       -Wlogical-op)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   list(APPEND MORVANE_WARNINGS -Wunused-const-variable)
 endif()

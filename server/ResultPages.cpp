@@ -38,12 +38,16 @@ void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::i
     page += "</tbody></table>\n";
 }
 
-std::string Utc(std::int64_t arrivedMs, const char* format) {
+// The day, or the day and the time of day, in UTC. The two formats stand as literals, so that the
+// compiler checks them.
+std::string Utc(std::int64_t arrivedMs, bool withTime) {
     const std::time_t seconds = static_cast<std::time_t>(arrivedMs / 1000);
     std::tm parts{};
     gmtime_r(&seconds, &parts);
     char text[32];
-    const std::size_t length = std::strftime(text, sizeof text, format, &parts);
+    const std::size_t length = withTime
+                                   ? std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts)
+                                   : std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
     return std::string(text, length);
 }
 
@@ -69,11 +73,11 @@ const char* ResultPages::TypeName(int gameType) {
 }
 
 std::string ResultPages::Day(std::int64_t arrivedMs) {
-    return Utc(arrivedMs, "%Y-%m-%d");
+    return Utc(arrivedMs, false);
 }
 
 std::string ResultPages::Moment(std::int64_t arrivedMs) {
-    return Utc(arrivedMs, "%Y-%m-%dT%H:%M:%SZ");
+    return Utc(arrivedMs, true);
 }
 
 std::string ResultPages::Games(const std::vector<Board>& boards, const std::string& before) {

@@ -56,11 +56,3 @@ bool WriteSizedClip(const std::string& path, const std::vector<std::pair<int, in
     }
     return WriteInFolder(clip, path);
 }
-
-bool WriteDefaultButtonLooks(int w, int h, std::uint32_t rgb) {
-    for (int look = 0; look < 3; ++look) {
-        if (!WriteSizedClip("CLP/def_btn" + std::to_string(look) + ".clp", {{w, h}}, rgb, 0))
-            return false;
-    }
-    return true;
-}
