@@ -134,11 +134,11 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
         arguments.push_back(std::to_string(settings.threads));
     }
     ServerProcess server(MORVANE_RESULTS_PROGRAM, arguments);
-    if (server.port() == 0) {
+    if (server.Port() == 0) {
         std::printf("%s: the service did not start\n%s\n", kind.c_str(), server.Log().c_str());
         return false;
     }
-    const int port = server.port();
+    const int port = server.Port();
     std::atomic<long> left{settings.requests};
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
@@ -270,8 +270,8 @@ int main(int argc, char** argv) {
     }
     if (settings.store == "postgresql" || settings.store == "both") {
         PostgresServer postgres;
-        if (!postgres.running()) {
-            std::printf("postgresql: skipped: %s\n", postgres.failure().c_str());
+        if (!postgres.Running()) {
+            std::printf("postgresql: skipped: %s\n", postgres.Failure().c_str());
         } else {
             ok = Run("postgresql", postgres.NewDatabase(), settings, pool) && ok;
         }

@@ -123,7 +123,6 @@ void BitPairSwap(std::span<std::uint8_t, 8> block) {
 }
 
 BlockCipher::BlockCipher() = default;
-BlockCipher::~BlockCipher() = default;
 
 namespace {
 

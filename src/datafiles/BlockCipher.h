@@ -19,7 +19,7 @@ void BitPairSwap(std::span<std::uint8_t, 8> block);
 class BlockCipher {
   public:
     BlockCipher();
-    ~BlockCipher();
+    ~BlockCipher() = default;
     BlockCipher(const BlockCipher&) = delete;
     BlockCipher& operator=(const BlockCipher&) = delete;
 

@@ -38,7 +38,7 @@ Choice Choose(Chooser chooser, Node root, int depthLimit, std::uint64_t randomSt
 // Both searches, which must agree on the value, the cells and the random draw.
 Choice ChooseBoth(const Node& root, int depthLimit, std::uint64_t randomState) {
     const Choice wholeTree = Choose(ChooseMoveWholeTree, root, depthLimit, randomState);
-    const Choice depthFirst = Choose(ChooseMove, root, depthLimit, randomState);
+    Choice depthFirst = Choose(ChooseMove, root, depthLimit, randomState);
     EXPECT_EQ(depthFirst.value, wholeTree.value);
     EXPECT_EQ(depthFirst.cells, wholeTree.cells);
     EXPECT_EQ(depthFirst.randomAfter, wholeTree.randomAfter);

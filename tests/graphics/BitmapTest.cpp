@@ -230,7 +230,7 @@ std::vector<uint8_t> BmpFile(int32_t width, int32_t height, uint16_t bpp, uint32
 class OBitmapFile : public ::testing::Test {
   protected:
     std::string Write(const std::vector<uint8_t>& bytes) {
-        const std::string path = folder.File("bitmap.bmp");
+        std::string path = folder.File("bitmap.bmp");
         WriteBytes(path, std::string(bytes.begin(), bytes.end()));
         return path;
     }

@@ -46,22 +46,22 @@ class HttpTest : public ::testing::TestWithParam<std::string> {
         if (GetParam() == "sqlite")
             return "sqlite:" + folder.File("results" + std::to_string(++stores) + ".db");
         PostgresServer* postgres = Postgres();
-        if (!postgres->running()) return "";
+        if (!postgres->Running()) return "";
         return postgres->NewDatabase();
     }
 
     void SetUp() override {
-        if (GetParam() == "postgresql" && !Postgres()->running())
-            GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->failure();
+        if (GetParam() == "postgresql" && !Postgres()->Running())
+            GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->Failure();
         db = NewStore();
         ASSERT_FALSE(db.empty());
         server = std::make_unique<ServerProcess>(
             MORVANE_RESULTS_PROGRAM, std::vector<std::string>{"--db", db, "--rate-limit", "0"});
-        ASSERT_NE(server->port(), 0) << server->Log();
+        ASSERT_NE(server->Port(), 0) << server->Log();
     }
 
     httplib::Client Client() {
-        httplib::Client client("127.0.0.1", server->port());
+        httplib::Client client("127.0.0.1", server->Port());
         client.set_connection_timeout(5);
         client.set_read_timeout(10);
         return client;
@@ -249,11 +249,11 @@ TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
 TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "one SQLite file belongs to one process";
     ServerProcess second(MORVANE_RESULTS_PROGRAM, {"--db", db, "--rate-limit", "0"});
-    ASSERT_NE(second.port(), 0) << second.Log();
+    ASSERT_NE(second.Port(), 0) << second.Log();
     std::atomic<int> ok{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t) {
-        const int port = t % 2 == 0 ? server->port() : second.port();
+        const int port = t % 2 == 0 ? server->Port() : second.Port();
         workers.emplace_back([port, t, &ok] {
             httplib::Client client("127.0.0.1", port);
             for (int i = 0; i < 10; ++i) {
@@ -274,8 +274,8 @@ TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
 
 TEST_P(HttpTest, AnAddressOverItsRateGets429) {
     ServerProcess limited(MORVANE_RESULTS_PROGRAM, {"--db", NewStore(), "--rate-limit", "1"});
-    ASSERT_NE(limited.port(), 0) << limited.Log();
-    httplib::Client client("127.0.0.1", limited.port());
+    ASSERT_NE(limited.Port(), 0) << limited.Log();
+    httplib::Client client("127.0.0.1", limited.Port());
     std::vector<int> statuses;
     std::string retry;
     for (int i = 0; i < 4; ++i) {
@@ -292,14 +292,14 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     const int link = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(server->port()));
+    to.sin_port = htons(static_cast<std::uint16_t>(server->Port()));
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
     const std::string request =
         "GET " + PublishPath(1200, "2", "late") + " HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(link, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(server->pid(), SIGTERM);
+    kill(server->Pid(), SIGTERM);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::string rest = "Connection: close\r\n\r\n";
     ASSERT_EQ(send(link, rest.data(), rest.size(), 0), static_cast<ssize_t>(rest.size()));
@@ -415,7 +415,7 @@ TEST_P(HttpTest, ThousandsOfByteRangesGetThePageOnce) {
 TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {
     ServerProcess refused(MORVANE_RESULTS_PROGRAM,
                           {"--db", "postgresql://player:secret@127.0.0.1:1/morvane"});
-    EXPECT_EQ(refused.port(), 0);
+    EXPECT_EQ(refused.Port(), 0);
     const std::string log = refused.Log();
     EXPECT_NE(log.find("MORVANE_RESULTS_DB"), std::string::npos) << log;
     EXPECT_EQ(log.find("secret"), std::string::npos) << log;

@@ -8,14 +8,14 @@
 class ServerProcess {
   public:
     // Starts the program with these arguments plus --listen 127.0.0.1:0 and waits (at most 10 s)
-    // for the line that names its port. port() is 0 when it did not start.
+    // for the line that names its port. Port() is 0 when it did not start.
     ServerProcess(const std::string& program, const std::vector<std::string>& arguments);
     ~ServerProcess(); // SIGTERM, then SIGKILL after 10 s
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    int port() const { return boundPort; }
-    int pid() const { return child; }
+    int Port() const { return boundPort; }
+    int Pid() const { return child; }
 
     // Sends SIGTERM and waits (at most 10 s) for the exit; the exit status, or -1.
     int Stop();
@@ -32,7 +32,7 @@ class ServerProcess {
 class PostgresServer {
   public:
     // initdb and pg_ctl start in a new scratch folder, listening on a Unix socket there only.
-    // address() is empty, with the reason in failure(), when that is not possible here.
+    // NewDatabase() is empty, with the reason in Failure(), when that is not possible here.
     PostgresServer();
     ~PostgresServer();
     PostgresServer(const PostgresServer&) = delete;
@@ -41,8 +41,8 @@ class PostgresServer {
     // A postgresql:// address of a new, empty database.
     std::string NewDatabase();
 
-    const std::string& failure() const { return reason; }
-    bool running() const { return started; }
+    const std::string& Failure() const { return reason; }
+    bool Running() const { return started; }
 
   private:
     bool Run(const std::vector<std::string>& command);

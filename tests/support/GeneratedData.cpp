@@ -7,7 +7,7 @@
 std::filesystem::path GeneratedDataFolder() {
     const char* data = std::getenv("MORVANE_DATA_DIR");
     if (data == nullptr || *data == '\0') return {};
-    const std::filesystem::path folder(data);
+    std::filesystem::path folder(data);
     std::error_code ignored;
     if (!std::filesystem::is_directory(folder / "CLP", ignored) ||
         !std::filesystem::is_directory(folder / "SKINS", ignored)) {
