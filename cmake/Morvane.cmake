@@ -45,11 +45,55 @@ endif()
 
 find_package(Threads REQUIRED)
 
+# The dependency graph, read from cmake/Dependencies.txt: MORVANE_SUBSYSTEMS in its order (bottom
+# up), MORVANE_USES_<subsystem> for each, and MORVANE_MODEL, the subsystems without windows.
+file(STRINGS "${CMAKE_CURRENT_LIST_DIR}/Dependencies.txt" dependency_lines REGEX "^[a-z-]+:")
+set(MORVANE_SUBSYSTEMS "")
+foreach(line ${dependency_lines})
+  string(REGEX MATCH "^([a-z-]+):(.*)$" _ "${line}")
+  set(key "${CMAKE_MATCH_1}")
+  string(STRIP "${CMAKE_MATCH_2}" uses)
+  if(uses)
+    string(REGEX REPLACE "[ \t]+" ";" uses "${uses}")
+  endif()
+  if(key STREQUAL "model")
+    set(MORVANE_MODEL ${uses})
+  else()
+    list(APPEND MORVANE_SUBSYSTEMS ${key})
+    set(MORVANE_USES_${key} ${uses})
+  endif()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+  "${CMAKE_CURRENT_LIST_DIR}/Dependencies.txt")
+
+# morvane_subsystem_libraries(SUBSYSTEM VAR) sets VAR to the libraries of what SUBSYSTEM uses.
+function(morvane_subsystem_libraries subsystem var)
+  if(NOT subsystem IN_LIST MORVANE_SUBSYSTEMS)
+    message(FATAL_ERROR "${subsystem} is not a subsystem of cmake/Dependencies.txt")
+  endif()
+  set(libraries "")
+  foreach(used ${MORVANE_USES_${subsystem}})
+    list(APPEND libraries morvane_${used})
+  endforeach()
+  set(${var} ${libraries} PARENT_SCOPE)
+endfunction()
+
 # morvane_library(NAME [SOURCES files...] [DEPENDS libraries...] [PRIVATE_DEPENDS libraries...])
-# builds a subsystem library with its folder as the public include directory. Without SOURCES it
-# takes every .cpp of the folder. PRIVATE_DEPENDS stay invisible to the library's users' includes.
+# builds a subsystem library with its folder as the public include directory; the folder's name is
+# the subsystem, and the library links what cmake/Dependencies.txt lets it use. DEPENDS adds other
+# libraries (threads, packages), never one of ours. Without SOURCES it takes every .cpp of the
+# folder. PRIVATE_DEPENDS stay invisible to the library's users' includes.
 function(morvane_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS;PRIVATE_DEPENDS" ${ARGN})
+  get_filename_component(subsystem "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  morvane_subsystem_libraries(${subsystem} graph_libraries)
+  foreach(library ${ARG_DEPENDS} ${ARG_PRIVATE_DEPENDS})
+    if(library MATCHES "^morvane_")
+      message(FATAL_ERROR "${name} lists ${library}: the links between our libraries come from "
+        "cmake/Dependencies.txt alone")
+    endif()
+  endforeach()
+  list(APPEND ARG_DEPENDS ${graph_libraries})
   if(ARG_SOURCES OR "SOURCES" IN_LIST ARG_KEYWORDS_MISSING_VALUES)
     set(sources ${ARG_SOURCES})
   else()
