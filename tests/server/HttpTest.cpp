@@ -325,14 +325,14 @@ TEST_P(HttpTest, SlowAndIdleClientsNeitherStarveOthersNorOutliveTheirDeadline) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
     ServerProcess front(MORVANE_RESULTS_PROGRAM, {"--db", NewStore(), "--rate-limit", "0",
                                                   "--request-timeout", "1", "--threads", "4"});
-    ASSERT_NE(front.port(), 0) << front.Log();
+    ASSERT_NE(front.Port(), 0) << front.Log();
     // More connections than the service has threads of any kind, from eight addresses.
     std::vector<int> idle;
     for (int i = 0; i < 40; ++i)
-        idle.push_back(Connect(front.port(), 1 + i % 8));
-    SlowClients slow(front.port(), 40, 8);
+        idle.push_back(Connect(front.Port(), 1 + i % 8));
+    SlowClients slow(front.Port(), 40, 8);
     ASSERT_EQ(slow.Open(), 40);
-    httplib::Client client("127.0.0.1", front.port());
+    httplib::Client client("127.0.0.1", front.Port());
     client.set_read_timeout(2);
     auto reply = client.Get("/api/v1/leaderboard?type=1");
     ASSERT_TRUE(reply) << "a normal client was starved";
@@ -356,11 +356,11 @@ TEST_P(HttpTest, SigtermEndsWhileSlowClientsKeepSending) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
     ServerProcess front(MORVANE_RESULTS_PROGRAM,
                         {"--db", NewStore(), "--rate-limit", "0", "--request-timeout", "2"});
-    ASSERT_NE(front.port(), 0) << front.Log();
-    SlowClients slow(front.port(), 20, 4);
+    ASSERT_NE(front.Port(), 0) << front.Log();
+    SlowClients slow(front.Port(), 20, 4);
     std::vector<int> idle;
     for (int i = 0; i < 20; ++i)
-        idle.push_back(Connect(front.port(), 5));
+        idle.push_back(Connect(front.Port(), 5));
     std::atomic<bool> dripping{true};
     std::thread dripper([&] {
         while (dripping.load()) {
@@ -380,15 +380,15 @@ TEST_P(HttpTest, OneAddressCannotTakeEveryConnection) {
     if (GetParam() != "sqlite") GTEST_SKIP() << "the front does not depend on the store";
     ServerProcess front(MORVANE_RESULTS_PROGRAM,
                         {"--db", NewStore(), "--rate-limit", "0", "--per-address", "4"});
-    ASSERT_NE(front.port(), 0) << front.Log();
+    ASSERT_NE(front.Port(), 0) << front.Log();
     std::vector<int> held;
     for (int i = 0; i < 4; ++i)
-        held.push_back(Connect(front.port(), 1));
-    const int fifth = Connect(front.port(), 1);
+        held.push_back(Connect(front.Port(), 1));
+    const int fifth = Connect(front.Port(), 1);
     EXPECT_TRUE(Closed(fifth, 2000));
     for (const int link : held)
         EXPECT_FALSE(Closed(link));
-    httplib::Client client("127.0.0.1", front.port());
+    httplib::Client client("127.0.0.1", front.Port());
     auto reply = client.Get("/");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
