@@ -18,6 +18,8 @@ constexpr int skinFrames = framesPerColour * colourCount;
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
 constexpr int32_t ringDepth = 1;
+// The hint's markers lie above the squares and under the cursor's ring.
+constexpr int32_t hintDepth = 1;
 
 } // namespace
 
@@ -50,6 +52,50 @@ void BoardView::ReleaseSkin() {
 void BoardView::WindowClosing() {
     ReleaseSkin();
     sprites.fill(nullptr);
+    // The window releases the markers with every other drawable.
+    hintMarkers.clear();
+    hintCells.clear();
+}
+
+void BoardView::ShowHint(const std::vector<int32_t>& cells) {
+    ClearHint();
+    for (const int32_t cell : cells) {
+        if (cell < 0 || cell >= boardCells) continue;
+        auto* marker = new OBitmap();
+        marker->CreateBlank(CellSize, CellSize);
+        const int stride = ((24 * CellSize + 31) & ~31) / 8;
+        const int middle = CellSize / 2;
+        for (int y = 0; y < CellSize; ++y) {
+            uint8_t* row = marker->pixels + static_cast<size_t>(y) * stride;
+            for (int x = 0; x < CellSize; ++x) {
+                // A white dot inside a black one in the middle of the square: unlike the lit frame
+                // and the cursor's ring at the edge, and seen on light and dark squares alike.
+                const int dx = 2 * (x - middle) + 1;
+                const int dy = 2 * (y - middle) + 1;
+                const int distance = dx * dx + dy * dy; // four times the squared distance
+                const uint8_t value = distance <= 4 * HintDotRadius * HintDotRadius
+                                          ? 255
+                                          : (distance <= 4 * HintRimRadius * HintRimRadius ? 1 : 0);
+                row[x * 3] = row[x * 3 + 1] = row[x * 3 + 2] = value;
+            }
+        }
+        marker->colourKey = 0;
+        marker->MoveTo((cell % boardColumns) * CellSize, (cell / boardColumns) * CellSize,
+                       hintDepth);
+        // Added drawables report nothing by themselves: the marker shows once it is in place.
+        marker->SetVisible(false);
+        window.AddGraph(marker);
+        marker->SetVisible(true);
+        hintMarkers.push_back(marker);
+    }
+    hintCells = cells;
+}
+
+void BoardView::ClearHint() {
+    for (OBitmap* marker : hintMarkers)
+        if (IsLive(marker)) Release(marker);
+    hintMarkers.clear();
+    hintCells.clear();
 }
 
 void BoardView::ShowBoard(const Board& board) {

@@ -44,6 +44,14 @@ class BoardView {
     void BuildCursorRing();
     void ShowCursorRing(int column, int row, bool shown);
 
+    // The hint: a marker on every square of cells (a white dot in a black one, in the middle of
+    // the square), until ClearHint or the next ShowHint.
+    static constexpr int HintDotRadius = 4;
+    static constexpr int HintRimRadius = 7;
+    void ShowHint(const std::vector<int32_t>& cells);
+    void ClearHint();
+    const std::vector<int32_t>& HintCells() const { return hintCells; }
+
     // The computer's block blinks: 16 frames, its cells lit and unlit every 4, "check.wav" every 8.
     void StartBlink(const std::vector<int32_t>& cells);
     // One frame of the blink; true in the frame it ends (the phase is then Waiting).
@@ -93,6 +101,9 @@ class BoardView {
     OClip* skinClip = nullptr;
     std::array<OClip*, boardCells> sprites{};
     OBitmap* cursorRing = nullptr;
+    // The hint's markers, one per square of the hinted block; the window owns them.
+    std::vector<OBitmap*> hintMarkers;
+    std::vector<int32_t> hintCells;
 
     GamePhase phase = GamePhase::Waiting;
     std::vector<int32_t> blinking;

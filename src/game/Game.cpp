@@ -6,6 +6,7 @@
 #include "BoardNumber.h"
 #include "DurableFile.h"
 #include "GameLine.h"
+#include "LineReplay.h"
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
@@ -68,6 +69,9 @@ bool OMorvaneWindow::Open() {
 }
 
 bool OMorvaneWindow::Close() {
+    // The searches end before the window does: their answers are posted to it.
+    hintWorker.Stop();
+    bestWorker.Stop();
     {
         std::lock_guard guard(lock);
         // The sprites are registered with the window, which releases them in the base Close.
@@ -107,6 +111,11 @@ void OMorvaneWindow::NewGame(std::uint32_t board) {
     litBlock.clear();
     ::NewGame(state, board);
     panel.ShowBoard(state.boardNumber, state.boardNumber == DailyBoard());
+    BoardChanged();
+    ++gameSerial;
+    hintsUsed = 0;
+    bestLineScore = -1;
+    StartBestLine();
     // Without the chosen skin the new board still shows, drawn with the skin already loaded.
     if (!RebuildBoardSprites()) RefreshSprites();
     ForgetHover();
@@ -327,6 +336,12 @@ bool OMorvaneWindow::ShortcutKey(int code) {
     case 'B':
         OpenBoardsWindow(true);
         return true;
+    case 'H':
+        RequestHint();
+        return true;
+    case 'C':
+        AskClearable();
+        return true;
     case KeyF1:
         OpenHelpWindow();
         return true;
@@ -436,6 +451,18 @@ bool OMorvaneWindow::TakeOutHovered() {
         state.live.cells.clear();
         return false;
     }
+    // A clearing line being followed goes on when the block taken is its next one.
+    bool followed = false;
+    if (followSerial == boardSerial && followNext < followLine.moves.size()) {
+        const LineMove next = followLine.moves[followNext];
+        const int32_t cell = next.row * boardColumns + next.column;
+        followed = std::find(litBlock.begin(), litBlock.end(), cell) != litBlock.end();
+    }
+    BoardChanged();
+    if (followed) {
+        ++followNext;
+        followSerial = boardSerial;
+    }
     state.live.cells.clear();
     litBlock.clear();
     ClearVisitMarks();
@@ -447,6 +474,7 @@ bool OMorvaneWindow::TakeOutHovered() {
 void OMorvaneWindow::RestoreBoard(const Node& stored) {
     std::lock_guard guard(lock);
     if (&stored != &state.live) RestorePosition(state, stored);
+    BoardChanged();
     // The block under the pointer belonged to the old board: the next pointer move finds it anew.
     ForgetHover();
     litBlock.clear();
@@ -478,6 +506,8 @@ void OMorvaneWindow::AfterMove() {
         view.StartBlink(litBlock);
         break;
     case NextMove::GameOver:
+        // The background search hands on the best line it has found so far.
+        bestWorker.Cancel();
         panel.ShowNumber(0, state.playerScore);
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
         panel.ShowStatus("Game Over!");
@@ -521,12 +551,18 @@ void OMorvaneWindow::OpenResultWindow() {
     line.gameType = type;
     line.board = state.boardNumber;
     line.moves = PlayedLine(state);
-    OpenChild<OWndResult>(400, 300, [score, computer, type, &line](OWndResult& result) {
-        result.score = score;
-        result.gameType = type;
-        result.computerScore = computer;
-        result.gameLine = line;
-    });
+    const int32_t best = bestLineScore;
+    const int32_t hints = hintsUsed;
+    line.hints = hints;
+    OpenChild<OWndResult>(400, 300,
+                          [score, computer, type, &line, best, hints](OWndResult& result) {
+                              result.score = score;
+                              result.gameType = type;
+                              result.computerScore = computer;
+                              result.gameLine = line;
+                              result.bestLineScore = best;
+                              result.hintsUsed = hints;
+                          });
 }
 
 void OMorvaneWindow::OpenHelpWindow() {
@@ -597,6 +633,9 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
     case PanelButton::Scores:
         OpenScoresWindow();
         break;
+    case PanelButton::Hint:
+        RequestHint();
+        break;
     case PanelButton::Games: {
         const bool opened = addressOpener ? addressOpener(MORVANE_GAMES_PAGE)
                                           : PlatformShell::OpenWebAddress(MORVANE_GAMES_PAGE);
@@ -614,4 +653,112 @@ void OMorvaneWindow::Notify(OGraph* sender, int code) {
         break;
     }
     }
+}
+
+namespace {
+
+ScoringRule RuleOf(int type) {
+    return type == gameRemover ? ScoringRule::Remover : ScoringRule::Collector;
+}
+
+} // namespace
+
+void OMorvaneWindow::BoardChanged() {
+    ++boardSerial;
+    view.ClearHint();
+    hintWorker.Cancel();
+}
+
+void OMorvaneWindow::StartBestLine() {
+    bestWorker.Stop();
+    if (gameType == gameTurnPlay) return;
+    SolveRequest request;
+    request.board = state.live.board;
+    request.rule = RuleOf(gameType);
+    request.seconds = bestLineSeconds;
+    request.threads = 1;
+    const uint64_t game = gameSerial;
+    bestWorker.Start([this, request, game](const SolverWorker::Job& job) {
+        const SolveResult result = job.solver.Solve(request);
+        if (!result.found) return;
+        const int32_t score = result.line.score;
+        PostTask([this, game, score] {
+            if (game == gameSerial) bestLineScore = score;
+        });
+    });
+}
+
+void OMorvaneWindow::RequestHint() {
+    std::lock_guard guard(lock);
+    if (Animating() || !state.playerTurn || gameOver || resultPending) return;
+    // The hint already shown stays, and counts once.
+    if (!view.HintCells().empty()) return;
+    if (followSerial == boardSerial && followNext < followLine.moves.size()) {
+        ShowHintMove(followLine.moves[followNext]);
+        return;
+    }
+    SolveRequest request;
+    request.board = state.live.board;
+    request.rule = RuleOf(gameType);
+    request.seconds = hintSeconds;
+    request.threads = 1;
+    // In Turn Play the first block must be legal now; the rest of the line is the solver's guess.
+    request.firstMin = state.live.minBlock;
+    request.firstMax = state.live.maxBlock;
+    const uint64_t serial = boardSerial;
+    hintWorker.Start([this, request, serial](const SolverWorker::Job& job) {
+        const SolveResult result = job.solver.Solve(request);
+        if (!result.found || result.line.moves.empty()) return;
+        const LineMove first = result.line.moves.front();
+        PostTask([this, serial, first] {
+            if (serial == boardSerial) ShowHintMove(first);
+        });
+    });
+}
+
+void OMorvaneWindow::ShowHintMove(const LineMove& move) {
+    if (Animating() || !state.playerTurn || gameOver || !view.HintCells().empty()) return;
+    const std::vector<int> cells =
+        BlockCells(state.live.board, move.row * boardColumns + move.column);
+    const int size = static_cast<int>(cells.size());
+    if (size < 2 || size < state.live.minBlock || size > state.live.maxBlock) return;
+    view.ShowHint(std::vector<int32_t>(cells.begin(), cells.end()));
+    ++hintsUsed;
+}
+
+void OMorvaneWindow::AskClearable() {
+    std::lock_guard guard(lock);
+    if (gameType != gameRemover || Animating() || gameOver || resultPending) return;
+    panel.ShowStatus("Can this board still be cleared?");
+    ClearRequest request;
+    request.board = state.live.board;
+    request.seconds = clearSeconds;
+    const uint64_t serial = boardSerial;
+    hintWorker.Start([this, request, serial](const SolverWorker::Job& job) {
+        const ClearCheck check = CheckClearable(request, &job.cancelled);
+        if (job.cancelled.load()) return;
+        PostTask([this, serial, check] {
+            if (serial == boardSerial) ShowClearAnswer(check);
+        });
+    });
+}
+
+void OMorvaneWindow::ShowClearAnswer(const ClearCheck& check) {
+    char text[64];
+    switch (check.answer) {
+    case ClearAnswer::Clearable:
+        std::snprintf(text, sizeof text, "Yes: a clearing line of %zu moves exists",
+                      check.line.moves.size());
+        followLine = check.line;
+        followNext = 0;
+        followSerial = boardSerial;
+        break;
+    case ClearAnswer::NotClearable:
+        std::snprintf(text, sizeof text, "No: this board cannot be cleared");
+        break;
+    case ClearAnswer::Unknown:
+        std::snprintf(text, sizeof text, "No clearing line found in %g s", clearSeconds);
+        break;
+    }
+    panel.ShowStatus(text);
 }

@@ -8,6 +8,8 @@
 #include "OWindow.h"
 #include "Panel.h"
 #include "Rules.h"
+#include "Clearability.h"
+#include "SolverWorker.h"
 
 #include <cstdint>
 #include <functional>
@@ -69,6 +71,26 @@ class OMorvaneWindow : public OWindow {
     void MoveCursor(int columns, int rows);
     // The panel's game-type caption, score labels and undo button for the gameType setting.
     void ApplyGameTypeTexts();
+    // The hint (H and the panel's "Hint"): the solver looks for the best line from the live
+    // position on a worker thread and the first block of the line it found is marked; in Turn Play
+    // only a block legal now. The line followed after "Can this board still be cleared?" shows its
+    // next block at once instead.
+    void RequestHint();
+    // Remover's "Can this board still be cleared?" (C): the answer goes to the status line, and a
+    // clearing line found can then be followed block by block with the hint.
+    void AskClearable();
+    // The hints shown in this game, and the score of the best line the background search found for
+    // this game's board (-1 while none is known, and always in Turn Play).
+    int HintsUsed() const { return hintsUsed; }
+    int32_t BestLineScore() const { return bestLineScore; }
+    // The budgets of the searches, in seconds; tests shorten them.
+    double hintSeconds = 0.8;
+    double clearSeconds = 3.0;
+    double bestLineSeconds = 20.0;
+    // True while the hint's or the clearability question's search runs; for tests.
+    bool HintSearching() const { return hintWorker.Busy(); }
+    bool BestLineSearching() const { return bestWorker.Busy(); }
+
     // True while the board plays a blink or a take-out back.
     bool Animating() const { return view.Animating(); }
 
@@ -112,6 +134,15 @@ class OMorvaneWindow : public OWindow {
     ~OMorvaneWindow() override = default;
 
   private:
+    // The board changed (a take-out, undo, redo, a restored position or a new game): the hint shown
+    // and any search for the old board are dropped.
+    void BoardChanged();
+    // Marks the block of move as the hint when it is a legal block of the live board.
+    void ShowHintMove(const LineMove& move);
+    void ShowClearAnswer(const ClearCheck& check);
+    // Starts the background search for the best line of the new game's board.
+    void StartBestLine();
+
     // Takes the lit block out of the model and starts its playback; false when the rules refuse
     // it (a lone square, a block outside the bounds).
     bool TakeOutHovered();
@@ -161,4 +192,20 @@ class OMorvaneWindow : public OWindow {
     int lastPointerY = -1000000;
 
     OWindow* lastChild = nullptr;
+
+    // The searches: the hint's and the clearability question's on one worker, the best line of
+    // the game's board on another, so that a hint never waits for it.
+    SolverWorker hintWorker;
+    SolverWorker bestWorker;
+    // Counts every change of the board and every new game, so that a search's answer for an older
+    // board or game is dropped.
+    uint64_t boardSerial = 0;
+    uint64_t gameSerial = 0;
+    int hintsUsed = 0;
+    int32_t bestLineScore = -1;
+    // The clearing line being followed, from the clearability question: its next move and the
+    // board it belongs to.
+    SolverLine followLine;
+    size_t followNext = 0;
+    uint64_t followSerial = 0;
 };

@@ -24,6 +24,7 @@ constexpr uint32_t Rgb(uint32_t red, uint32_t green, uint32_t blue) {
 constexpr uint32_t white = Rgb(255, 255, 255);
 constexpr uint32_t orange = Rgb(255, 100, 0);
 constexpr uint32_t yellow = Rgb(255, 255, 0);
+constexpr uint32_t hintBlue = Rgb(20, 40, 140);
 
 OText* MakeLabel(OWindow& window, const char* text, int32_t height, int32_t x, int32_t y,
                  uint32_t colour = 0, int32_t weight = 0) {
@@ -109,6 +110,10 @@ void Panel::Build(OWindow& host) {
     Place(host, help, helpX, 0);
     Place(host, down, downX, 0);
     Place(host, close, closeX, 0);
+    // The hint is a caption alone, in the room between the undo button and the window buttons.
+    OButton*& hint = buttons[Index(PanelButton::Hint)];
+    hint = MakeButton("Hint", nullptr, nullptr, nullptr, 22, 700, hintBlue);
+    Place(host, hint, 545, 3);
 
     OText*& first = labels[Index(PanelLabel::First)];
     OText*& second = labels[Index(PanelLabel::Second)];

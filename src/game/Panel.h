@@ -17,7 +17,7 @@ class OText;
 class OWindow;
 
 // The panel's buttons, each answered by the game window.
-enum class PanelButton { Undo, Help, Down, Close, GameType, New, Scores, Options, Games };
+enum class PanelButton { Undo, Help, Down, Close, GameType, New, Scores, Options, Games, Hint };
 // The panel's fixed labels.
 enum class PanelLabel { First, Second, Squares, Game, Board };
 
@@ -56,7 +56,7 @@ class Panel {
     // The window the parts are registered with; not owned.
     OWindow* window = nullptr;
     // Indexed by PanelButton and PanelLabel; the window owns the drawables.
-    std::array<OButton*, 9> buttons{};
+    std::array<OButton*, 10> buttons{};
     std::array<OText*, 5> labels{};
     std::vector<OButton*> firstDigits;
     std::vector<OButton*> secondDigits;

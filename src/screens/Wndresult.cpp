@@ -71,6 +71,17 @@ std::string BestNameOfType(int32_t type) {
     return best.empty() ? std::string() : best.front().second.name;
 }
 
+// 4210 as "4,210".
+std::string GroupedNumber(int32_t value) {
+    const std::string digits = std::to_string(value < 0 ? -static_cast<int64_t>(value) : value);
+    std::string grouped = value < 0 ? "-" : "";
+    for (size_t k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0) grouped += ',';
+        grouped += digits[k];
+    }
+    return grouped;
+}
+
 } // namespace
 
 bool SavePendingResults() {
@@ -144,6 +155,22 @@ bool OWndResult::Open() {
         writer.AddText(std::to_string(score).c_str());
     }
     writer.style.colour = ColourBlack;
+    // What the solver made of the same board, and the hints taken, in small type.
+    if (bestLineScore >= 0 || hintsUsed > 0) {
+        writer.style.height = 18;
+        writer.y += 4;
+        if (bestLineScore >= 0) {
+            const std::string best =
+                "The best line found for this board scores " + GroupedNumber(bestLineScore);
+            writer.AddText(best.c_str());
+        }
+        if (hintsUsed > 0) {
+            const std::string hints = hintsUsed == 1 ? std::string("1 hint used")
+                                                     : std::to_string(hintsUsed) + " hints used";
+            writer.AddText(hints.c_str());
+        }
+        writer.y -= 12;
+    }
     writer.style.height = 24;
     writer.y += 20;
     writer.AddText("Enter your name:");

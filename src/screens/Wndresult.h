@@ -66,6 +66,10 @@ class OWndResult : public OWindow {
     int32_t score = 0;
     int32_t gameType = 1;
     int32_t computerScore = 0;
+    // The score of the best line the solver found for the game's board (-1: none known), and the
+    // hints the player used.
+    int32_t bestLineScore = -1;
+    int32_t hintsUsed = 0;
     // The game's line of play, kept in lines.dat with the recorded result; none when its moves
     // are empty.
     GameLine gameLine;

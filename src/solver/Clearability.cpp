@@ -7,7 +7,6 @@
 #include "Solver.h"
 
 #include <chrono>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -110,6 +109,7 @@ ClearCheck CheckClearable(const ClearRequest& request, const std::atomic<bool>* 
         quick.rule = ScoringRule::Remover;
         quick.seconds = std::min(request.seconds * 0.1, 0.3);
         quick.threads = request.threads;
+        quick.cancel = cancel;
         const SolveResult result = solver.Solve(quick);
         if (result.found && result.line.cleared && accept(result.line)) return check;
     }
@@ -134,18 +134,8 @@ ClearCheck CheckClearable(const ClearRequest& request, const std::atomic<bool>* 
     rest.seconds = left;
     rest.threads = request.threads;
     rest.seed = 2;
-    std::atomic<bool> finished{false};
-    std::thread watch;
-    if (cancel) {
-        watch = std::thread([&] {
-            while (!finished.load() && !cancel->load())
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            solver.Cancel();
-        });
-    }
+    rest.cancel = cancel;
     const SolveResult result = solver.Solve(rest);
-    finished.store(true);
-    if (watch.joinable()) watch.join();
     if (result.found && result.line.cleared) accept(result.line);
     return check;
 }

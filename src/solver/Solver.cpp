@@ -34,8 +34,9 @@ SolveResult Solver::Solve(const SolveRequest& request) {
         workers.emplace_back(
             [this, &request, thread, deadline] { Work(request, thread, deadline); });
     // The caller's thread is the first worker, and it keeps the time.
-    std::thread timer([this, deadline] {
-        while (!stop.load() && Clock::now() < deadline)
+    const std::atomic<bool>* cancel = request.cancel;
+    std::thread timer([this, deadline, cancel] {
+        while (!stop.load() && Clock::now() < deadline && !(cancel && cancel->load()))
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         stop.store(true);
     });

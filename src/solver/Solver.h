@@ -20,6 +20,8 @@ struct SolveRequest {
     int firstMin = 2;     // the bounds of the first take-out (Turn Play's turn)
     int firstMax = 100000;
     std::uint64_t seed = 1;
+    // When given, raising it ends the search as Cancel does; read from the solver's own threads.
+    const std::atomic<bool>* cancel = nullptr;
     // The widest beam a thread runs; the memory of one beam grows with it (about 1 KiB per unit).
     int widthCap = 1 << 17;
 };

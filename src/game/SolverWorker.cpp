@@ -1,0 +1,33 @@
+// SolverWorker: a thread per job, each job with its own Solver and cancel flag.
+#include "SolverWorker.h"
+
+void SolverWorker::Start(std::function<void(const Job&)> job) {
+    Stop();
+    std::lock_guard guard(lock);
+    solver = std::make_unique<Solver>();
+    cancelled = std::make_shared<std::atomic<bool>>(false);
+    busy.store(true);
+    thread = std::thread([this, job = std::move(job), search = solver.get(), flag = cancelled] {
+        job(Job{*search, *flag});
+        busy.store(false);
+    });
+}
+
+void SolverWorker::Cancel() {
+    std::lock_guard guard(lock);
+    if (cancelled) cancelled->store(true);
+    if (solver) solver->Cancel();
+}
+
+void SolverWorker::Stop() {
+    Cancel();
+    std::thread ending;
+    {
+        std::lock_guard guard(lock);
+        ending = std::move(thread);
+    }
+    if (ending.joinable()) ending.join();
+    std::lock_guard guard(lock);
+    solver.reset();
+    cancelled.reset();
+}
