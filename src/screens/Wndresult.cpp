@@ -32,6 +32,7 @@ constexpr const char* DefaultName = "Anonymous";
 struct PendingResult {
     std::string line;
     GameLine gameLine;
+    int32_t computerScore = 0;
 };
 std::vector<PendingResult> PendingResults;
 
@@ -84,6 +85,13 @@ std::string GroupedNumber(int32_t value) {
 
 } // namespace
 
+std::string TurnPlayOutcome(int32_t playerScore, int32_t computerScore) {
+    if (playerScore >= computerScore)
+        return "You won " + std::to_string(playerScore) + " : " + std::to_string(computerScore);
+    return "The computer won " + std::to_string(computerScore) + " : " +
+           std::to_string(playerScore);
+}
+
 bool SavePendingResults() {
     if (PendingResults.empty()) return true;
     TScoresTable table;
@@ -100,7 +108,7 @@ bool SavePendingResults() {
         parsed.AddRecord(result.line);
         if (parsed.records.empty()) continue;
         const auto& [score, record] = *parsed.records.begin();
-        LastRecordedResult = {true, score, record};
+        LastRecordedResult = {true, score, record, result.computerScore};
         if (result.gameLine.moves.empty()) continue;
         lines.Add(record, score, result.gameLine);
         anyLine = true;
@@ -136,17 +144,14 @@ bool OWndResult::Open() {
 
     OLongText writer(this);
     StartHeading(writer, 20, 0, 36);
-    // A Turn Play game the computer won is no cause for congratulations: both final scores show.
-    if (gameType == 3 && computerScore > score) {
-        writer.AddText("Game over");
+    // A Turn Play game says who won, the winner's points first; losing is not congratulated.
+    if (gameType == 3) {
+        writer.AddText(score >= computerScore ? "Congratulations!" : "Game over");
         writer.y += 25;
         writer.style.colour = ColourBlue;
-        writer.AddText("Final scores");
-        writer.style.height = 28;
-        const std::string both =
-            "You: " + std::to_string(score) + ", Computer: " + std::to_string(computerScore);
-        writer.AddText(both.c_str());
-        writer.y += 8;
+        writer.style.height = 30;
+        writer.AddText(TurnPlayOutcome(score, computerScore).c_str());
+        writer.y += 20;
     } else {
         writer.AddText("Congratulations!");
         writer.y += 25;
@@ -227,7 +232,7 @@ bool OWndResult::Record() {
     if (kept)
         PendingResults.back().line = line;
     else
-        PendingResults.push_back({line, gameLine});
+        PendingResults.push_back({line, gameLine, computerScore});
     kept = true;
     recorded = SavePendingResults();
     return recorded;

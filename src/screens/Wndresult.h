@@ -24,7 +24,13 @@ struct RecordedResult {
     bool recorded = false;
     int32_t score = 0;
     TScoresTableRec record;
+    // The computer's final score of a Turn Play game (which the table does not keep).
+    int32_t computerScore = 0;
 };
+
+// Who won a Turn Play game, the winner's points first: "You won 731 : 327" (a draw is the
+// player's) or "The computer won 666 : 312".
+std::string TurnPlayOutcome(int32_t playerScore, int32_t computerScore);
 extern RecordedResult LastRecordedResult;
 
 // Saves every result whose save failed before, in the order they were made; true when none is

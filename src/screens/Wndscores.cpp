@@ -158,6 +158,11 @@ bool OWndScores::Open() {
     messageText->style.colour = ColourRed;
     messageText->MoveTo(0, closeButton->y - 22, 0);
     AddGraph(messageText);
+    // Shown over the first row while the tab lists nothing.
+    emptyText = new OText("No results yet");
+    emptyText->style.height = 24;
+    emptyText->style.colour = ColourDarkBlue;
+    AddGraph(emptyText);
 
     // Tabs first, then the buttons, so Tab walks from the tabs down to "Close".
     for (OButton* tab : typeTabs)
@@ -231,6 +236,20 @@ void OWndScores::FillRows() {
         SetRowCaption(nameRows[i], filled ? best[i].second.name.c_str() : "", RowInset);
         SetRowCaption(dateRows[i], filled ? best[i].second.date.c_str() : "", 0);
         SetRowCaption(scoreRows[i], filled ? std::to_string(best[i].first).c_str() : "", -RowInset);
+    }
+    if (IsLive(emptyText)) {
+        emptyText->SetVisible(best.empty());
+        emptyText->MoveTo((clientWidth - emptyText->width) / 2,
+                          nameRows[0]->y + (nameRows[0]->height - emptyText->height) / 2, 0);
+    }
+    // The Turn Play result just recorded says who won; the table keeps only the player's points.
+    if (IsLive(messageText)) {
+        const bool outcome = typeText == "3" && highlightedRow >= 0;
+        messageText->SetText(
+            outcome ? TurnPlayOutcome(LastRecordedResult.score, LastRecordedResult.computerScore)
+                          .c_str()
+                    : "");
+        messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
     }
 }
 

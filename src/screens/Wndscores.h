@@ -63,6 +63,8 @@ class OWndScores : public OWindow {
     int highlightedRow = -1;
     // The line above the buttons: what "Publish" did.
     OText* messageText = nullptr;
+    // "No results yet", over the first row while the tab shown lists nothing.
+    OText* emptyText = nullptr;
     OClip* heading = nullptr;
     // Opens a web address; the browser by default, replaceable so that tests can capture it.
     std::function<bool(std::string_view)> openAddress;

@@ -539,15 +539,16 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
     EXPECT_FALSE(w->closing.load());
 }
 
-TEST_F(ResultWindowTest, TurnPlayLostToTheComputerShowsBothFinalScores) {
+// Turn Play says who won, the winner's points first; the other games show the score.
+TEST_F(ResultWindowTest, TurnPlaySaysWhoWon) {
     struct Case {
         int32_t type, score, computer;
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {3, 40, 95, {"Game", "over", "Final", "scores", "You:", "40,", "Computer:", "95"}},
-        {3, 135, 0, {"Congratulations!", "Your", "score", "is", "135"}},
-        {3, 60, 60, {"Congratulations!", "Your", "score", "is", "60"}},
+        {3, 312, 666, {"Game", "over", "The", "computer", "won", "666", ":", "312", "Enter"}},
+        {3, 731, 327, {"Congratulations!", "You", "won", "731", ":", "327", "Enter"}},
+        {3, 60, 60, {"Congratulations!", "You", "won", "60", ":", "60", "Enter"}},
         {1, 40, 95, {"Congratulations!", "Your", "score", "is", "40"}},
     };
     for (const Case& c : cases) {

@@ -712,4 +712,45 @@ TEST_F(ScoresWindowTest, PublishShowsTheAddressWhenTheBrowserCouldNotBeOpened) {
     EXPECT_FALSE(w->closing.load()) << "the scores window stays after a failed publish";
 }
 
+// A tab that lists nothing says so on the screen, over its first row; one with results does not.
+TEST_F(ScoresWindowTest, AnEmptyTabSaysNoResultsYet) {
+    WriteTableText(Line("Ann", "1", 900));
+    OWndScores* w = OpenScores("2");
+    struct Step {
+        int tab;
+        bool empty;
+    };
+    for (const Step step : {Step{1, true}, Step{0, false}, Step{2, true}}) {
+        SCOPED_TRACE(step.tab);
+        ClickControl(w, w->typeTabs[step.tab]);
+        w->FrameStep(3000 + 1000 * step.tab);
+        ASSERT_TRUE(IsLive(w->emptyText));
+        EXPECT_EQ(w->emptyText->chars, "No results yet");
+        EXPECT_EQ(w->emptyText->visible, step.empty);
+        // Drawn in dark blue over the first row (0xC80000 as 0x00RRGGBB).
+        if (step.empty) {
+            EXPECT_GT(PixelsOf(w, w->emptyText, 0x0000C8u), 0);
+        }
+        EXPECT_GE(w->emptyText->winY, w->nameRows[0]->winY);
+        EXPECT_LE(w->emptyText->winY + w->emptyText->height,
+                  w->nameRows[0]->winY + w->nameRows[0]->height);
+    }
+}
+
+// The Turn Play result just recorded says who won in the scores window too.
+TEST_F(ScoresWindowTest, TheTurnPlayResultJustRecordedSaysWhoWon) {
+    WriteTableText(Line("Ann", "3", 312) + Line("Bob", "3", 731));
+    TScoresTable parsed;
+    parsed.AddRecord("2026-12-15\tAnn\t3\t312");
+    LastRecordedResult = {true, 312, parsed.records.begin()->second, 666};
+    OWndScores* w = OpenScores("3");
+    EXPECT_EQ(w->highlightedRow, 1);
+    EXPECT_EQ(w->messageText->chars, "The computer won 666 : 312");
+    w->FrameStep(2000);
+    EXPECT_GT(PixelsOf(w, w->messageText, 0xFF0000u), 0) << "drawn in red above the buttons";
+    ClickControl(w, w->typeTabs[0]);
+    EXPECT_EQ(w->messageText->chars, "") << "only on the Turn Play tab";
+    LastRecordedResult = {};
+}
+
 } // namespace
