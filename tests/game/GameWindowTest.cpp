@@ -108,6 +108,8 @@ class GameWindowTest : public HeadlessWindowTest {
         game->UpdateStatus();
     }
 
+    OButton* Button(PanelButton which) const { return game->SidePanel().Button(which); }
+
     void Hover(int row, int column) { game->MouseMove(column * 32 + 5, row * 32 + 7); }
 
     void Click(int row, int column) {
@@ -210,23 +212,19 @@ TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {
     EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Squares)->GetText()),
               "Squares left:");
     EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Game)->GetText()), "Current Game:");
-    EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()),
-              "Collector");
-    EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::New)->GetCaption()), "New");
+    EXPECT_EQ(std::string(Button(PanelButton::GameType)->GetCaption()), "Collector");
+    EXPECT_EQ(std::string(Button(PanelButton::New)->GetCaption()), "New");
 
     // Right-aligned along the top edge, 2 pixels apart, whatever the widths.
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Close)->x, game->clientWidth - CloseWidth - 2);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Down)->x,
-              game->SidePanel().Button(PanelButton::Close)->x - DownWidth - 2);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Help)->x,
-              game->SidePanel().Button(PanelButton::Down)->x - HelpWidth - 2);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->x, 500);
+    EXPECT_EQ(Button(PanelButton::Close)->x, game->clientWidth - CloseWidth - 2);
+    EXPECT_EQ(Button(PanelButton::Down)->x, Button(PanelButton::Close)->x - DownWidth - 2);
+    EXPECT_EQ(Button(PanelButton::Help)->x, Button(PanelButton::Down)->x - HelpWidth - 2);
+    EXPECT_EQ(Button(PanelButton::Undo)->x, 500);
     // Command buttons in two columns.
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::New)->x, 490);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Scores)->x, 505 + CommandWidth - 10);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Options)->y, 370 + CommandHeight + 5);
-    EXPECT_EQ(game->SidePanel().Button(PanelButton::Games)->x,
-              game->SidePanel().Button(PanelButton::Scores)->x);
+    EXPECT_EQ(Button(PanelButton::New)->x, 490);
+    EXPECT_EQ(Button(PanelButton::Scores)->x, 505 + CommandWidth - 10);
+    EXPECT_EQ(Button(PanelButton::Options)->y, 370 + CommandHeight + 5);
+    EXPECT_EQ(Button(PanelButton::Games)->x, Button(PanelButton::Scores)->x);
     // Digit buttons 4 pixels apart under their label.
     ASSERT_EQ(game->SidePanel().Digits(0).size(), 5u);
     EXPECT_EQ(game->SidePanel().Digits(0)[1]->x - game->SidePanel().Digits(0)[0]->x, 30 + 4);
@@ -244,8 +242,7 @@ TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {
     }
     EXPECT_EQ(total, boardCells);
     Node copy = game->State().live;
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()),
-              "Possible moves: " + std::to_string(CountMoves(copy)));
+    EXPECT_EQ(game->StatusText(), "Possible moves: " + std::to_string(CountMoves(copy)));
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][]");
     EXPECT_TRUE(game->View().Skin()->keep);
 }
@@ -299,7 +296,7 @@ TEST_F(GameWindowTest, LoadsTheChosenSkinAndRefusesOnesWithoutTenFrames) {
         EXPECT_EQ(game->View().Sprites(), before) << wrong;
         ExpectSpritesMatchBoard();
         // A new game still shows its board, in the skin already loaded.
-        game->Notify(game->SidePanel().Button(PanelButton::New), NotifyClick);
+        game->Notify(Button(PanelButton::New), NotifyClick);
         EXPECT_EQ(game->createFailed, 2);
         EXPECT_EQ(game->View().Skin()->frameCount, 10);
         ExpectSpritesMatchBoard();
@@ -381,7 +378,7 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
     // Board "342": no moves left, Collector ends without a bonus.
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+    EXPECT_EQ(game->StatusText(), "Game Over!");
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][9]");
     EXPECT_TRUE(game->ResultPending());
     // Both columns fell onto the bottom edge in row 14; the platform's player drops the second
@@ -422,7 +419,7 @@ TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
     EXPECT_FALSE(game->View().Slid());
     // Nothing fell onto anything; the slide plays the sound once it is over.
     EXPECT_EQ(sounds, std::vector<std::string>{SoundDelete});
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 1");
+    EXPECT_EQ(game->StatusText(), "Possible moves: 1");
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][2]");
 }
 
@@ -439,16 +436,16 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     const Board afterSecond = game->State().live.board;
     EXPECT_EQ(game->State().playerScore, 400);
 
-    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    game->Notify(Button(PanelButton::Undo), NotifyClick);
     EXPECT_EQ(game->State().live.board, afterFirst);
     EXPECT_EQ(game->State().playerScore, 200);
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][2][0][0]");
     ExpectSpritesMatchBoard();
-    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    game->Notify(Button(PanelButton::Undo), NotifyClick);
     EXPECT_EQ(game->State().live.board, start);
     EXPECT_EQ(game->State().playerScore, 0);
     ExpectSpritesMatchBoard();
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 3");
+    EXPECT_EQ(game->StatusText(), "Possible moves: 3");
 
     // F2 steps forward through every undone move to the latest position, no further.
     game->KeyDown(KeyF2, 0, 0);
@@ -465,8 +462,8 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
 
     // Back to the start and a different line: F2 has nothing ahead, and the bonus counts only the
     // three take-outs of the new line.
-    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
-    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    game->Notify(Button(PanelButton::Undo), NotifyClick);
+    game->Notify(Button(PanelButton::Undo), NotifyClick);
     EXPECT_EQ(game->State().live.board, start);
     Click(14, 2); // the 3s
     Settle();
@@ -478,7 +475,7 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     Settle();
     EXPECT_EQ(game->State().playerScore, 600 + 50000 - 500 * 3);
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[4][9][1][0][0]");
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+    EXPECT_EQ(game->StatusText(), "Game Over!");
     EXPECT_EQ(sounds.back(), SoundCongratulate);
 }
 
@@ -521,13 +518,13 @@ TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
     soundOn = false;
     OpenGame();
     UseBoard({"3..", "14.", "112"});
-    game->Notify(game->SidePanel().Button(PanelButton::New), NotifyMouseEnter);
+    game->Notify(Button(PanelButton::New), NotifyMouseEnter);
     Click(14, 0);
     Settle();
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+    EXPECT_EQ(game->StatusText(), "Game Over!");
     EXPECT_TRUE(sounds.empty());
     soundOn = true;
-    game->Notify(game->SidePanel().Button(PanelButton::New), NotifyMouseEnter);
+    game->Notify(Button(PanelButton::New), NotifyMouseEnter);
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 }
 
@@ -538,7 +535,7 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Second)->GetText()),
               "Computer's Score:");
     UseBoard({"12", "12"});
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "2 Blocks (of 2 squares)");
+    EXPECT_EQ(game->StatusText(), "2 Blocks (of 2 squares)");
 
     Click(14, 0);
     ASSERT_TRUE((game->Phase() == GamePhase::Fade));
@@ -547,7 +544,7 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     // The player cannot take a larger block: the turn went to the computer.
     ASSERT_TRUE((game->Phase() == GamePhase::Blink));
     EXPECT_FALSE(game->State().playerTurn);
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Computer's turn");
+    EXPECT_EQ(game->StatusText(), "Computer's turn");
     const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
     EXPECT_EQ(game->LitBlock(), chosen);
 
@@ -570,14 +567,14 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     EXPECT_EQ(game->State().playerScore, 4);
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][4]");
     EXPECT_EQ(Captions(game->SidePanel().Digits(1)), "[][][][][2]");
-    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+    EXPECT_EQ(game->StatusText(), "Game Over!");
     EXPECT_EQ(sounds.back(), SoundCongratulate);
     EXPECT_TRUE(game->State().playerTurn);
     ExpectSpritesMatchBoard();
 
     // Undo does nothing in Turn Play.
     const Board before = game->State().live.board;
-    game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+    game->Notify(Button(PanelButton::Undo), NotifyClick);
     EXPECT_EQ(game->State().live.board, before);
 }
 
@@ -624,7 +621,7 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
         Frame();
     }
     ASSERT_TRUE(game->State().playerTurn);
-    ASSERT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "3 Blocks (of 2-3 squares)");
+    ASSERT_EQ(game->StatusText(), "3 Blocks (of 2-3 squares)");
     // Frames for the squares to show their chosen frames (the skin runs at 10 a second).
     Frame();
     Frame();
@@ -674,8 +671,8 @@ TEST_F(GameWindowTest, AClickAfterAPointerJumpBetweenPanelButtonsIsNotLost) {
     for (bool moveReported : {true, false}) {
         SCOPED_TRACE(moveReported ? "the jump's move arrives" : "only the press arrives");
         game->ForgetLastChild();
-        const auto [fromX, fromY] = centre(game->SidePanel().Button(PanelButton::New));
-        const auto [toX, toY] = centre(game->SidePanel().Button(PanelButton::Options));
+        const auto [fromX, fromY] = centre(Button(PanelButton::New));
+        const auto [toX, toY] = centre(Button(PanelButton::Options));
         game->MouseMove(fromX, fromY);
         if (moveReported) game->MouseMove(toX, toY);
         OWindow::WindowProc(game->systemWindow, PlatformLButtonDown, toX, toY);
@@ -707,7 +704,7 @@ TEST_F(GameWindowTest, TurnPlayStatusNamesTheAllowedSizes) {
         game->EditState().live.maxBlock = c.maxBlock;
         game->EditState().playerTurn = c.playerTurn;
         game->UpdateStatus();
-        EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), c.status);
+        EXPECT_EQ(game->StatusText(), c.status);
     }
 }
 
@@ -717,9 +714,9 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     for (const char* name : names) {
         Click(14, 0);
         Settle();
-        game->Notify(game->SidePanel().Button(PanelButton::GameType), NotifyClick);
+        game->Notify(Button(PanelButton::GameType), NotifyClick);
         AnswerNewGame(true);
-        EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()), name);
+        EXPECT_EQ(std::string(Button(PanelButton::GameType)->GetCaption()), name);
         EXPECT_EQ(game->State().gameType, gameType);
         EXPECT_TRUE(game->State().history.empty());
         EXPECT_EQ(game->State().playerScore, 0);
@@ -729,7 +726,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     EXPECT_EQ(gameType, gameCollector);
 
     // "Games" says what happened: opened in the status line, or the address shown to open by hand.
-    game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+    game->Notify(Button(PanelButton::Games), NotifyClick);
     ASSERT_EQ(addresses.size(), 1u);
     EXPECT_EQ(addresses[0].rfind("http", 0), 0u);
     EXPECT_EQ(game->StatusText(), "The games page was opened in your browser.");
@@ -738,7 +735,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
         addresses.emplace_back(address);
         return false;
     };
-    game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+    game->Notify(Button(PanelButton::Games), NotifyClick);
     auto* shown = dynamic_cast<OWndAddress*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(shown));
     EXPECT_EQ(shown->address, addresses.back());
@@ -752,11 +749,11 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     game->Notify(game->SidePanel().Digits(0)[0], NotifyMouseEnter);
     EXPECT_TRUE(sounds.empty() || sounds.back() != SoundOver);
     sounds.clear();
-    game->Notify(game->SidePanel().Button(PanelButton::Help), NotifyMouseEnter);
+    game->Notify(Button(PanelButton::Help), NotifyMouseEnter);
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 
     gameType = gameRemover;
-    game->Notify(game->SidePanel().Button(PanelButton::Scores), NotifyClick);
+    game->Notify(Button(PanelButton::Scores), NotifyClick);
     auto* scores = dynamic_cast<OWndScores*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(scores));
     EXPECT_EQ(scores->typeText, "2");
@@ -782,7 +779,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
     };
     for (const Case& c : cases) {
         game->ForgetLastChild();
-        game->Notify(game->SidePanel().Button(c.button), NotifyClick);
+        game->Notify(Button(c.button), NotifyClick);
         OWindow* child = game->LastChild();
         ASSERT_NE(child, nullptr) << c.name;
         if (!OWindow::IsLiveWindow(child)) continue; // a dialog that could not build was shut
@@ -841,7 +838,7 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
                           std::to_string(game->State().colourCounts[k]));
         }
         EXPECT_TRUE(game->ResultPending());
-        EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Game Over!");
+        EXPECT_EQ(game->StatusText(), "Game Over!");
         // Start the next game without opening the result window.
         game->SkipResultWindow();
     }
@@ -1091,14 +1088,13 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
         ASSERT_TRUE(game->GameInProgress());
         const Board board = game->State().live.board;
         const int type = gameType;
-        game->Notify(c.typeButton ? game->SidePanel().Button(PanelButton::GameType)
-                                  : game->SidePanel().Button(PanelButton::New),
+        game->Notify(c.typeButton ? Button(PanelButton::GameType) : Button(PanelButton::New),
                      NotifyClick);
         ASSERT_TRUE(AnswerNewGame(c.yes)) << "the question was asked";
         EXPECT_EQ(game->State().live.board == board, !c.yes);
         EXPECT_EQ(game->State().history.empty(), c.yes);
         EXPECT_EQ(gameType, c.typeButton && c.yes ? type % 3 + 1 : type);
-        EXPECT_EQ(std::string(game->SidePanel().Button(PanelButton::GameType)->GetCaption()),
+        EXPECT_EQ(std::string(Button(PanelButton::GameType)->GetCaption()),
                   gameType == gameCollector ? "Collector"
                                             : (gameType == gameRemover ? "Remover" : "Turn Play"));
         gameType = gameCollector;
@@ -1152,9 +1148,9 @@ TEST_F(GameWindowTest, TurnPlayShowsNoUndoButton) {
          {Case{gameCollector, true}, Case{gameRemover, true}, Case{gameTurnPlay, false}}) {
         gameType = c.type;
         OpenGame();
-        EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->visible, c.shown) << c.type;
-        EXPECT_EQ(game->SidePanel().Button(PanelButton::Undo)->HitTest(1, 1),
-                  c.shown && game->SidePanel().Button(PanelButton::Undo)->width > 1);
+        EXPECT_EQ(Button(PanelButton::Undo)->visible, c.shown) << c.type;
+        EXPECT_EQ(Button(PanelButton::Undo)->HitTest(1, 1),
+                  c.shown && Button(PanelButton::Undo)->width > 1);
         game->Shutdown();
         game->Destroy();
         game = nullptr;
