@@ -4,8 +4,8 @@
 # the intro and the game window draw; a click takes a block out; the options dialog opens over the
 # game window, keeps the keyboard when the game window is clicked and closes with the game window
 # taking keys again; the window moves when its panel is dragged (the compositor's own move); the
-# quit question's "Yes" ends the game with 0; and on an output of scale 2 the game draws every
-# pixel as a crisp 2 x 2 square and a click still takes a block out.
+# quit question's "Yes" ends the game with 0; and on outputs of scale 2 and 3 the game draws every
+# pixel as a crisp square of 2 x 2 or 3 x 3 and a click still takes a block out.
 # Usage: Wayland.sh <morvane binary> <data folder> <Xvfb> <xdotool> <weston> <weston-screenshooter>
 set -uo pipefail
 
@@ -210,26 +210,37 @@ xdo key y >/dev/null
 e2e_expect_end "Yes in the quit question"
 [ ! -s "$scratch/game.err" ] || fail "the game wrote to standard error: $(cat "$scratch/game.err")"
 
-step "on an output of scale 2 the game draws crisp and a click takes a block out"
-start_weston 800 600 2
-start_game
-wait_box "800 800" 15 || fail "the intro did not draw at scale 2 (lavender box: $(lavender_box wait))"
-read -r _ _ ix iy <<<"$box"
-xdo mousemove $((ix + 400)) $((iy + 400)) >/dev/null
-sleep 0.2
-xdo click 1 >/dev/null
-wait_box "1408 968" 15 || fail "the game window did not draw at scale 2 (lavender box: $(lavender_box wait))"
-read -r _ _ gx gy <<<"$box"
-# Every 2 x 2 square of the client area is one colour: sampled down and up again, the picture is
-# unchanged. The pointer, which is drawn into the screenshot, goes out of the way first.
-xdo mousemove 5 5 >/dev/null
-sleep 0.5
-shot crisp
-convert "$scratch/shots/crisp.png" -crop "1408x968+$gx+$gy" +repage -alpha off "$scratch/shots/client.png"
-convert "$scratch/shots/client.png" -sample 50% -sample 200% "$scratch/shots/resampled.png"
-blurred="$(compare -metric AE "$scratch/shots/client.png" "$scratch/shots/resampled.png" null: 2>&1 | sed 's/[^0-9].*//')"
-[ "$blurred" = 0 ] || fail "$blurred pixels of the game window are not in crisp 2 x 2 squares"
-take_out_a_block 2
-kill -TERM "$game_pid"
-e2e_expect_end "SIGTERM at scale 2"
+# On an output of scale $1 the intro and the game window are $1 times larger in pixels, every
+# $1 x $1 square of the game window is one colour, and a click still takes a block out.
+check_output_scale() {
+  local scale="$1" crisp blurred
+  step "on an output of scale $scale the game draws crisp and a click takes a block out"
+  start_weston 800 600 "$scale"
+  start_game
+  wait_box "$((400 * scale)) $((400 * scale))" 15 ||
+    fail "the intro did not draw at scale $scale (lavender box: $(lavender_box wait))"
+  read -r _ _ ix iy <<<"$box"
+  xdo mousemove $((ix + 200 * scale)) $((iy + 200 * scale)) >/dev/null
+  sleep 0.2
+  xdo click 1 >/dev/null
+  wait_box "$((704 * scale)) $((484 * scale))" 15 ||
+    fail "the game window did not draw at scale $scale (lavender box: $(lavender_box wait))"
+  read -r _ _ gx gy <<<"$box"
+  # Sampled down and up again, a picture of whole squares is unchanged. The pointer, which is
+  # drawn into the screenshot, goes out of the way first.
+  xdo mousemove 5 5 >/dev/null
+  sleep 0.5
+  shot crisp
+  crisp="$((704 * scale))x$((484 * scale))+$gx+$gy"
+  convert "$scratch/shots/crisp.png" -crop "$crisp" +repage -alpha off "$scratch/shots/client.png"
+  convert "$scratch/shots/client.png" -sample "704x484!" -sample "$((704 * scale))x$((484 * scale))!" \
+    "$scratch/shots/resampled.png"
+  blurred="$(compare -metric AE "$scratch/shots/client.png" "$scratch/shots/resampled.png" null: 2>&1 | sed 's/[^0-9].*//')"
+  [ "$blurred" = 0 ] || fail "$blurred pixels of the game window are not in crisp $scale x $scale squares"
+  take_out_a_block "$scale"
+  kill -TERM "$game_pid"
+  e2e_expect_end "SIGTERM at scale $scale"
+}
+check_output_scale 2
+check_output_scale 3
 step "passed"
