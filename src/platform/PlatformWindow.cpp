@@ -1043,10 +1043,20 @@ void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs)
     std::string text = PlatformEncoding::Utf8FromWindows1252(original.c_str());
     PlatformLoop::RunOnUiAndWait(
         [window, text = std::move(text), original = std::move(original)] {
-            if (SDL_Window* sdl = SdlWindow(window)) {
+            SDL_Window* sdl = SdlWindow(window);
+            if (sdl == nullptr) return;
+            if (!DriverIs("x11")) {
                 SDL_SetWindowTitle(sdl, text.c_str());
-                WriteX11Title(sdl, text, original.c_str());
+                return;
             }
+            // SDL 2.26 leaks Xlib's converted title whenever the locale cannot hold a character
+            // of it (the en dash in the "C" locale), so it is given the title in ASCII and the
+            // properties the desktop reads are written here.
+            std::string ascii;
+            for (const char c : original)
+                ascii.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '-');
+            SDL_SetWindowTitle(sdl, ascii.c_str());
+            WriteX11Title(sdl, text, original.c_str());
         },
         timeoutMs);
 }

@@ -1,7 +1,8 @@
 // The start-up sequence in-process, with real frame threads on SDL's dummy drivers: a click skips
 // the intro, the game window opens with its settings, and its end ends the sequence with 0; an
-// intro without its clips ends it with 1; windows closed from the desktop, the end signals, and a
-// second run that opens with what the first one saved.
+// intro without its clips ends it with 1, and so does a display that can show no window; windows
+// closed from the desktop, the end signals, and a second run that opens with what the first one
+// saved.
 #include "IntroTestSupport.h"
 
 #include "Game.h"
@@ -234,6 +235,20 @@ TEST_F(SequenceTest, AnIntroWithoutItsClipsEndsWithOneBeforeTheGameWindow) {
     EXPECT_EQ(RunWindowSequence(), ExitLoadFailed);
     // Only the failed intro was made; no game window followed it.
     EXPECT_EQ(OWindow::LiveWindowCount(), windowsBefore + 1);
+}
+
+// A display that gives windows neither a surface nor a renderer: the game says so on standard
+// error and ends with 1 before any window exists, never running unseen.
+TEST_F(SequenceTest, AWindowThatCouldShowNothingEndsTheSequenceWithOne) {
+    const size_t windowsBefore = OWindow::LiveWindowCount();
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Nothing);
+    ::testing::internal::CaptureStderr();
+    const int code = RunWindowSequence();
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    PlatformWindow::ChoosePresentation(PlatformWindow::Presentation::Automatic);
+    EXPECT_EQ(code, ExitLoadFailed);
+    EXPECT_NE(said.find("neither a surface nor a renderer"), std::string::npos) << said;
+    EXPECT_EQ(OWindow::LiveWindowCount(), windowsBefore);
 }
 
 TEST_F(SequenceTest, AnIntroClosedFromTheDesktopCountsAsFinishedAndTheGameWindowOpens) {
