@@ -2,6 +2,7 @@
 // leaderboard JSON. The pages carry their own small style sheet and no script.
 #include "ResultPages.h"
 
+#include "BoardNumber.h"
 #include "BoardPages.h"
 #include "Rules.h"
 #include "TextEscape.h"
@@ -25,7 +26,8 @@ constexpr const char* foot = "</body></html>\n";
 
 void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::int64_t highlight) {
     page += "<table><thead><tr><th class=\"rank\">Rank</th><th>Name</th>"
-            "<th class=\"score\">Score</th><th class=\"date\">Date</th></tr></thead><tbody>\n";
+            "<th class=\"score\">Score</th><th class=\"date\">Date</th><th>Board</th></tr>"
+            "</thead><tbody>\n";
     for (const StoredResult& row : rows) {
         page += row.id == highlight ? "<tr class=\"new\" id=\"new\">" : "<tr>";
         page += "<td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"name\">";
@@ -33,6 +35,17 @@ void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::i
         page +=
             "</td><td class=\"score\">" + std::to_string(row.score) + "</td><td class=\"date\">";
         page += ResultPages::Day(row.arrivedMs);
+        page += "</td><td class=\"board\">";
+        // A result with its line links to its board, where the line is shown step by step.
+        if (row.board >= 0) {
+            const auto number = static_cast<std::uint32_t>(row.board);
+            page += "<a href=\"" + BoardPages::LineAddress(number, row.id, 0) + "\">";
+            page += BoardNumberText(number);
+            page += "</a>";
+            if (row.hints > 0)
+                page += " <span class=\"hint\">(" + std::to_string(row.hints) +
+                        (row.hints == 1 ? " hint)" : " hints)") + "</span>";
+        }
         page += "</td></tr>\n";
     }
     page += "</tbody></table>\n";

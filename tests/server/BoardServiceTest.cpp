@@ -79,6 +79,13 @@ TEST_F(BoardServiceTest, AGameIsStoredOnceHoweverOftenItIsPublished) {
     EXPECT_EQ(again.status, 200);
     EXPECT_NE(again.body.find("already published"), std::string::npos);
     EXPECT_EQ(Total(gameCollector), 1);
+    // The leaderboard's row links to the line on its board.
+    std::vector<StoredResult> stored;
+    ASSERT_TRUE(store->OnBoard(4242, 10, stored));
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_NE(Get("/").body.find("<a href=\"/board?n=4242&amp;line=" +
+                                 std::to_string(stored[0].id) + "&amp;step=0\">4 242</a>"),
+              std::string::npos);
     // Another player with the same line on the same board ranks too, after the first.
     EXPECT_EQ(Publish(game.playerScore, line, "Bob").status, 200);
     EXPECT_EQ(Total(gameCollector), 2);
@@ -141,6 +148,8 @@ TEST_F(BoardServiceTest, ABoardPageShowsTheBoardItsBestLinesAndEachStep) {
     EXPECT_NE(board.body.find("&lt;b&gt;Kim&lt;/b&gt;"), std::string::npos);
     EXPECT_EQ(board.body.find("<b>Kim"), std::string::npos);
     EXPECT_NE(board.body.find("(2 hints)"), std::string::npos);
+    EXPECT_NE(Get("/").body.find("2 814 406</a> <span class=\"hint\">(2 hints)</span>"),
+              std::string::npos);
 
     std::vector<StoredResult> rows;
     ASSERT_TRUE(store->OnBoard(2814406, 10, rows));
