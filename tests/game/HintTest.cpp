@@ -5,6 +5,7 @@
 #include "BoardTestSupport.h"
 #include "Game.h"
 #include "GameTestSupport.h"
+#include "HeadlessWindowTest.h"
 #include "LineReplay.h"
 #include "OButton.h"
 #include "OText.h"
@@ -25,26 +26,27 @@ namespace {
 constexpr uint32_t markerWhite = 0xFFFFFF;
 constexpr uint32_t markerRim = 0x010101;
 
-class HintTest : public ::testing::Test {
+class HintTest : public HeadlessWindowTest {
   protected:
+    HintTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+
     void SetUp() override {
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
+        HeadlessWindowTest::SetUp();
+        if (HasFatalFailure()) return;
         folder.Enter();
         WriteFixtureClips();
         gameType = gameCollector;
         skin = 0;
         soundOn = false;
-        WindowDefaults{.colour = 0x3c2814}.Apply();
     }
 
     void TearDown() override {
-        if (game != nullptr) EndWindows({game, game->LastChild()});
-        OWindow::SetFrameThreads(true);
+        if (game != nullptr) Keep(game->LastChild());
+        HeadlessWindowTest::TearDown();
     }
 
     void OpenGame() {
-        game = new OMorvaneWindow(nullptr);
+        game = Keep(new OMorvaneWindow(nullptr));
         ASSERT_EQ(game->createFailed, 0);
         game->hintSeconds = 0.05;
         game->clearSeconds = 0.3;
