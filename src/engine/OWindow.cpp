@@ -101,6 +101,7 @@ OWindow::OWindow(OWindow* parentWindow) : parent(parentWindow) {
     if (systemWindow == 0) return;
 
     PlatformWindow::SetUserData(systemWindow, this);
+    refreshRate = PlatformWindow::RefreshRate(systemWindow);
     if (parent != nullptr) parent->SetBlocked(true);
     PlatformWindow::ClientSize(systemWindow, clientWidth, clientHeight);
     createFailed = 0;
@@ -339,6 +340,7 @@ void OWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
     const tagRECT area = rect != nullptr ? *rect : graph->OwnRect();
     if (area.IsEmpty()) return;
     changes.push_back({graph, area, graph->winZ, mode});
+    WakeFromOutside();
 }
 
 void OWindow::Notify(OGraph* sender, int code) {
@@ -366,18 +368,106 @@ void OWindow::Shutdown() {
 
 void OWindow::FrameThread(OWindow* w) {
     if (w == nullptr) return;
+    w->frameThreadId = std::this_thread::get_id();
+    using Steady = std::chrono::steady_clock;
     for (;;) {
+        const Steady::time_point started = Steady::now();
         const uint32_t now = Clock();
+        {
+            // What asked for this frame is served by it; whatever asks from here on gets another.
+            std::lock_guard guard(w->stopMutex);
+            w->wakeRequested = false;
+            if (w->wakeAtPending && static_cast<int32_t>(w->wakeAtTime - now) <= 0)
+                w->wakeAtPending = false;
+        }
         if (!w->FrameStep(now)) break;
-        const uint32_t then = Clock();
-        const int wait = 1000 / std::max(1, w->fps.load()) - static_cast<int>(then - now);
-        if (wait > 0) {
-            std::unique_lock guard(w->stopMutex);
-            w->stopSignal.wait_for(guard, std::chrono::milliseconds(wait),
-                                   [w] { return w->stopRequested; });
+        const FramePlan plan = w->PlanNextFrame(now);
+        std::unique_lock guard(w->stopMutex);
+        const auto stopped = [w] { return w->stopRequested; };
+        switch (plan.wait) {
+        case FrameWait::Refresh: {
+            // A frame that overran its period is followed at once by the next.
+            const auto period =
+                std::chrono::microseconds(1000000 / std::max(1, w->refreshRate.load()));
+            w->stopSignal.wait_until(guard, started + period, stopped);
+            break;
+        }
+        case FrameWait::Fps:
+            w->stopSignal.wait_until(
+                guard, started + std::chrono::milliseconds(1000 / std::max(1, w->fps.load())),
+                stopped);
+            break;
+        case FrameWait::Until:
+        case FrameWait::Woken:
+            // The time asked for is read afresh after every signal: WakeAt may bring it forward.
+            while (!w->stopRequested && !w->wakeRequested) {
+                if (!w->wakeAtPending) {
+                    w->stopSignal.wait(guard);
+                    continue;
+                }
+                const auto wait = static_cast<int32_t>(w->wakeAtTime - Clock());
+                if (wait <= 0) break;
+                w->stopSignal.wait_for(guard, std::chrono::milliseconds(wait));
+            }
+            break;
         }
     }
     w->Destroy();
+}
+
+OWindow::FramePlan OWindow::PlanNextFrame(uint32_t now) {
+    bool byTime = false;
+    bool byTicks = false;
+    {
+        std::lock_guard guard(lock);
+        if (!blocked && !finished && !closing) {
+            byTime = AnimatesByTime();
+            byTicks = !byTime && GraphsAnimate();
+        }
+    }
+    if (byTime) return {FrameWait::Refresh, 0};
+    std::lock_guard guard(stopMutex);
+    const uint32_t tickPeriod = 1000u / static_cast<uint32_t>(std::max(1, fps.load()));
+    if (wakeAtPending && (!byTicks || static_cast<int32_t>(wakeAtTime - (now + tickPeriod)) < 0))
+        return {FrameWait::Until, wakeAtTime};
+    if (byTicks) return {FrameWait::Fps, 0};
+    return {FrameWait::Woken, 0};
+}
+
+bool OWindow::AnimatesByTime() {
+    return false;
+}
+
+bool OWindow::GraphsAnimate() const {
+    for (const OGraph* graph : graphs)
+        if (IsLive(graph) && graph->IsAnimating()) return true;
+    for (const OGraph* control : controls)
+        if (IsLive(control) && control->IsAnimating()) return true;
+    return false;
+}
+
+void OWindow::WakeAt(uint32_t when) {
+    {
+        std::lock_guard guard(stopMutex);
+        if (wakeAtPending && static_cast<int32_t>(when - wakeAtTime) >= 0) return;
+        wakeAtPending = true;
+        wakeAtTime = when;
+    }
+    // A sleeping frame thread takes up the new time without running a frame before it.
+    stopSignal.notify_all();
+}
+
+void OWindow::WakeFrames() {
+    {
+        std::lock_guard guard(stopMutex);
+        wakeRequested = true;
+    }
+    stopSignal.notify_all();
+}
+
+void OWindow::WakeFromOutside() {
+    if (frameThreadId.load() == std::this_thread::get_id()) return;
+    WakeFrames();
 }
 
 bool OWindow::FrameStep(uint32_t now) {
@@ -459,6 +549,7 @@ void OWindow::PostTask(std::function<void()> task) {
         if (w == nullptr || w->closing) return;
         std::lock_guard guard(w->lock);
         task();
+        w->WakeFrames();
     });
 }
 
@@ -484,7 +575,11 @@ void OWindow::CursorPos(int& cx, int& cy) {
 void OWindow::SetBlocked(bool value) {
     PlatformWindow::Enable(systemWindow, !value);
     blocked = value;
-    if (!value) PlatformWindow::Activate(systemWindow);
+    if (!value) {
+        PlatformWindow::Activate(systemWindow);
+        // The window ticks again from where it stood.
+        WakeFrames();
+    }
 }
 
 void OWindow::AddGraph(OGraph* graph) {
@@ -496,6 +591,8 @@ void OWindow::AddGraph(OGraph* graph) {
         graphs.push_back(graph);
     if (graph->ClipFrameRate() > fps) fps = graph->ClipFrameRate();
     graph->SetWindow(this);
+    // A new drawable takes its first frame step at the next tick.
+    WakeFromOutside();
 }
 
 void OWindow::RemoveGraph(OGraph* graph) {
@@ -810,6 +907,8 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
         if (IsInputMessage(message) && OWindow::IsLiveWindow(w) && !w->closing &&
             !w->changes.empty())
             w->Render();
+        // What the message started (an animation, a timed change) runs from the next frame.
+        if (!w->closing) w->WakeFrames();
     }
     return PlatformWindow::DefaultProc(window, message, a, b) != 0 ? 1 : answer;
 }

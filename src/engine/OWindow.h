@@ -17,6 +17,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 class OGraph;
@@ -140,6 +141,29 @@ class OWindow : public OGraphHost {
     // One pass of the frame loop: under the lock, Tick unless blocked; false once the stop event
     // is set. Exposed so that tests can drive frames with a clock of their own.
     bool FrameStep(uint32_t now);
+
+    // Frame pacing. After each frame the frame thread asks, under the lock, what comes next:
+    // while AnimatesByTime answers true it renders at the display's refresh rate; else while a
+    // drawable animates (IsAnimating) it ticks every 1000 / fps ms; else it sleeps until a
+    // change is reported from another thread, input arrives, the window is unblocked, the time
+    // given to WakeAt comes or the window closes.
+    enum class FrameWait { Refresh, Fps, Until, Woken };
+    struct FramePlan {
+        FrameWait wait = FrameWait::Woken;
+        uint32_t at = 0; // the frame clock's time of the next frame for FrameWait::Until
+    };
+    FramePlan PlanNextFrame(uint32_t now);
+    // Whether the window's picture moves by elapsed time now (the subclass's own animations);
+    // the base answers false. Called by the frame thread under the lock after every frame.
+    virtual bool AnimatesByTime();
+    // Asks for a frame at the frame clock's time `when`, for a change the window has timed
+    // itself (a blink step, a message that closes itself); the earliest request counts until a
+    // frame at or after it has run. Safe from any thread.
+    void WakeAt(uint32_t when);
+    // Ends the frame thread's sleep for one frame now. Safe from any thread.
+    void WakeFrames();
+    // The display's refresh rate as read when the window was built (60 when unknown).
+    int RefreshRate() const { return refreshRate; }
     // The millisecond frame clock.
     static uint32_t Clock();
     // Test switch: while false, Open starts no frame thread and Shutdown leaves the teardown to the
@@ -215,11 +239,23 @@ class OWindow : public OGraphHost {
     int DrawRun(const char* text, int count, const TextStyle& style, int x, int y,
                 const tagRECT& clip, bool highlighted);
 
-    // The stop event: manual reset, waited on between frames so that Shutdown ends a sleep early.
+    // Whether any drawable or control would change at its next tick.
+    bool GraphsAnimate() const;
+    // Wakes the frame thread unless the caller is the frame thread itself, whose own changes are
+    // drawn by the frame in progress.
+    void WakeFromOutside();
+
+    // The frame thread's sleep: ended by the stop request (Shutdown) and by wake requests; all
+    // guarded by stopMutex, which is taken last and never held while taking the window lock.
     std::mutex stopMutex;
     std::condition_variable stopSignal;
     bool stopRequested = false;
     bool threadStarted = false;
+    bool wakeRequested = false;
+    bool wakeAtPending = false;
+    uint32_t wakeAtTime = 0;
+    std::atomic<std::thread::id> frameThreadId{};
+    std::atomic<int> refreshRate{60};
     // The areas that drawables removed this frame had reported, with their depth; erased by Render.
     std::vector<OGraphNotify> removedAreas;
     // Set by Render on any thread, cleared by the UI thread when it presents.

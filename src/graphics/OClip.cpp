@@ -202,6 +202,15 @@ void OClip::Tick(uint32_t now) {
     OGraph::Tick(now);
 }
 
+bool OClip::IsAnimating() const {
+    if (OGraph::IsAnimating()) return true;
+    // Without a frame rate the clip never steps, so nothing of it can change by ticking.
+    if (children.empty() || frameRate <= 0) return false;
+    if (!stopped || shownFrame != nextFrame) return true;
+    const OGraph* shown = ChildAt(shownFrame);
+    return shown != nullptr && shown->IsAnimating();
+}
+
 bool OClip::Advance(int32_t index) {
     if (frameCount == 0 || stopped || shownFrame < 0 || index < 0 || index >= frameCount)
         return false;

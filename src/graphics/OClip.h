@@ -33,6 +33,7 @@ class OClip : public OGraph {
     // file leaves the clip empty and returns false. size is not used.
     bool ReadStream(std::istream& stream, int32_t size) override;
     void Tick(uint32_t now) override;
+    bool IsAnimating() const override;
     void Draw(tagRECT* rect) override;
     void SetVisible(bool value) override;
     void SetAlpha(int32_t value) override;

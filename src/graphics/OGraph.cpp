@@ -178,6 +178,10 @@ void OGraph::Tick(uint32_t) {
     if (vx != 0 || vy != 0 || vz != 0) MoveBy(vx, vy, vz);
 }
 
+bool OGraph::IsAnimating() const {
+    return vx != 0 || vy != 0 || vz != 0;
+}
+
 void OGraph::Draw(tagRECT* rect) {
     if (rect == nullptr) return;
     if (rect->left < winX) rect->left = winX;

@@ -45,6 +45,9 @@ class OGraph {
     virtual bool ReadStream(std::istream& stream, int32_t size);
     virtual int32_t Spare();
     virtual void Tick(uint32_t now);
+    // Whether a coming Tick would still change the drawable (a velocity here; a clip that plays or
+    // has a frame waiting to be shown). A window whose drawables all answer false needs no ticks.
+    virtual bool IsAnimating() const;
     // Clips *rect in place to the drawable's own rectangle; subclasses call this first and paint.
     virtual void Draw(tagRECT* rect);
     virtual void SetVisible(bool value);

@@ -27,6 +27,14 @@ void OGroup::Tick(uint32_t now) {
     OGraph::Tick(now);
 }
 
+bool OGroup::IsAnimating() const {
+    if (OGraph::IsAnimating()) return true;
+    if (children.empty() || frameRate <= 0) return false;
+    for (const OGraph* child : children)
+        if (IsLive(child) && child->IsAnimating()) return true;
+    return false;
+}
+
 void OGroup::Draw(tagRECT* rect) {
     if (children.empty()) return;
     for (OGraph* child : children) {

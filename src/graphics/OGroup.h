@@ -14,6 +14,8 @@ class OGroup : public OClip {
     void SetWindow(OGraphHost* w) override;
     // Ticks every child at the group's frame rate, then applies the velocity.
     void Tick(uint32_t now) override;
+    // Whether any child, or the group's own velocity, still animates.
+    bool IsAnimating() const override;
     // Draws every visible child in child order, each with its own copy of the rectangle.
     void Draw(tagRECT* rect) override;
     // Reports every visible child; the children keep their own visible flags.

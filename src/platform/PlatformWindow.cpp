@@ -985,6 +985,18 @@ bool PlatformWindow::ClientSize(uint32_t window, int& width, int& height) {
     return true;
 }
 
+int PlatformWindow::RefreshRate(uint32_t window) {
+    constexpr int unknownRate = 60;
+    Record record;
+    if (!PlatformLoop::IsUiThread() || !Lookup(window, record) || record.sdl == nullptr)
+        return unknownRate;
+    const int display = SDL_GetWindowDisplayIndex(record.sdl);
+    SDL_DisplayMode mode;
+    if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0 || mode.refresh_rate <= 0)
+        return unknownRate;
+    return mode.refresh_rate;
+}
+
 bool PlatformWindow::ClientOrigin(uint32_t window, int& x, int& y) {
     Record record;
     if (!Lookup(window, record)) return false;

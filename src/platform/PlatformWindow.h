@@ -75,6 +75,9 @@ class PlatformWindow {
     static bool ClientSize(uint32_t window, int& width, int& height);
     // Screen position of the client area's top-left corner.
     static bool ClientOrigin(uint32_t window, int& x, int& y);
+    // The refresh rate of the display the window stands on, in frames per second; 60 when the
+    // display does not say. UI thread.
+    static int RefreshRate(uint32_t window);
 
     static void Show(uint32_t window);
     static void Minimise(uint32_t window);
