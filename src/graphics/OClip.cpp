@@ -206,7 +206,9 @@ bool OClip::IsAnimating() const {
     if (OGraph::IsAnimating()) return true;
     // Without a frame rate the clip never steps, so nothing of it can change by ticking.
     if (children.empty() || frameRate <= 0) return false;
-    if (!stopped || shownFrame != nextFrame) return true;
+    if (shownFrame != nextFrame) return true;
+    // A playing clip steps to another frame, unless it has only the one already shown.
+    if (!stopped && frameCount > 1) return true;
     const OGraph* shown = ChildAt(shownFrame);
     return shown != nullptr && shown->IsAnimating();
 }

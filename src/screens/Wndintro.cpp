@@ -6,6 +6,10 @@
 #include "OClip.h"
 #include "OGraph.h"
 #include "PlatformWindow.h"
+#include "Settings.h"
+
+#include <algorithm>
+#include <cmath>
 
 int OWndIntro::fadeLevel = 255;
 
@@ -73,74 +77,183 @@ bool OWndIntro::Close() {
     return OWindow::Close();
 }
 
-void OWndIntro::FadeStep() {
-    fadeLevel -= FadeStepSize;
-    if (fadeLevel > 0) {
-        if (IsLive(logoTop)) logoTop->SetAlpha(fadeLevel);
-        if (IsLive(logoBottom)) logoBottom->SetAlpha(fadeLevel);
-    }
-}
-
-void OWndIntro::Tick(uint32_t now) {
+void OWndIntro::Step(Pose& p) const {
     const int w = clientWidth;
     const int h = clientHeight;
     const bool logosLive = IsLive(logoTop) && IsLive(logoBottom) && IsLive(logoMiddle);
+    // The halves' fade: the level drops by one step and reaches them while it is positive.
+    const auto fadeHalves = [&p] {
+        p.level -= FadeStepSize;
+        if (p.level > 0) {
+            p.halvesAlpha = p.level;
+            p.halvesFaded = true;
+        }
+    };
 
-    if (phase == 0 && logosLive) {
-        FadeStep();
+    if (p.phase == 0 && logosLive) {
+        fadeHalves();
         // A half whose centre would reach or cross the middle line is placed centred instead.
         bool topArrived = false;
-        if ((2 * (logoTop->x - SlideStep) + logoTop->width) / 2 > w / 2) {
-            logoTop->MoveBy(-SlideStep, 0, 0);
+        if ((2 * (p.topX - SlideStep) + logoTop->width) / 2 > w / 2) {
+            p.topX -= SlideStep;
         } else {
-            logoTop->MoveTo((w - logoTop->width) / 2, logoTop->y, logoTop->z);
+            p.topX = (w - logoTop->width) / 2;
             topArrived = true;
         }
         bool bottomArrived = false;
-        if ((2 * (logoBottom->x + SlideStep) + logoBottom->width) / 2 < w / 2) {
-            logoBottom->MoveBy(SlideStep, 0, 0);
+        if ((2 * (p.bottomX + SlideStep) + logoBottom->width) / 2 < w / 2) {
+            p.bottomX += SlideStep;
         } else {
-            logoBottom->MoveTo((w - logoBottom->width) / 2, logoBottom->y, logoBottom->z);
+            p.bottomX = (w - logoBottom->width) / 2;
             bottomArrived = true;
         }
-        if (topArrived && bottomArrived) phase = 1;
+        if (topArrived && bottomArrived) p.phase = 1;
     }
 
-    if (phase == 1 && logosLive) {
-        FadeStep();
+    if (p.phase == 1 && logosLive) {
+        fadeHalves();
         bool topDone = false;
-        if (logoTop->y - SlideStep >= 0) {
-            logoTop->MoveBy(0, -SlideStep, 0);
+        if (p.topY - SlideStep >= 0) {
+            p.topY -= SlideStep;
         } else {
             topDone = true;
         }
         bool bottomDone = false;
-        if (logoBottom->y + SlideStep + logoBottom->height <= h) {
-            logoBottom->MoveBy(0, SlideStep, 0);
+        if (p.bottomY + SlideStep + logoBottom->height <= h) {
+            p.bottomY += SlideStep;
         } else {
             bottomDone = true;
         }
         if (topDone && bottomDone) {
             // The middle picture is centred in the gap the halves left.
-            logoMiddle->MoveTo((w - logoMiddle->width) / 2,
-                               (logoTop->y + logoTop->height + logoBottom->y - logoMiddle->height) /
-                                   2,
-                               logoMiddle->z);
-            AddGraph(logoMiddle);
-            middleAdded = true;
-            logoMiddle->SetAlpha(fadeLevel);
-            fadeLevel = 255;
-            phase = 2;
+            p.middleX = (w - logoMiddle->width) / 2;
+            p.middleY = (p.topY + logoTop->height + p.bottomY - logoMiddle->height) / 2;
+            p.middleShown = true;
+            p.middleAlpha = p.level;
+            p.level = 255;
+            p.phase = 2;
         }
     }
 
-    if (phase == 2) {
-        if (fadeLevel < HoldUntilLevel && !finished) Finish();
-        fadeLevel -= FadeStepSize;
-        if (fadeLevel > 0 && IsLive(logoMiddle)) logoMiddle->SetAlpha(fadeLevel);
+    if (p.phase == 2) {
+        if (p.level < HoldUntilLevel) p.finishes = true;
+        p.level -= FadeStepSize;
+        if (p.level > 0) p.middleAlpha = p.level;
     }
+}
+
+int OWndIntro::StepsToFinish(Pose from) const {
+    int steps = 0;
+    // The level falls by one step each time and the intro ends once it is below the hold level,
+    // so this ends within a few hundred steps from any start.
+    while (!from.finishes && steps < 100000) {
+        Step(from);
+        ++steps;
+    }
+    return steps;
+}
+
+namespace {
+
+int Between(int from, int to, double fraction) {
+    return from + static_cast<int>(std::lround((to - from) * fraction));
+}
+
+} // namespace
+
+void OWndIntro::Show(const Pose& from, const Pose& to, double fraction) {
+    if (IsLive(logoTop)) {
+        const int x = Between(from.topX, to.topX, fraction);
+        const int y = Between(from.topY, to.topY, fraction);
+        if (x != logoTop->x || y != logoTop->y) logoTop->MoveTo(x, y, logoTop->z);
+    }
+    if (IsLive(logoBottom)) {
+        const int x = Between(from.bottomX, to.bottomX, fraction);
+        const int y = Between(from.bottomY, to.bottomY, fraction);
+        if (x != logoBottom->x || y != logoBottom->y) logoBottom->MoveTo(x, y, logoBottom->z);
+    }
+    if (from.halvesFaded) {
+        const int alpha = Between(from.halvesAlpha, to.halvesAlpha, fraction);
+        if (alpha != shownHalvesAlpha) {
+            if (IsLive(logoTop)) logoTop->SetAlpha(alpha);
+            if (IsLive(logoBottom)) logoBottom->SetAlpha(alpha);
+            shownHalvesAlpha = alpha;
+        }
+    }
+    if (from.middleShown && middleAdded && IsLive(logoMiddle)) {
+        const int alpha = Between(from.middleAlpha, to.middleAlpha, fraction);
+        if (alpha != shownMiddleAlpha) {
+            logoMiddle->SetAlpha(alpha);
+            shownMiddleAlpha = alpha;
+        }
+    }
+}
+
+void OWndIntro::Tick(uint32_t now) {
+    std::lock_guard guard(lock);
+    if (!started) {
+        // The intro's clock starts with its first frame, from wherever the logos stand.
+        started = true;
+        startTime = now;
+        stepsRun = 0;
+        pose = {};
+        if (IsLive(logoTop)) {
+            pose.topX = logoTop->x;
+            pose.topY = logoTop->y;
+        }
+        if (IsLive(logoBottom)) {
+            pose.bottomX = logoBottom->x;
+            pose.bottomY = logoBottom->y;
+        }
+        pose.middleShown = middleAdded;
+        pose.level = fadeLevel;
+        pose.phase = phase;
+    }
+    const uint32_t elapsed = now - startTime;
+    // The step k (counted from 1) has its moment (k - 1) * StepMs after the first frame.
+    int due = static_cast<int>(elapsed / StepMs) + 1;
+    const int finishStep = stepsRun + StepsToFinish(pose);
+    // Without animations every step but the last is taken at once: the final picture stands
+    // until the moment the intro would have ended.
+    if (!animationsOn) due = std::max(due, finishStep - 1);
+    const bool caughtUp = due == static_cast<int>(elapsed / StepMs) + 1;
+
+    while (stepsRun < due && !finished) {
+        Step(pose);
+        ++stepsRun;
+        if (pose.middleShown && !middleAdded && IsLive(logoMiddle)) {
+            logoMiddle->MoveTo(pose.middleX, pose.middleY, logoMiddle->z);
+            AddGraph(logoMiddle);
+            middleAdded = true;
+            logoMiddle->SetAlpha(pose.middleAlpha);
+            shownMiddleAlpha = pose.middleAlpha;
+        }
+        if (pose.finishes) Finish();
+    }
+    phase = pose.phase;
+    fadeLevel = pose.level;
+
+    Pose next = pose;
+    if (!finished) Step(next);
+    const double fraction =
+        animationsOn && caughtUp ? static_cast<double>(elapsed % StepMs) / StepMs : 0.0;
+    Show(pose, finished ? pose : next, fraction);
+
+    // Once nothing moves or fades any more, the frame thread sleeps until the closing step.
+    const bool moving =
+        animationsOn &&
+        (next.topX != pose.topX || next.topY != pose.topY || next.bottomX != pose.bottomX ||
+         next.bottomY != pose.bottomY || next.halvesAlpha != pose.halvesAlpha ||
+         next.middleAlpha != pose.middleAlpha || next.middleShown != pose.middleShown);
+    holding = !finished && !moving;
+    if (holding) WakeAt(startTime + static_cast<uint32_t>(finishStep - 1) * StepMs);
 
     OWindow::Tick(now);
+}
+
+bool OWndIntro::AnimatesByTime() {
+    std::lock_guard guard(lock);
+    return !finished && !holding;
 }
 
 void OWndIntro::KeyDown(int code, int, int) {

@@ -263,6 +263,9 @@ void OWndScores::Tick(uint32_t now) {
         if (now >= closeAt) {
             closePending = false;
             PostClose();
+        } else {
+            // The frame thread sleeps while nothing moves; the message's end is a frame of its own.
+            WakeAt(closeAt);
         }
     }
     OWindow::Tick(now);

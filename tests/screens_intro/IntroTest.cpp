@@ -1,13 +1,16 @@
-// The intro window: loading its logos, the three phases frame by frame, the early end on any key
-// or button, the process-wide fade level and what the window leaves behind.
+// The intro window: loading its logos, the three phases frame by frame, the frames between the
+// steps drawn by elapsed time, the final picture without animations, the early end on any key or
+// button, the process-wide fade level and what the window leaves behind.
 #include "IntroTestSupport.h"
 
 #include "OClip.h"
 #include "OGraph.h"
 #include "PlatformLoop.h"
+#include "Settings.h"
 #include "WindowDefaults.h"
 #include "Wndintro.h"
 
+#include <cstdlib>
 #include <string>
 #include <utility>
 #include <vector>
@@ -32,15 +35,30 @@ uint32_t AlphaOf(const OClip* clip) {
     return clip->children.empty() ? 0 : clip->children.front()->alpha;
 }
 
+constexpr uint32_t Background = 0xc0c0ff; // the fixture windows' lavender as 0x00RRGGBB
+constexpr uint32_t TopColour = 0xc03020;
+
+// Whether two 0x00RRGGBB pixels differ by at most `tolerance` in every channel.
+bool Near(uint32_t a, uint32_t b, int tolerance) {
+    for (int shift : {0, 8, 16}) {
+        const int ca = static_cast<int>((a >> shift) & 0xff);
+        const int cb = static_cast<int>((b >> shift) & 0xff);
+        if (std::abs(ca - cb) > tolerance) return false;
+    }
+    return true;
+}
+
 class IntroTest : public ScratchFolderTest {
   protected:
     void SetUp() override {
         ScratchFolderTest::SetUp();
         OWndIntro::SetFadeLevel(255);
+        animationsOn = true;
     }
 
     void TearDown() override {
         EndWindow(intro);
+        animationsOn = true;
         ScratchFolderTest::TearDown();
     }
 
@@ -226,6 +244,83 @@ TEST_F(IntroTest, EndingInAnyPhaseFreesEveryLogo) {
         EXPECT_FALSE(IsLive(middle));
         EXPECT_EQ(GraphRegistry::Count(), before);
     }
+}
+
+// Between two steps the halves stand where the time puts them, in whole pixels, and the blend
+// level follows the time as well; at a step's own moment the picture is that step's.
+TEST_F(IntroTest, FramesBetweenStepsAreDrawnByElapsedTime) {
+    WriteLogos(200, 180, 120);
+    ASSERT_TRUE(OpenIntro());
+    ASSERT_TRUE(RunToPhase(1));
+    now += 40;
+    intro->Tick(now);
+    const int stepTop = intro->logoTop->y;
+    const int stepBottom = intro->logoBottom->y;
+    const int height = intro->logoTop->height;
+    const int column = IntroSize / 2;
+
+    for (const auto& [offset, moved] :
+         std::vector<std::pair<int, int>>{{10, 3}, {20, 5}, {30, 8}}) {
+        SCOPED_TRACE("ms after the step " + std::to_string(offset));
+        intro->Tick(now + offset);
+        EXPECT_EQ(intro->logoTop->y, stepTop - moved);
+        EXPECT_EQ(intro->logoBottom->y, stepBottom + moved);
+        const int topEdge = stepTop - moved + height; // the first row below the top half
+        EXPECT_TRUE(Near(intro->PixelAt(column, topEdge - 1), TopColour, 8))
+            << std::hex << intro->PixelAt(column, topEdge - 1);
+        EXPECT_EQ(intro->PixelAt(column, topEdge), Background) << "the gap shows the background";
+    }
+    now += 40;
+    intro->Tick(now);
+    EXPECT_EQ(intro->logoTop->y, stepTop - 10) << "the next step's own picture";
+
+    ASSERT_TRUE(RunToPhase(2));
+    EXPECT_EQ(AlphaOf(intro->logoMiddle), 245u);
+    intro->Tick(now + 20);
+    EXPECT_EQ(AlphaOf(intro->logoMiddle), 240u) << "halfway from 245 to 235";
+    intro->Tick(now + 40);
+    EXPECT_EQ(AlphaOf(intro->logoMiddle), 235u);
+}
+
+// Without animations the first frame shows the final picture, which stands until the moment the
+// animated intro would end.
+TEST_F(IntroTest, WithoutAnimationsTheFinalPictureStandsForTheWholeIntro) {
+    WriteLogos(200, 180, 120);
+    ASSERT_TRUE(OpenIntro());
+    const uint32_t start = now;
+    intro->Tick(now);
+    int steps = 1;
+    while (!intro->finished && steps < 1000) {
+        now += 40;
+        intro->Tick(now);
+        ++steps;
+    }
+    ASSERT_TRUE(intro->finished);
+    const int topY = intro->logoTop->y, bottomY = intro->logoBottom->y;
+    const int topX = intro->logoTop->x, middleY = intro->logoMiddle->y;
+    EndWindow(intro);
+    intro = nullptr;
+
+    OWndIntro::SetFadeLevel(255);
+    animationsOn = false;
+    ASSERT_TRUE(OpenIntro());
+    now = start;
+    intro->Tick(now);
+    EXPECT_EQ(intro->phase, 2);
+    EXPECT_EQ(intro->logoTop->x, topX);
+    EXPECT_EQ(intro->logoTop->y, topY);
+    EXPECT_EQ(intro->logoBottom->y, bottomY);
+    EXPECT_EQ(intro->logoMiddle->y, middleY);
+    EXPECT_EQ(AlphaOf(intro->logoMiddle), 5u);
+    EXPECT_TRUE(Near(intro->PixelAt(IntroSize / 2, topY + 5), TopColour, 8));
+    EXPECT_FALSE(intro->AnimatesByTime()) << "a still picture needs no frames";
+    EXPECT_EQ(intro->PlanNextFrame(now).wait, OWindow::FrameWait::Until);
+    EXPECT_EQ(intro->PlanNextFrame(now).at, start + static_cast<uint32_t>(steps - 1) * 40);
+
+    intro->Tick(start + static_cast<uint32_t>(steps - 1) * 40 - 1);
+    EXPECT_FALSE(intro->finished);
+    intro->Tick(start + static_cast<uint32_t>(steps - 1) * 40);
+    EXPECT_TRUE(intro->finished) << "it ends when the animated intro would";
 }
 
 } // namespace

@@ -118,6 +118,10 @@ class ScoresWindowTest : public HeadlessWindowTest {
     static void ClosesAfterSaying(OWndScores* w, const std::string& message) {
         EXPECT_EQ(w->messageText->chars, message);
         w->FrameStep(5000);
+        // Nothing else moves, so the frame thread would sleep until the message's end.
+        const OWindow::FramePlan plan = w->PlanNextFrame(5000);
+        EXPECT_EQ(plan.wait, OWindow::FrameWait::Until);
+        EXPECT_EQ(plan.at, 5000u + OWndScores::PublishedMessageMs);
         w->FrameStep(5000 + OWndScores::PublishedMessageMs - 1);
         PlatformLoop::PumpFor(20);
         EXPECT_FALSE(w->closing.load()) << "closed before the message could be read";
