@@ -1,4 +1,5 @@
-// OWndOptions: the options window's layout, its sound button, skin rows and the two buttons.
+// OWndOptions: the options window's layout, its sound and animation buttons, skin rows and the two
+// buttons.
 // Touches the engine window, the controls, the clips and the settings; the opener's part of "Ok"
 // is a callback.
 #include "Wndoptions.h"
@@ -9,6 +10,7 @@
 #include "OClip.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "PlatformFolders.h"
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
@@ -25,6 +27,22 @@ constexpr int32_t BoxTicked = 1;
 constexpr int32_t SkinFrames = 10;
 constexpr int SquaresPerRow = 5;
 
+// Where the space below the last skin row (six rows of 37 pixels from 135, 32 high) begins.
+constexpr int AnimationRowTop = 37 * maxSkin + 135 + 32;
+
+// A button in the large purple look with a yellow caption, as the sound and animation switches.
+OButton* MakeToggle(const char* caption) {
+    auto* button =
+        new OButton(caption, "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", nullptr);
+    button->caption->style.weight = 400;
+    button->caption->style.height = 28;
+    button->caption->style.colour = ColourYellow;
+    // A switch: Space flips it, Enter is still "Ok".
+    button->focusable = true;
+    button->actsOnEnter = false;
+    return button;
+}
+
 } // namespace
 
 OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {
@@ -37,6 +55,7 @@ bool OWndOptions::Open() {
 
     savedSoundOn = soundOn;
     savedSkin = skin;
+    savedAnimationsOn = animationsOn;
 
     okButton = MakeDialogButton("Ok");
     cancelButton = MakeDialogButton("Cancel");
@@ -59,17 +78,15 @@ bool OWndOptions::Open() {
         }
     }
 
-    soundButton =
-        new OButton("Sound On", "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", nullptr);
-    if (!soundOn) soundButton->SetCaption("Sound Off");
+    soundButton = MakeToggle(soundOn ? "Sound On" : "Sound Off");
     soundButton->MoveTo((W - soundButton->width) / 2, 75, 0);
-    soundButton->caption->style.weight = 400;
-    soundButton->caption->style.height = 28;
-    soundButton->caption->style.colour = ColourYellow;
-    // A switch: Space flips it, Enter is still "Ok".
-    soundButton->focusable = true;
-    soundButton->actsOnEnter = false;
     AddGraph(soundButton);
+    // Centred between the last skin row and the two buttons at the bottom.
+    animationButton = MakeToggle(animationsOn ? "Animations On" : "Animations Off");
+    animationButton->MoveTo(
+        (W - animationButton->width) / 2,
+        okButton->winY - (okButton->winY - AnimationRowTop) / 2 - animationButton->height / 2, 0);
+    AddGraph(animationButton);
 
     skinBoxes.clear();
     for (int i = 0; i <= maxSkin; ++i) {
@@ -138,19 +155,24 @@ void OWndOptions::QueryClose(bool& allow) {
 void OWndOptions::RestoreSettings() {
     soundOn = savedSoundOn;
     skin = savedSkin;
+    animationsOn = savedAnimationsOn;
 }
 
 void OWndOptions::Notify(OGraph* sender, int code) {
     if (sender == nullptr) return;
     if (code == NotifyMouseEnter) {
-        const bool ownButton =
-            sender == okButton || sender == cancelButton || sender == soundButton;
+        const bool ownButton = sender == okButton || sender == cancelButton ||
+                               sender == soundButton || sender == animationButton;
         if (ownButton && soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
         return;
     }
     if (code != NotifyClick) return;
 
     if (sender == okButton) {
+        // The animation setting is kept at once: state.dat, written at the end of a game session,
+        // does not hold it.
+        if (animationsOn != savedAnimationsOn)
+            SaveAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFileForWriting()));
         // The board shows the chosen skin only from here on.
         if (onApply) onApply();
         PostClose();
@@ -164,6 +186,11 @@ void OWndOptions::Notify(OGraph* sender, int code) {
     if (sender == soundButton) {
         soundOn = !soundOn;
         soundButton->SetCaption(soundOn ? "Sound On" : "Sound Off");
+        return;
+    }
+    if (sender == animationButton) {
+        animationsOn = !animationsOn;
+        animationButton->SetCaption(animationsOn ? "Animations On" : "Animations Off");
         return;
     }
     for (int i = 0; i < static_cast<int>(skinBoxes.size()); ++i) {

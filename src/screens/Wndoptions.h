@@ -1,6 +1,7 @@
-// OWndOptions, the modal options window: sound on or off and the board skin, each skin shown as a
-// row of its five square colours with a check box. Touches the engine window, the controls, the
-// clips and the settings; what "Ok" asks of the opener is a callback the opener sets.
+// OWndOptions, the modal options window: sound on or off, animations on or off and the board
+// skin, each skin shown as a row of its five square colours with a check box. Touches the engine
+// window, the controls, the clips and the settings; what "Ok" asks of the opener is a callback the
+// opener sets.
 #pragma once
 
 #include "OWindow.h"
@@ -15,13 +16,14 @@ constexpr int maxSkin = 6;
 
 class OWndOptions : public OWindow {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (300 x 470) first.
+    // The opener sets nextWindowWidth and nextWindowHeight (300 x 490) first.
     explicit OWndOptions(OWindow* parentWindow);
 
     // Remembers the settings, builds the buttons, the heading, the sound button and the skin rows.
     bool Open() override;
-    // "Ok" calls onApply, "Cancel" restores both settings, the sound button and the check boxes
-    // change the settings at once. Nothing reaches the parent otherwise.
+    // "Ok" saves the animation setting and calls onApply, "Cancel" restores the settings, the
+    // sound and animation buttons and the check boxes change the settings at once. Nothing reaches
+    // the parent otherwise.
     void Notify(OGraph* sender, int code) override;
     // Up and Down move the focus between the skin boxes; every other key as in any window.
     void KeyDown(int code, int x, int y) override;
@@ -36,11 +38,14 @@ class OWndOptions : public OWindow {
     OButton* okButton = nullptr;
     OButton* cancelButton = nullptr;
     OButton* soundButton = nullptr;
+    // "Animations On" or "Animations Off", between the skin rows and the two buttons.
+    OButton* animationButton = nullptr;
     // One check box per skin, index = skin number.
     std::vector<OButton*> skinBoxes;
     // The settings when the window was opened, for "Cancel".
     bool savedSoundOn = true;
     int savedSkin = 0;
+    bool savedAnimationsOn = true;
 
   protected:
     ~OWndOptions() override = default;

@@ -138,6 +138,8 @@ int RunWindowSequence() {
     endRequested = false;
     PlatformSignals::HandleEndRequests([] { endRequested = true; });
 
+    // The intro already moves, or stands still, as the player chose.
+    LoadAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFile()));
     OWndIntro* intro = BuildWindow<OWndIntro>(400, 400, 3);
     if (intro == nullptr) return ExitLoadFailed;
     if (intro->createFailed != 0) {

@@ -3,7 +3,9 @@
 // rebuilding the game window's board from the chosen skin file.
 #include "DialogTestSupport.h"
 
+#include "FileBytes.h"
 #include "Game.h"
+#include "Settings.h"
 #include "OButton.h"
 #include "Wndoptions.h"
 
@@ -41,7 +43,7 @@ class OptionsWindowTest : public DialogTest {
     }
 
     OWndOptions* OpenOptions(OWindow* parent) {
-        return OpenDialog<OWndOptions>(parent, 300, 470, [](OWndOptions*) {});
+        return OpenDialog<OWndOptions>(parent, 300, 490, [](OWndOptions*) {});
     }
 
     // The frame shown by a check box's normal look: 1 ticked, 0 empty.
@@ -303,6 +305,58 @@ TEST_F(OptionsWindowTest, EnterIsOkAndEscIsCancel) {
         soundOn = false;
         EXPECT_TRUE(ClosedAfterPumping(w));
     }
+}
+
+// The animation switch stands between the last skin row and the two buttons, overlapping neither;
+// it toggles the setting at once, "Cancel" takes it back, and "Ok" keeps it in animations.txt
+// beside state.dat, which it leaves alone.
+TEST_F(OptionsWindowTest, TheAnimationSwitchTogglesAndOkKeepsItInItsOwnFile) {
+    struct Case {
+        bool before;
+        int clicks;
+        OButton* OWndOptions::*closeWith;
+        bool after;
+        const char* caption; // after the clicks
+        bool fileWritten;
+    };
+    const Case cases[] = {
+        {true, 1, &OWndOptions::okButton, false, "Animations Off", true},
+        {false, 1, &OWndOptions::okButton, true, "Animations On", true},
+        {true, 2, &OWndOptions::okButton, true, "Animations On", false},
+        {true, 1, &OWndOptions::cancelButton, true, "Animations Off", false},
+        {false, 3, &OWndOptions::cancelButton, false, "Animations On", false},
+    };
+    const std::string file = AnimationSettingFile(PlatformFolders::SettingsFileForWriting());
+    OWindow* game = OpenStandIn();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.before) + " clicked " + std::to_string(c.clicks));
+        std::filesystem::remove(file);
+        animationsOn = c.before;
+        soundOn = false;
+        OWndOptions* w = OpenOptions(game);
+        ASSERT_NE(w->animationButton, nullptr);
+        EXPECT_EQ(std::string(w->animationButton->GetCaption()),
+                  c.before ? "Animations On" : "Animations Off");
+        const int rowsEnd = 37 * maxSkin + 135 + (SquareBase + maxSkin);
+        EXPECT_GE(w->animationButton->winY, rowsEnd);
+        EXPECT_LE(w->animationButton->winY + SoundHeight, w->okButton->winY);
+        EXPECT_EQ(w->animationButton->winX, (w->clientWidth - SoundWidth) / 2);
+        for (int k = 0; k < c.clicks; ++k)
+            ClickControl(w, w->animationButton);
+        EXPECT_EQ(std::string(w->animationButton->GetCaption()), c.caption);
+        ClickControl(w, w->*c.closeWith);
+        EXPECT_EQ(animationsOn, c.after);
+        EXPECT_EQ(std::filesystem::exists(file), c.fileWritten);
+        if (c.fileWritten) {
+            EXPECT_EQ(ReadBytes(file), c.after ? "animations on\n" : "animations off\n");
+            animationsOn = !c.after;
+            LoadAnimationSetting(file);
+            EXPECT_EQ(animationsOn, c.after) << "the next run reads it back";
+        }
+        EXPECT_FALSE(std::filesystem::exists("state.dat"));
+        EXPECT_TRUE(ClosedAfterPumping(w));
+    }
+    animationsOn = true;
 }
 
 } // namespace
