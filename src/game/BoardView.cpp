@@ -6,8 +6,10 @@
 #include "OBitmap.h"
 #include "OClip.h"
 #include "OWindow.h"
+#include "Settings.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -167,25 +169,62 @@ void BoardView::ShowCursorRing(int column, int row, bool shown) {
     cursorRing->SetVisible(shown);
 }
 
+uint32_t BoardView::Now() const {
+    return clock ? clock() : OWindow::Clock();
+}
+
+uint32_t BoardView::BlinkStepTime(int n) const {
+    return blinkStart + static_cast<uint32_t>(std::lround(n * StepMs));
+}
+
+uint32_t BoardView::SettleStepTime(int n) const {
+    if (n <= 1) return settleStart;
+    return settleStart + static_cast<uint32_t>(std::lround(firstGap + (n - 2) * StepMs));
+}
+
 void BoardView::StartBlink(const std::vector<int32_t>& cells) {
     blinking = cells;
     blinkTicks = blinkToggles = 0;
+    // The blink's first step comes one step after the frame that started it.
+    blinkStart = Now();
     phase = GamePhase::Blink;
 }
 
-bool BoardView::BlinkStep() {
-    if (phase != GamePhase::Blink) return false;
-    Light(blinking, blinkToggles % 2 == 1);
-    ++blinkTicks;
-    if (blinkTicks % 4 == 0) {
-        if (blinkTicks % 8 == 0) Play(SoundCheck);
-        ++blinkToggles;
+bool BoardView::BlinkStep(uint32_t now) {
+    while (phase == GamePhase::Blink &&
+           static_cast<int32_t>(now - BlinkStepTime(blinkTicks + 1)) >= 0) {
+        // Without animations the block stays lit while it would blink.
+        Light(blinking, !animationsOn || blinkToggles % 2 == 1);
+        ++blinkTicks;
+        if (blinkTicks % 4 == 0) {
+            if (blinkTicks % 8 == 0) Play(SoundCheck);
+            ++blinkToggles;
+        }
+        if (blinkToggles < 4) continue;
+        phase = GamePhase::Waiting;
+        blinkTicks = blinkToggles = 0;
+        blinking.clear();
+        return true;
     }
-    if (blinkToggles < 4) return false;
-    phase = GamePhase::Waiting;
-    blinkTicks = blinkToggles = 0;
-    blinking.clear();
+    return false;
+}
+
+bool BoardView::NextChange(uint32_t& at) const {
+    if (phase != GamePhase::Blink) return false;
+    at = BlinkStepTime(blinkTicks + 1);
     return true;
+}
+
+bool BoardView::NextStepAt(uint32_t& at) const {
+    if (NextChange(at)) return true;
+    if (phase == GamePhase::Waiting || !settleTimed) return false;
+    at = SettleStepTime(settleSteps + 1);
+    return true;
+}
+
+bool BoardView::MovesByTime() const {
+    return animationsOn &&
+           (phase == GamePhase::Fade || phase == GamePhase::Fall || phase == GamePhase::Close);
 }
 
 void BoardView::StartSettle(Settle next) {
@@ -193,14 +232,108 @@ void BoardView::StartSettle(Settle next) {
     fadeLevel = 0;
     fallRow = fallNotStarted;
     slid = false;
+    settleTimed = false;
+    settleSteps = 0;
+    firstGap = StepMs;
     phase = GamePhase::Fade;
 }
 
-bool BoardView::AdvanceSettle() {
-    if (phase == GamePhase::Fade) FadeStep();
+bool BoardView::SettleStep() {
+    if (phase == GamePhase::Fade) FadeLevelStep();
     if (phase == GamePhase::Fall) FallStep();
     if (phase == GamePhase::Close) return CloseStep();
     return false;
+}
+
+bool BoardView::AdvanceSettle(uint32_t now) {
+    if (phase != GamePhase::Fade && phase != GamePhase::Fall && phase != GamePhase::Close)
+        return false;
+    if (!animationsOn) {
+        // One frame from the lit block to the settled board.
+        for (;;) {
+            if (SettleStep()) return true;
+            if (phase == GamePhase::Waiting) return false;
+        }
+    }
+    if (!settleTimed) {
+        settleTimed = true;
+        settleStart = now;
+    }
+    while (static_cast<int32_t>(now - SettleStepTime(settleSteps + 1)) >= 0) {
+        ++settleSteps;
+        if (SettleStep()) return true;
+    }
+    const uint32_t from = SettleStepTime(settleSteps);
+    const uint32_t to = SettleStepTime(settleSteps + 1);
+    const double fraction = to == from ? 0.0 : static_cast<double>(now - from) / (to - from);
+    ShowBetweenSteps(std::clamp(fraction, 0.0, 1.0));
+    return false;
+}
+
+void BoardView::FadeStep() {
+    if (phase != GamePhase::Fade || settleTimed || !animationsOn) return;
+    settleTimed = true;
+    settleStart = Now();
+    firstGap = StepMs / 2;
+    settleSteps = 1;
+    FadeLevelStep();
+}
+
+void BoardView::PlaceSprite(OClip* sprite, int x, int y) {
+    if (sprite == nullptr || (sprite->x == x && sprite->y == y)) return;
+    sprite->MoveTo(x, y, sprite->z);
+}
+
+void BoardView::ShowBetweenSteps(double fraction) {
+    const auto between = [fraction](int from, int to) {
+        return from + static_cast<int>(std::lround((to - from) * fraction));
+    };
+    // The moves of the next keyframe, resolved on a copy of the cells so that a square that steps
+    // more than once goes straight to where it ends.
+    const std::vector<SquareMove>* moves = nullptr;
+    int32_t nextFallRow = fallRow;
+    if (phase == GamePhase::Fade) {
+        const int32_t next = fadeLevel * 2 + 10;
+        // Levels in between by time; the last step takes the squares away, so they fade on to
+        // nearly nothing.
+        const int32_t level = between(fadeLevel, std::min(next, 255));
+        for (int cell : settle.removed) {
+            OClip* sprite = sprites[cell];
+            if (sprite == nullptr) continue;
+            const int32_t frame = sprite->tag * framesPerColour + 1;
+            if (frame < static_cast<int32_t>(sprite->children.size()) &&
+                IsLive(sprite->children[frame]) &&
+                sprite->children[frame]->alpha != static_cast<uint32_t>(level))
+                sprite->children[frame]->SetAlpha(level);
+        }
+        if (next < fadeGone) return;
+        // The step that takes the block away also drops the squares above its top row.
+        nextFallRow = settle.fall.empty() ? fallNotStarted : settle.fall.front().row;
+    }
+    if (phase == GamePhase::Fade || phase == GamePhase::Fall) {
+        if (nextFallRow == fallNotStarted && !settle.fall.empty())
+            nextFallRow = settle.fall.front().row;
+        for (const FallRow& row : settle.fall)
+            if (row.row == nextFallRow) moves = &row.moves;
+        // After the block's bottom row the columns close in the next step.
+        if (moves == nullptr) moves = &settle.shifts;
+    }
+    if (moves == nullptr || moves->empty()) return;
+    std::array<OClip*, boardCells> after = sprites;
+    for (const SquareMove& step : *moves) {
+        after[step.to] = after[step.from];
+        after[step.from] = nullptr;
+    }
+    for (int to = 0; to < boardCells; ++to) {
+        OClip* sprite = after[to];
+        if (sprite == nullptr || sprite == sprites[to]) continue;
+        const auto source = std::find(sprites.begin(), sprites.end(), sprite);
+        if (source == sprites.end()) continue;
+        const int from = static_cast<int>(source - sprites.begin());
+        PlaceSprite(sprite,
+                    between((from % boardColumns) * CellSize, (to % boardColumns) * CellSize),
+                    between((from / boardColumns) * CellSize, (to / boardColumns) * CellSize));
+    }
 }
 
 void BoardView::Stop() {
@@ -211,9 +344,11 @@ void BoardView::Stop() {
     fallRow = fallNotStarted;
     slid = false;
     settle = {};
+    settleTimed = false;
+    settleSteps = 0;
 }
 
-void BoardView::FadeStep() {
+void BoardView::FadeLevelStep() {
     if (phase != GamePhase::Fade) return;
     fadeLevel = fadeLevel * 2 + 10;
     for (int cell : settle.removed) {
@@ -276,9 +411,7 @@ void BoardView::MoveSprite(const SquareMove& step) {
     OClip* sprite = sprites[step.from];
     sprites[step.from] = nullptr;
     sprites[step.to] = sprite;
-    if (sprite == nullptr) return;
-    sprite->MoveTo((step.to % boardColumns) * CellSize, (step.to / boardColumns) * CellSize,
-                   sprite->z);
+    PlaceSprite(sprite, (step.to % boardColumns) * CellSize, (step.to / boardColumns) * CellSize);
 }
 
 void BoardView::Play(const char* name) const {

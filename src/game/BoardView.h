@@ -1,7 +1,7 @@
 // BoardView, the game window's board on the screen: the skin clip and one sprite per occupied cell,
 // the lit block's frames, the keyboard cursor's ring and the playback of a take-out (the computer's
-// blink, then the fade, fall and close steps of a Settle). Touches the graphics and the engine
-// window it draws on; knows the board library's values only.
+// blink, then the fade, fall and close steps of a Settle), by elapsed time. Touches the graphics,
+// the engine window it draws on and the animation setting; knows the board library's values only.
 #pragma once
 
 #include "Cubes.h"
@@ -52,17 +52,34 @@ class BoardView {
     void ClearHint();
     const std::vector<int32_t>& HintCells() const { return hintCells; }
 
-    // The computer's block blinks: 16 frames, its cells lit and unlit every 4, "check.wav" every 8.
+    // The playback runs on steps of 1000 / 12 ms, its keyframes; the frames between them show the
+    // squares where the time puts them (whole pixels) and the fade's level in proportion.
+    static constexpr double StepMs = 1000.0 / 12;
+
+    // The computer's block blinks for 16 steps from now, its cells lit and unlit every 4,
+    // "check.wav" every 8; without animations it is lit all the while.
     void StartBlink(const std::vector<int32_t>& cells);
-    // One frame of the blink; true in the frame it ends (the phase is then Waiting).
-    bool BlinkStep();
+    // The blink's steps whose moment has come by now; true in the frame it ends (the phase is
+    // then Waiting).
+    bool BlinkStep(uint32_t now);
     // Plays settle back from its fade on; the phase becomes Fade.
     void StartSettle(Settle settle);
-    // One frame of the settle, each phase starting in the frame the one before ends; true in the
-    // frame the squares come to rest (the phase is then Waiting).
-    bool AdvanceSettle();
-    // The fade's next level on the removed squares; a click draws the first one with its own input.
+    // The settle's steps whose moment has come by now, each phase starting in the step the one
+    // before ends, then the squares placed between that step and the next; true in the frame the
+    // squares come to rest (the phase is then Waiting). Without animations the whole settle is
+    // played in one frame. A settle that no input started has its first step now.
+    bool AdvanceSettle(uint32_t now);
+    // The first fade step, drawn by the click (or key) that took the block, at the time `clock`
+    // gives; the next step follows half a step later, where a frame tick would fall on average.
+    // Without animations it draws nothing: the next frame settles the board at once.
     void FadeStep();
+    // True while the squares move or fade by time (fade, fall and close with animations on).
+    bool MovesByTime() const;
+    // The moment of the playback's next change while it does not move by time (the blink's next
+    // step); false when there is none.
+    bool NextChange(uint32_t& at) const;
+    // The moment of the playback's next step (blink or settle); false when none is ahead.
+    bool NextStepAt(uint32_t& at) const;
     // Ends every playback at once, without moving any sprite.
     void Stop();
 
@@ -83,11 +100,25 @@ class BoardView {
 
     // Plays a sound by the game's name; set by the window, which decides whether sounds play.
     std::function<void(const char*)> playSound;
+    // The frame clock in milliseconds, read when input starts a playback; OWindow::Clock unless a
+    // test gives its own.
+    std::function<uint32_t()> clock;
 
   private:
     void ReleaseSkin();
+    // One keyframe of the settle: the next fade, fall or close step; true when the move ends.
+    bool SettleStep();
+    void FadeLevelStep();
     void FallStep();
     bool CloseStep();
+    // Shows the squares `fraction` (0 ... 1) of the way from the last keyframe to the next.
+    void ShowBetweenSteps(double fraction);
+    // The moment of keyframe n (1 the first) of the settle, and of step n of the blink.
+    uint32_t SettleStepTime(int n) const;
+    uint32_t BlinkStepTime(int n) const;
+    uint32_t Now() const;
+    // Places a sprite, unless it already stands there.
+    static void PlaceSprite(OClip* sprite, int x, int y);
     // Plays one step of the settle back on the sprites: the sprite of step.from goes to step.to.
     void MoveSprite(const SquareMove& step);
     void ShowCell(int cell, bool highlighted);
@@ -109,9 +140,16 @@ class BoardView {
     std::vector<int32_t> blinking;
     int32_t blinkTicks = 0;
     int32_t blinkToggles = 0;
+    uint32_t blinkStart = 0;
     int32_t fadeLevel = 0;
     int32_t fallRow = 1000;
     bool slid = false;
+    // The settle's clock: whether its first step has a time yet, that time, the keyframes played
+    // and the time from the first keyframe to the second.
+    bool settleTimed = false;
+    uint32_t settleStart = 0;
+    int settleSteps = 0;
+    double firstGap = StepMs;
     // How the squares of the take-out in progress move, as the board library computed it; the
     // fade, fall and close steps only play it back.
     Settle settle;

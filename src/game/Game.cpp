@@ -485,9 +485,16 @@ void OMorvaneWindow::Tick(uint32_t now) {
     std::lock_guard guard(lock);
     if (finished) return;
     // Each part of a take-out starts in the frame the one before it ends, the blink's fade too.
-    if (view.BlinkStep()) TakeOutHovered();
-    if (view.AdvanceSettle()) AfterMove();
+    if (view.BlinkStep(now)) TakeOutHovered();
+    if (view.AdvanceSettle(now)) AfterMove();
+    // The blink changes only every few steps: the frame thread sleeps until the next one.
+    if (uint32_t at = 0; view.NextChange(at)) WakeAt(at);
     OWindow::Tick(now);
+}
+
+bool OMorvaneWindow::AnimatesByTime() {
+    std::lock_guard guard(lock);
+    return !finished && view.MovesByTime();
 }
 
 void OMorvaneWindow::AfterMove() {
@@ -574,7 +581,7 @@ void OMorvaneWindow::OpenExitWindow() {
 }
 
 void OMorvaneWindow::OpenOptionsWindow() {
-    OpenChild<OWndOptions>(300, 470, [this](OWndOptions& options) {
+    OpenChild<OWndOptions>(300, 490, [this](OWndOptions& options) {
         // "Ok" runs under the options window's lock; the board is rebuilt under this window's own
         // lock once that one is released.
         options.onApply = [this] { PostTask([this] { RebuildBoardSprites(); }); };

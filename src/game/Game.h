@@ -26,6 +26,8 @@ class OMorvaneWindow : public OWindow {
     // Releases the skin clip, then the base Close.
     bool Close() override;
     void Tick(uint32_t now) override;
+    // True while the board's take-out moves by time, so that the frames come at the display's rate.
+    bool AnimatesByTime() override;
     void MouseMove(int x, int y) override;
     // Keys and mouse buttons alike: the engine delivers a press as the button's code.
     void KeyDown(int code, int x, int y) override;
@@ -100,6 +102,9 @@ class OMorvaneWindow : public OWindow {
     GameState& EditState() { return state; }
     GamePhase Phase() const { return view.Phase(); }
     const BoardView& View() const { return view; }
+    // The clock the board's playback reads when input starts a take-out; tests give the clock
+    // they drive the frames with.
+    void SetPlaybackClock(std::function<uint32_t()> clock) { view.clock = std::move(clock); }
     Panel& SidePanel() { return panel; }
     const Panel& SidePanel() const { return panel; }
     std::string StatusText() const { return panel.StatusText(); }

@@ -93,6 +93,7 @@ class GameWindowTest : public HeadlessWindowTest {
         game = Keep(new OMorvaneWindow(nullptr));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [this](const std::string& name) { sounds.push_back(name); };
+        game->SetPlaybackClock([this] { return now; });
         game->addressOpener = [this](std::string_view address) {
             addresses.emplace_back(address);
             return true;
@@ -119,6 +120,14 @@ class GameWindowTest : public HeadlessWindowTest {
 
     void Frame() {
         now += 84;
+        game->FrameStep(now);
+    }
+
+    // A frame at the moment of the playback's next step, where the picture is that step's own.
+    void Step() {
+        uint32_t at = 0;
+        ASSERT_TRUE(game->View().NextStepAt(at));
+        now = at;
         game->FrameStep(now);
     }
 
@@ -353,11 +362,11 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     const std::vector<int> block = {Cell(13, 0), Cell(14, 0), Cell(14, 1)};
     EXPECT_EQ(game->View().Playing().removed, block);
 
-    // The click draws the first fade level itself, three frames raise the transparency, then the
-    // block goes and the fall starts at once.
+    // The click draws the first fade level itself, three steps raise the transparency, then the
+    // block goes and the fall starts at once; each checked at its step's own moment.
     bool first = true;
     for (int32_t level : {10, 30, 70, 150}) {
-        if (!first) Frame();
+        if (!first) Step();
         first = false;
         ASSERT_TRUE((game->Phase() == GamePhase::Fade));
         for (int cell : block) {
@@ -367,14 +376,14 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
             EXPECT_EQ(sprite->children[1]->alpha, static_cast<uint32_t>(level));
         }
     }
-    Frame();
+    Step();
     EXPECT_TRUE((game->Phase() == GamePhase::Fall));
     EXPECT_EQ(game->View().FallingRow(), 14); // row 13 was done in the same frame
     EXPECT_EQ(game->View().Sprite(Cell(12, 0)), nullptr);
     EXPECT_NE(game->View().Sprite(Cell(13, 0)), nullptr); // the 3 moved down one row
-    Frame();                                              // row 14
+    Step();                                               // row 14
     EXPECT_TRUE((game->Phase() == GamePhase::Fall));
-    Frame(); // no cell in row 15: closing starts and finds nothing to move
+    Step(); // no cell in row 15: closing starts and finds nothing to move
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
     // Board "342": no moves left, Collector ends without a bonus.
@@ -773,7 +782,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
         {"close", PanelButton::Close,
          [](OWindow* w) { return dynamic_cast<OWndExit*>(w) != nullptr; }, 300, 200},
         {"options", PanelButton::Options,
-         [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }, 300, 470},
+         [](OWindow* w) { return dynamic_cast<OWndOptions*>(w) != nullptr; }, 300, 490},
         {"scores", PanelButton::Scores,
          [](OWindow* w) { return dynamic_cast<OWndScores*>(w) != nullptr; }, 530, 520},
     };
