@@ -279,6 +279,12 @@ void BoardView::FadeStep() {
     FadeLevelStep();
 }
 
+void BoardView::PlaceAll() {
+    for (int cell = 0; cell < boardCells; ++cell)
+        PlaceSprite(sprites[cell], (cell % boardColumns) * CellSize,
+                    (cell / boardColumns) * CellSize);
+}
+
 void BoardView::PlaceSprite(OClip* sprite, int x, int y) {
     if (sprite == nullptr || (sprite->x == x && sprite->y == y)) return;
     sprite->MoveTo(x, y, sprite->z);
@@ -337,6 +343,8 @@ void BoardView::ShowBetweenSteps(double fraction) {
 }
 
 void BoardView::Stop() {
+    // A playback ended midway leaves no square between two cells.
+    PlaceAll();
     phase = GamePhase::Waiting;
     blinking.clear();
     blinkTicks = blinkToggles = 0;

@@ -117,6 +117,8 @@ class BoardView {
     uint32_t SettleStepTime(int n) const;
     uint32_t BlinkStepTime(int n) const;
     uint32_t Now() const;
+    // Puts every sprite on its own cell, where a playback ended midway may have left it short.
+    void PlaceAll();
     // Places a sprite, unless it already stands there.
     static void PlaceSprite(OClip* sprite, int x, int y);
     // Plays one step of the settle back on the sprites: the sprite of step.from goes to step.to.

@@ -399,6 +399,159 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     EXPECT_EQ(game->State().colourCounts[0], 0);
 }
 
+// Between two steps the squares stand where the clock puts them, in whole pixels, and the fade's
+// level follows the clock too; at each step's own moment the picture is that step's. Checked on
+// the back buffer at the start, the middle and the end of the fade, the fall and the slide.
+TEST_F(GameWindowTest, TakeOutMovesBetweenItsStepsByTheClock) {
+    OpenGame();
+    // Column 0: 3 on 1 on 1; column 1: 4 on 1; column 2: 2. The 1s go, the 3 falls two rows and
+    // the 4 one row; no column closes.
+    UseBoard({"3..", "14.", "112"});
+    game->Render();
+    const uint32_t background = game->PixelAt(5, 5);
+    const uint32_t three = game->PixelAt(5, 12 * 32 + 5);
+    ASSERT_NE(three, background);
+    const auto nextStep = [this] {
+        uint32_t at = 0;
+        EXPECT_TRUE(game->View().NextStepAt(at));
+        return at;
+    };
+    const auto frameAt = [this](uint32_t at) {
+        now = at;
+        game->FrameStep(now);
+    };
+    // Whether every channel of `mid` lies between those of `a` and `b`.
+    const auto inBetween = [](uint32_t a, uint32_t mid, uint32_t b) {
+        for (int shift : {0, 8, 16}) {
+            const uint32_t lo = std::min((a >> shift) & 0xff, (b >> shift) & 0xff);
+            const uint32_t hi = std::max((a >> shift) & 0xff, (b >> shift) & 0xff);
+            const uint32_t m = (mid >> shift) & 0xff;
+            if (m < lo || m > hi) return false;
+        }
+        return true;
+    };
+
+    // Fade: the click draws level 10 (rendered with its input); halfway to the next step the
+    // level is 20.
+    Click(14, 0);
+    game->Render();
+    OClip* fading = game->View().Sprite(Cell(14, 0));
+    ASSERT_NE(fading, nullptr);
+    const uint32_t atTen = game->PixelAt(5, 14 * 32 + 5);
+    EXPECT_EQ(fading->children[1]->alpha, 10u);
+    const uint32_t start = now;
+    const uint32_t second = nextStep();
+    EXPECT_EQ(second - start, 42u) << "half a step after the click, where a tick falls on average";
+    frameAt(start + (second - start) / 2);
+    EXPECT_EQ(fading->children[1]->alpha, 20u);
+    const uint32_t atTwenty = game->PixelAt(5, 14 * 32 + 5);
+    frameAt(second);
+    EXPECT_EQ(fading->children[1]->alpha, 30u);
+    const uint32_t atThirty = game->PixelAt(5, 14 * 32 + 5);
+    EXPECT_NE(atTen, atThirty);
+    EXPECT_TRUE(inBetween(atTen, atTwenty, atThirty))
+        << std::hex << atTen << " " << atTwenty << " " << atThirty;
+    // The steps after it come 1000 / 12 ms apart.
+    const uint32_t third = nextStep();
+    EXPECT_EQ(third - second, 83u);
+    frameAt(third);
+    frameAt(nextStep()); // level 150
+
+    // Fall: the step that takes the block away drops the 3 from row 12 into row 13; halfway
+    // there it stands 16 pixels lower, on the back buffer too.
+    const uint32_t lastFade = now;
+    const uint32_t gone = nextStep();
+    frameAt(lastFade + (gone - lastFade) / 2);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
+    OClip* falling = game->View().Sprite(Cell(12, 0));
+    ASSERT_NE(falling, nullptr);
+    EXPECT_EQ(falling->y, 12 * 32 + 16);
+    EXPECT_EQ(game->PixelAt(5, 12 * 32 + 15), background);
+    EXPECT_EQ(game->PixelAt(5, 12 * 32 + 16), three);
+    frameAt(gone);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fall));
+    EXPECT_EQ(falling->y, 13 * 32) << "the step's own picture";
+    EXPECT_EQ(game->PixelAt(5, 13 * 32 - 1), background);
+    EXPECT_EQ(game->PixelAt(5, 13 * 32), three);
+    // A quarter of the way through the next row: 8 pixels.
+    const uint32_t lastRow = nextStep();
+    frameAt(gone + (lastRow - gone) / 4);
+    EXPECT_EQ(falling->y, 13 * 32 + 8);
+    EXPECT_EQ(game->PixelAt(5, 13 * 32 + 7), background);
+    EXPECT_EQ(game->PixelAt(5, 13 * 32 + 8), three);
+    EXPECT_EQ(game->View().Sprite(Cell(13, 1))->y, 13 * 32 + 8) << "the 4 falls with it";
+    frameAt(lastRow);
+    EXPECT_EQ(falling->y, 14 * 32);
+    EXPECT_EQ(game->PixelAt(5, 14 * 32 - 1), background);
+    EXPECT_EQ(game->PixelAt(5, 14 * 32), three);
+    // The next step finds no row and nothing to close: the move ends there.
+    frameAt(nextStep());
+    EXPECT_FALSE(game->Animating());
+    ExpectSpritesMatchBoard();
+}
+
+TEST_F(GameWindowTest, AClosingColumnSlidesByTheClock) {
+    OpenGame();
+    // Taking out the pair of 1s empties column 1; column 2 slides one column left.
+    UseBoard({"213", "214"});
+    game->Render();
+    const uint32_t background = game->PixelAt(5, 5);
+    const uint32_t three = game->PixelAt(64 + 5, 13 * 32 + 5);
+    ASSERT_NE(three, background);
+    Click(14, 1);
+    uint32_t at = 0;
+    // The fade and the block's two rows, nothing above them to fall.
+    for (int step = 0; step < 5; ++step) {
+        ASSERT_TRUE(game->View().NextStepAt(at));
+        now = at;
+        game->FrameStep(now);
+    }
+    ASSERT_TRUE((game->Phase() == GamePhase::Fall));
+    const uint32_t before = now;
+    ASSERT_TRUE(game->View().NextStepAt(at));
+    const uint32_t slid = at;
+    OClip* sliding = game->View().Sprite(Cell(13, 2));
+    ASSERT_NE(sliding, nullptr);
+    for (const auto& [part, x] : std::vector<std::pair<double, int>>{{0.5, 48}, {0.75, 40}}) {
+        SCOPED_TRACE(part);
+        now = before + static_cast<uint32_t>((slid - before) * part);
+        game->FrameStep(now);
+        EXPECT_EQ(sliding->x, x);
+        EXPECT_EQ(game->PixelAt(x - 1, 13 * 32 + 5), background);
+        EXPECT_EQ(game->PixelAt(x, 13 * 32 + 5), three);
+    }
+    now = slid;
+    game->FrameStep(now);
+    ASSERT_TRUE((game->Phase() == GamePhase::Close));
+    EXPECT_EQ(sliding->x, 32);
+    EXPECT_EQ(game->PixelAt(32, 13 * 32 + 5), three);
+    EXPECT_EQ(game->PixelAt(64, 13 * 32 + 5), background);
+    ASSERT_TRUE(game->View().NextStepAt(at));
+    now = at;
+    game->FrameStep(now);
+    EXPECT_FALSE(game->Animating());
+    ExpectSpritesMatchBoard();
+}
+
+// Without animations a take-out goes from the lit block to the settled board in one frame.
+TEST_F(GameWindowTest, WithoutAnimationsATakeOutSettlesInOneFrame) {
+    animationsOn = false;
+    OpenGame();
+    UseBoard({"213", "214"});
+    Hover(14, 1);
+    game->Render();
+    const uint32_t lit = game->PixelAt(32 + 5, 14 * 32 + 5);
+    Click(14, 1);
+    game->Render();
+    EXPECT_EQ(game->PixelAt(32 + 5, 14 * 32 + 5), lit) << "the click itself draws no fade";
+    EXPECT_FALSE(game->AnimatesByTime());
+    Frame();
+    EXPECT_FALSE(game->Animating());
+    ExpectSpritesMatchBoard();
+    EXPECT_EQ(game->PixelAt(64 + 5, 14 * 32 + 5), game->PixelAt(5, 5)) << "column 2 slid away";
+    EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 1");
+}
+
 TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
     OpenGame();
     // A vertical pair of 1s fills column 1; taking it out empties the column.

@@ -1,12 +1,15 @@
-// SettingsGuard: a copy of gameType, skin and soundOn.
+// SettingsGuard: a copy of gameType, skin, soundOn and animationsOn.
 #include "SettingsGuard.h"
 
 #include "Settings.h"
 
-SettingsGuard::SettingsGuard() : savedGameType(gameType), savedSkin(skin), savedSoundOn(soundOn) {}
+SettingsGuard::SettingsGuard()
+    : savedGameType(gameType), savedSkin(skin), savedSoundOn(soundOn),
+      savedAnimationsOn(animationsOn) {}
 
 SettingsGuard::~SettingsGuard() {
     gameType = savedGameType;
     skin = savedSkin;
     soundOn = savedSoundOn;
+    animationsOn = savedAnimationsOn;
 }

@@ -1,5 +1,6 @@
-// SettingsGuard, which keeps a test's changes of the saved settings (game type, skin, sound) from
-// reaching the next test: it remembers them when made and puts them back when it ends.
+// SettingsGuard, which keeps a test's changes of the saved settings (game type, skin, sound,
+// animations) from reaching the next test: it remembers them when made and puts them back when it
+// ends.
 #pragma once
 
 #include <cstdint>
@@ -15,4 +16,5 @@ class SettingsGuard {
     std::int32_t savedGameType;
     std::int32_t savedSkin;
     bool savedSoundOn;
+    bool savedAnimationsOn;
 };
