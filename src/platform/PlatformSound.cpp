@@ -8,6 +8,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,9 @@ namespace {
 constexpr Uint32 longestSoundSeconds = 60;
 // Samples per audio buffer: about 12 ms at the mix's rate, so a sound starts without a lag.
 constexpr Uint16 bufferSamples = 512;
+// An open device keeps SDL's audio thread waking for every buffer, silence included; after this
+// long without a sound it is closed, and the next sound opens it again.
+constexpr auto idleDeviceClose = std::chrono::seconds(2);
 
 using Samples = std::vector<Sint16>;
 
@@ -127,9 +131,20 @@ class Player {
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
-            wake.wait(lock, [this] {
+            const auto asked = [this] {
                 return quit || stopRequested || loadState == LoadState::Requested;
-            });
+            };
+            if (device == 0) {
+                wake.wait(lock, asked);
+            } else if (!wake.wait_for(lock, idleDeviceClose, asked)) {
+                // Only this thread adds sounds, so a quiet mix stays quiet while it closes.
+                if (MixQuiet()) {
+                    lock.unlock();
+                    CloseDevice();
+                    lock.lock();
+                }
+                continue;
+            }
             if (quit) break;
             if (stopRequested) {
                 lock.unlock();
@@ -176,6 +191,11 @@ class Player {
         voices.push_back({std::move(samples), 0});
         tailBuffers = 2;
         return true;
+    }
+
+    bool MixQuiet() {
+        std::lock_guard mix(mixMutex);
+        return voices.empty() && tailBuffers == 0;
     }
 
     bool OpenDevice() {

@@ -1,6 +1,6 @@
 // Tests of the sound player on SDL's disk audio driver, which writes what it plays to a file:
-// the played samples, sounds mixed when they overlap, other formats converted, and refusals of
-// missing and broken files.
+// the played samples, sounds mixed when they overlap, other formats converted, refusals of
+// missing and broken files, and the device closed after a quiet while and opened again.
 #include "PlatformSound.h"
 #include "WaveFile.h"
 
@@ -148,6 +148,26 @@ TEST_F(PlatformSoundTest, MissingAndBrokenFilesPlayNothingAndBlockNothing) {
         EXPECT_FALSE(PlatformSound::Play(path)) << path;
         EXPECT_FALSE(PlatformSound::IsPlaying()) << path;
     }
+}
+
+// A quiet player closes its device, so that SDL's audio thread stops waking, and the next sound
+// opens it again and is heard whole. The disk driver starts its file afresh on every open, so the
+// file then holds the second sound and not the first.
+TEST_F(PlatformSoundTest, AQuietPlayerClosesItsDeviceAndTheNextSoundOpensItAgain) {
+    const std::string first = folder + "/first.wav";
+    const std::string second = folder + "/second.wav";
+    const std::vector<std::int16_t> one = TestSignal(3000);
+    std::vector<std::int16_t> two(one.rbegin(), one.rend());
+    WriteWave(first, one, PlatformSound::MixRate);
+    WriteWave(second, two, PlatformSound::MixRate);
+    ASSERT_TRUE(PlatformSound::Play(first));
+    ASSERT_TRUE(WaitUntilQuiet());
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    ASSERT_TRUE(PlatformSound::Play(second));
+    ASSERT_TRUE(WaitUntilQuiet());
+    const std::vector<std::int16_t> played = Played();
+    EXPECT_TRUE(Contains(played, two)) << "the sound after the close is heard whole";
+    EXPECT_FALSE(Contains(played, one)) << "the device stayed open through the quiet";
 }
 
 TEST_F(PlatformSoundTest, StopEndsTheSoundAtOnce) {
