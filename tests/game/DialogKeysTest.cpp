@@ -85,9 +85,11 @@ TEST_F(DialogKeysTest, TheOptionsWindowByKeysAlone) {
     game->OpenOptionsWindow();
     auto* w = dynamic_cast<OWndOptions*>(game->LastChild());
     ASSERT_NE(w, nullptr);
-    // The walk follows the layout: the switch, the seven boxes from the top, then the buttons.
+    // The walk follows the layout: the sound switch, the seven boxes from the top, the animation
+    // switch, then the buttons.
     std::vector<OGraph*> expected = {w->soundButton};
     expected.insert(expected.end(), w->skinBoxes.begin(), w->skinBoxes.end());
+    expected.push_back(w->animationButton);
     expected.push_back(w->okButton);
     expected.push_back(w->cancelButton);
     EXPECT_EQ(Walk(w, expected.size(), false), expected);
