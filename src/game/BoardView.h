@@ -80,7 +80,7 @@ class BoardView {
     bool NextChange(uint32_t& at) const;
     // The moment of the playback's next step (blink or settle); false when none is ahead.
     bool NextStepAt(uint32_t& at) const;
-    // Ends every playback at once, without moving any sprite.
+    // Ends every playback at once, every sprite on the cell the playback had reached.
     void Stop();
 
     GamePhase Phase() const { return phase; }
