@@ -19,9 +19,11 @@ constexpr int framesPerColour = 2;
 constexpr int skinFrames = framesPerColour * colourCount;
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
-constexpr int32_t ringDepth = 1;
-// The hint's markers lie above the squares and under the cursor's ring.
+// The hint's markers lie above the squares and under the cursor's ring: each depth is drawn over
+// the ones below it where they change, so a marker shown or taken away under the ring leaves it
+// whole.
 constexpr int32_t hintDepth = 1;
+constexpr int32_t ringDepth = 2;
 
 } // namespace
 

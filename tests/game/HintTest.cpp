@@ -15,11 +15,13 @@
 #include "TestSeed.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "WindowInput.h"
 #include "Wndresult.h"
 
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -138,6 +140,29 @@ TEST_F(HintTest, TheMarkerShowsOnTheHintedBlockOnEverySkinUnlikeTheHoverLight) {
         EndWindows({game, game->LastChild()});
         game = nullptr;
     }
+}
+
+// The keyboard cursor's ring stays whole over a marker that appears in its cell.
+TEST_F(HintTest, TheCursorRingStaysDrawnOverAMarkerUnderIt) {
+    OpenGame();
+    UseBoard({"2113", "3142"});
+    // The first arrow shows the cursor on the cell the pointer lit: (13, 1), one of the 1s.
+    game->MouseMove(32 + 5, 13 * 32 + 7);
+    PressKey(game, KeyArrowLeft);
+    ASSERT_EQ(game->CursorColumn(), 1);
+    ASSERT_EQ(game->CursorRow(), 13);
+    game->KeyDown('H', 600, 300);
+    ASSERT_TRUE(WaitForHint());
+    Frame();
+    const int x = 32, y = 13 * 32;
+    EXPECT_EQ(game->PixelAt(x + 16, y + 16), markerWhite);
+    for (const auto& [dx, dy, colour] : {std::tuple{0, 16, 0x010101u},
+                                         {3, 16, 0xffffffu},
+                                         {31, 16, 0x010101u},
+                                         {16, 1, 0x010101u},
+                                         {16, 3, 0xffffffu},
+                                         {16, 30, 0x010101u}})
+        EXPECT_EQ(game->PixelAt(x + dx, y + dy), colour) << dx << "," << dy;
 }
 
 TEST_F(HintTest, TurnPlayHintsKeepToTheTurnsBounds) {
