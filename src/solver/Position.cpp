@@ -38,25 +38,34 @@ constexpr int neighbours[4] = {1, -1, Position::stride, -Position::stride};
 } // namespace
 
 void Position::FindBlocks(PositionBlocks& out) const {
-    std::array<std::uint8_t, sizeof(cells)> seen{};
+    // A copy of the squares in which each one is emptied as the walk reaches it: one read per
+    // neighbour tells both its colour and whether it was seen.
+    std::array<std::uint8_t, sizeof(cells)> open = cells;
     std::array<std::uint16_t, boardCells> stack;
     out.count = 0;
     for (int column = 0; column < columns; ++column) {
-        for (int height = 0; height < heights[column]; ++height) {
-            const int start = Square(column, height);
-            if (seen[start]) continue;
-            const std::uint8_t colour = cells[start];
+        const int first = Square(column, 0);
+        const int end = first + heights[column];
+        for (int start = first; start < end; ++start) {
+            const std::uint8_t colour = open[start];
+            if (colour == 0) continue;
+            open[start] = 0;
+            // Most blocks are single squares: no walk for those.
+            if (open[start + 1] != colour && open[start - 1] != colour &&
+                open[start + stride] != colour && open[start - stride] != colour) {
+                out.blocks[out.count++] = {colour, 1, static_cast<std::uint16_t>(start)};
+                continue;
+            }
             int top = 0;
             int size = 0;
             stack[top++] = static_cast<std::uint16_t>(start);
-            seen[start] = 1;
             while (top > 0) {
                 const int square = stack[--top];
                 ++size;
                 for (const int step : neighbours) {
                     const int next = square + step;
-                    if (cells[next] == colour && !seen[next]) {
-                        seen[next] = 1;
+                    if (open[next] == colour) {
+                        open[next] = 0;
                         stack[top++] = static_cast<std::uint16_t>(next);
                     }
                 }
