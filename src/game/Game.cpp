@@ -685,14 +685,16 @@ void OMorvaneWindow::StartBestLine() {
     request.seconds = bestLineSeconds;
     request.threads = 1;
     const uint64_t game = gameSerial;
-    bestWorker.Start([this, request, game](const SolverWorker::Job& job) {
-        const SolveResult result = job.solver.Solve(request);
-        if (!result.found) return;
-        const int32_t score = result.line.score;
-        PostTask([this, game, score] {
-            if (game == gameSerial) bestLineScore = score;
-        });
-    });
+    bestWorker.Start(
+        [this, request, game](const SolverWorker::Job& job) {
+            const SolveResult result = job.solver.Solve(request);
+            if (!result.found) return;
+            const int32_t score = result.line.score;
+            PostTask([this, game, score] {
+                if (game == gameSerial) bestLineScore = score;
+            });
+        },
+        true);
 }
 
 void OMorvaneWindow::RequestHint() {

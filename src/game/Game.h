@@ -199,7 +199,8 @@ class OMorvaneWindow : public OWindow {
     OWindow* lastChild = nullptr;
 
     // The searches: the hint's and the clearability question's on one worker, the best line of
-    // the game's board on another, so that a hint never waits for it.
+    // the game's board on another at the lowest priority, so that a hint never waits for it and
+    // it takes no time from anything else on the machine.
     SolverWorker hintWorker;
     SolverWorker bestWorker;
     // Counts every change of the board and every new game, so that a search's answer for an older

@@ -24,9 +24,10 @@ class SolverWorker {
     SolverWorker& operator=(const SolverWorker&) = delete;
     ~SolverWorker() { Stop(); }
 
-    // Stops the job running, if any, and runs `job` on a new thread. The job hands its result on
-    // itself (the game window posts it to its UI thread).
-    void Start(std::function<void(const Job&)> job);
+    // Stops the job running, if any, and runs `job` on a new thread, at the lowest priority when
+    // `background`. The job hands its result on itself (the game window posts it to its UI
+    // thread).
+    void Start(std::function<void(const Job&)> job, bool background = false);
     // Asks the job running to end soon, with the best it found; returns at once.
     void Cancel();
     // Cancels the job and waits for its thread.
