@@ -2,6 +2,7 @@
 // server's worker threads never share a connection.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -14,9 +15,12 @@ template <class Connection> class ConnectionPool {
       public:
         Lease(ConnectionPool& pool, std::unique_ptr<Connection> connection)
             : owner(pool), held(std::move(connection)) {}
+        Lease(Lease&& other) noexcept : owner(other.owner), held(std::move(other.held)) {}
         Lease(const Lease&) = delete;
         Lease& operator=(const Lease&) = delete;
         ~Lease() { owner.GiveBack(std::move(held)); }
+        // False when no connection came free in time.
+        explicit operator bool() const { return held != nullptr; }
         Connection& operator*() { return *held; }
         Connection* operator->() { return held.get(); }
         // Replaces a connection that broke; the new one goes back to the pool in its place.
@@ -29,10 +33,12 @@ template <class Connection> class ConnectionPool {
 
     void Add(std::unique_ptr<Connection> connection) { GiveBack(std::move(connection)); }
 
-    // Waits until a connection is free.
-    Lease Borrow() {
+    // Waits until a connection is free, at most `waitMs` milliseconds; an empty lease after that.
+    Lease Borrow(int waitMs) {
         std::unique_lock<std::mutex> guard(mutex);
-        freed.wait(guard, [this] { return !idle.empty(); });
+        if (!freed.wait_for(guard, std::chrono::milliseconds(waitMs),
+                            [this] { return !idle.empty(); }))
+            return Lease(*this, nullptr);
         std::unique_ptr<Connection> connection = std::move(idle.back());
         idle.pop_back();
         return Lease(*this, std::move(connection));

@@ -39,11 +39,11 @@ std::int64_t SteadyMs() {
 
 // A value as one log line can hold it: control bytes become '?', so no request writes lines of
 // its own into the log.
-std::string Loggable(const std::string& text) {
+std::string Loggable(const std::string& text, bool spaces = false) {
     std::string out = text.substr(0, 200);
     for (char& c : out) {
         const auto b = static_cast<unsigned char>(c);
-        if (b < 0x20 || b == 0x7f || c == ' ') c = '?';
+        if (b < 0x20 || b == 0x7f || (c == ' ' && !spaces)) c = '?';
     }
     return out;
 }
@@ -108,7 +108,7 @@ struct HttpFront::Impl {
                            Loggable(r.method) + " " + Loggable(r.path) + " " +
                            std::to_string(exchange.reply.status) + " " +
                            std::to_string(exchange.reply.body.size());
-        if (!exchange.reply.note.empty()) line += " (" + Loggable(exchange.reply.note) + ")";
+        if (!exchange.reply.note.empty()) line += " (" + Loggable(exchange.reply.note, true) + ")";
         line += "\n";
         std::fputs(line.c_str(), settings.log);
     }

@@ -36,6 +36,12 @@ ResultService::Reply Json(int status, std::string body) {
     return {status, "application/json; charset=utf-8", std::move(body), {}};
 }
 
+// A 503 with the store's reason for the log.
+ResultService::Reply Unavailable(ResultService::Reply reply) {
+    reply.note = ResultStore::LastFailure();
+    return reply;
+}
+
 // A count as plain decimal digits, at most `highest`; false for anything else.
 bool ReadCount(const std::string& text, std::int64_t highest, std::int64_t& value) {
     if (text.empty() || text.size() > 10) return false;
@@ -142,12 +148,13 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     }
     AddOutcome added;
     if (!store.Add(result, settings.sameWindowMs, added))
-        return Html(503, "The results cannot be stored at the moment; please try again later.");
+        return Unavailable(
+            Html(503, "The results cannot be stored at the moment; please try again later."));
     std::vector<StoredResult> around;
     std::int64_t total = 0;
-    const std::int64_t offset = std::max<std::int64_t>(0, added.rank - 1 - rowsAround);
-    if (!store.Page(submission.gameType, offset, 2 * rowsAround + 1, around, total))
-        return Html(503, "The result is stored, but the table cannot be read at the moment.");
+    if (!store.Around(submission.gameType, added, rowsAround, rowsAround, around, total))
+        return Unavailable(
+            Html(503, "The result is stored, but the table cannot be read at the moment."));
     return {200,
             "text/html; charset=utf-8",
             ResultPages::Published(submission.gameType, added.rank, total, added.id,
@@ -168,14 +175,16 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
             return Html(400, "A page number is not valid.");
         if (!store.Page(type, board.page * ResultPages::boardRows, ResultPages::boardRows,
                         board.rows, board.total))
-            return Html(503, "The results cannot be read at the moment; please try again later.");
+            return Unavailable(
+                Html(503, "The results cannot be read at the moment; please try again later."));
         boards.push_back(std::move(board));
     }
     // The board of the day of the UTC date now leads the page.
     const std::uint32_t today = DailyBoardNumberAt(request.nowMs / 1000);
     std::vector<StoredResult> best;
     if (!store.OnBoard(today, linesPerBoard, best))
-        return Html(503, "The results cannot be read at the moment; please try again later.");
+        return Unavailable(
+            Html(503, "The results cannot be read at the moment; please try again later."));
     const std::string day =
         BoardPages::DaySection(ResultPages::Day(request.nowMs), today, BoardLines(best));
     return {200, "text/html; charset=utf-8", ResultPages::Games(boards, day), {}};
@@ -196,11 +205,13 @@ ResultService::Reply ResultService::BoardPage(const Request& request) {
         return Html(400, "The line or the step is not valid.");
     std::vector<StoredResult> best;
     if (!store.OnBoard(number, linesPerBoard, best))
-        return Html(503, "The results cannot be read at the moment; please try again later.");
+        return Unavailable(
+            Html(503, "The results cannot be read at the moment; please try again later."));
     StoredResult shown;
     bool found = false;
     if (lineText != nullptr && !store.Find(lineId, found, shown))
-        return Html(503, "The results cannot be read at the moment; please try again later.");
+        return Unavailable(
+            Html(503, "The results cannot be read at the moment; please try again later."));
     if (lineText != nullptr && (!found || shown.board != number))
         return Html(404, "There is no such line on this board.");
     const std::vector<BoardPages::Line> lines = BoardLines(best);
@@ -234,7 +245,8 @@ ResultService::Reply ResultService::Leaderboard(const Request& request) {
     std::vector<StoredResult> rows;
     std::int64_t total = 0;
     if (!store.Page(static_cast<int>(type), offset, limit, rows, total))
-        return Json(503, ResultPages::ErrorJson("the results cannot be read at the moment"));
+        return Unavailable(
+            Json(503, ResultPages::ErrorJson("the results cannot be read at the moment")));
     return Json(200,
                 ResultPages::LeaderboardJson(static_cast<int>(type), offset, limit, total, rows));
 }

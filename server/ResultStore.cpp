@@ -17,6 +17,20 @@ std::unique_ptr<ResultStore> ResultStore::Open(std::string_view setting, int con
     return nullptr;
 }
 
+namespace {
+
+thread_local std::string lastFailure;
+
+} // namespace
+
+const std::string& ResultStore::LastFailure() {
+    return lastFailure;
+}
+
+void ResultStore::Fail(std::string reason) {
+    lastFailure = std::move(reason);
+}
+
 bool ResultStore::HoldsPassword(std::string_view setting) {
     std::string_view rest;
     if (setting.substr(0, 13) == "postgresql://")

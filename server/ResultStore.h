@@ -35,6 +35,7 @@ struct NewResult {
 struct AddOutcome {
     std::int64_t id = 0;
     std::int64_t rank = 0;
+    std::int64_t score = 0; // as stored (a repeated game keeps its first score)
     bool duplicate = false; // an identical result had arrived within the window; nothing was added
 };
 
@@ -48,6 +49,13 @@ class ResultStore {
     // and rank are answered. A result ranks after every higher score and after equal scores that
     // arrived before it. False, storing nothing, when the database fails.
     virtual bool Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) = 0;
+
+    // Up to `before` results ranked just above a stored one (as Add answered it), the result
+    // itself and up to `after` below it, with their ranks, and the number of results of its
+    // type: a page found by its key, whatever its depth. False when the database fails.
+    virtual bool Around(int gameType, const AddOutcome& result, std::int64_t before,
+                        std::int64_t after, std::vector<StoredResult>& rows,
+                        std::int64_t& total) = 0;
 
     // The best `limit` results of each game type on the board, each ranked among the results of
     // its type on that board, best first within each type. False when the database fails.
@@ -72,4 +80,11 @@ class ResultStore {
     // password= parameter). A command line is visible to every user of the machine, so the
     // service takes such a setting only from its environment.
     static bool HoldsPassword(std::string_view setting);
+
+    // Why the last operation of this thread on any store failed, for the log: never a connection
+    // setting or a value of a result, only what went wrong.
+    static const std::string& LastFailure();
+
+  protected:
+    static void Fail(std::string reason);
 };

@@ -1,10 +1,15 @@
 // SqliteStore: a pool of SQLite connections to one file in write-ahead-log mode, so that reads run
 // beside the one writer; each addition is one immediate transaction, so the check for an identical
-// recent result and the insertion cannot interleave with another.
+// recent result, the insertion and the counts cannot interleave with another. The statements are
+// StoreSql's, prepared once per connection.
 #include "SqliteStore.h"
+
+#include "StoreSql.h"
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -24,11 +29,9 @@ constexpr const char* schema =
 
 // A file of a build that kept no lines of play gains their columns; its results keep board -1.
 constexpr const char* lineColumns =
-    "BEGIN IMMEDIATE;"
     "ALTER TABLE results ADD COLUMN board INTEGER NOT NULL DEFAULT -1;"
     "ALTER TABLE results ADD COLUMN hints INTEGER NOT NULL DEFAULT 0;"
-    "ALTER TABLE results ADD COLUMN moves TEXT NOT NULL DEFAULT '';"
-    "COMMIT;";
+    "ALTER TABLE results ADD COLUMN moves TEXT NOT NULL DEFAULT '';";
 
 // One game is stored once, and a board's results are read in rank order.
 constexpr const char* lineIndexes =
@@ -37,87 +40,142 @@ constexpr const char* lineIndexes =
     "CREATE INDEX IF NOT EXISTS results_board ON results (board, game_type, score DESC, id) "
     "WHERE board >= 0;";
 
-constexpr const char* resultColumns = "id, score, name, arrived, game_type, board, hints, moves";
+// How long a request waits for a connection, for the writer's turn and for SQLite's own lock.
+constexpr int waitMs = 2000;
 
-std::string Text(sqlite3_stmt* statement, int column) {
-    const auto* text = sqlite3_column_text(statement, column);
-    return std::string(text != nullptr ? reinterpret_cast<const char*>(text) : "",
-                       static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
-}
-
-// A row of resultColumns.
-StoredResult ReadResult(sqlite3_stmt* statement) {
-    StoredResult row;
-    row.id = sqlite3_column_int64(statement, 0);
-    row.score = sqlite3_column_int64(statement, 1);
-    row.name = Text(statement, 2);
-    row.arrivedMs = sqlite3_column_int64(statement, 3);
-    row.gameType = sqlite3_column_int(statement, 4);
-    row.board = sqlite3_column_int64(statement, 5);
-    row.hints = sqlite3_column_int(statement, 6);
-    row.moves = Text(statement, 7);
-    return row;
-}
-
-// A statement that resets itself when the step that used it is over.
-class Statement {
-  public:
-    explicit Statement(sqlite3_stmt* prepared) : statement(prepared) {}
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    ~Statement() {
-        sqlite3_reset(statement);
-        sqlite3_clear_bindings(statement);
-    }
-    sqlite3_stmt* operator*() const { return statement; }
-
-  private:
-    sqlite3_stmt* statement;
-};
+// How often the log is copied into the file.
+constexpr int checkpointEveryMs = 100;
 
 } // namespace
 
-struct SqliteStore::Connection {
+struct SqliteStore::Connection : StoreSql::Session {
     sqlite3* db = nullptr;
-    sqlite3_stmt* begin = nullptr;
-    sqlite3_stmt* commit = nullptr;
-    sqlite3_stmt* rollback = nullptr;
-    sqlite3_stmt* findSame = nullptr;
-    sqlite3_stmt* findGame = nullptr;
-    sqlite3_stmt* insert = nullptr;
-    sqlite3_stmt* onBoard = nullptr;
-    sqlite3_stmt* find = nullptr;
-    sqlite3_stmt* rank = nullptr;
-    sqlite3_stmt* page = nullptr;
-    sqlite3_stmt* count = nullptr;
+    sqlite3_stmt* statements[StoreSql::statementCount] = {};
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
-    ~Connection() {
-        for (sqlite3_stmt* s : {begin, commit, rollback, findSame, findGame, insert, onBoard, find,
-                                rank, page, count})
+    ~Connection() override {
+        for (sqlite3_stmt* s : statements)
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
 
-    bool Prepare(const char* sql, sqlite3_stmt*& statement) {
-        return sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr) ==
-               SQLITE_OK;
+    bool Broke(const char* what) {
+        Failed(std::string(what) + ": " + sqlite3_errmsg(db));
+        return false;
     }
 
-    bool Run(sqlite3_stmt* statement) {
-        const Statement guard(statement);
-        return sqlite3_step(statement) == SQLITE_DONE;
+    static void Failed(std::string reason);
+
+    bool Prepare() {
+        for (int i = 0; i < StoreSql::statementCount; ++i) {
+            const char* sql = StoreSql::Text(static_cast<StoreSql::Statement>(i));
+            if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements[i],
+                                   nullptr) != SQLITE_OK)
+                return false;
+        }
+        return true;
     }
+
+    static StoreSql::Row ReadRow(sqlite3_stmt* statement) {
+        StoreSql::Row row;
+        const int columns = sqlite3_column_count(statement);
+        for (int c = 0; c < columns; ++c) {
+            if (sqlite3_column_type(statement, c) == SQLITE_TEXT) {
+                const auto* text = sqlite3_column_text(statement, c);
+                row.emplace_back(
+                    std::string(reinterpret_cast<const char*>(text),
+                                static_cast<std::size_t>(sqlite3_column_bytes(statement, c))));
+            } else {
+                row.emplace_back(static_cast<std::int64_t>(sqlite3_column_int64(statement, c)));
+            }
+        }
+        return row;
+    }
+
+    bool Run(StoreSql::Statement which, std::initializer_list<StoreSql::Value> parameters,
+             std::vector<StoreSql::Row>* rows) override {
+        sqlite3_stmt* statement = statements[which];
+        int index = 0;
+        for (const StoreSql::Value& value : parameters) {
+            // The statements name their parameters $1 ... $n.
+            char name[16];
+            std::snprintf(name, sizeof name, "$%d", ++index);
+            const int at = sqlite3_bind_parameter_index(statement, name);
+            if (const auto* number = std::get_if<std::int64_t>(&value))
+                sqlite3_bind_int64(statement, at, *number);
+            else {
+                const std::string& text = std::get<std::string>(value);
+                sqlite3_bind_text(statement, at, text.data(), static_cast<int>(text.size()),
+                                  SQLITE_STATIC);
+            }
+        }
+        if (rows != nullptr) rows->clear();
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            if (rows != nullptr) rows->push_back(ReadRow(statement));
+        const bool ok = step == SQLITE_DONE;
+        if (!ok) Broke("a statement failed");
+        sqlite3_reset(statement);
+        sqlite3_clear_bindings(statement);
+        return ok;
+    }
+
+    bool Exec(const std::string& sql, std::vector<StoreSql::Row>* rows) override {
+        if (rows == nullptr) {
+            char* message = nullptr;
+            const bool ok = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK;
+            if (!ok) Failed(message != nullptr ? message : "?");
+            sqlite3_free(message);
+            return ok;
+        }
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) != SQLITE_OK)
+            return Broke("a statement failed");
+        rows->clear();
+        int step;
+        while ((step = sqlite3_step(statement)) == SQLITE_ROW)
+            rows->push_back(ReadRow(statement));
+        sqlite3_finalize(statement);
+        return step == SQLITE_DONE || Broke("a statement failed");
+    }
+
+    bool Begin(bool write) { return Exec(write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr); }
+    bool Commit() { return Exec("COMMIT", nullptr); }
+    void Rollback() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
 };
 
-SqliteStore::~SqliteStore() = default;
+void SqliteStore::Connection::Failed(std::string reason) {
+    SqliteStore::Fail("SQLite: " + std::move(reason));
+}
+
+SqliteStore::~SqliteStore() {
+    {
+        const std::lock_guard<std::mutex> guard(checkpointMutex);
+        ending = true;
+    }
+    checkpointWake.notify_all();
+    if (checkpointThread.joinable()) checkpointThread.join();
+}
+
+void SqliteStore::Checkpoints() {
+    std::unique_lock<std::mutex> guard(checkpointMutex);
+    while (!ending) {
+        checkpointWake.wait_for(guard, std::chrono::milliseconds(checkpointEveryMs));
+        guard.unlock();
+        // Passive: it copies what no reader still needs and never blocks a writer.
+        sqlite3_wal_checkpoint_v2(checkpointer->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                  nullptr);
+        guard.lock();
+    }
+}
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int connections,
                                                std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore());
-    for (int i = 0; i < connections; ++i) {
+    // One connection more than asked for: the one that copies the log into the file.
+    for (int i = 0; i <= connections; ++i) {
         auto c = std::make_unique<Connection>();
         // Each connection serves one request at a time, so SQLite's own locking of a
         // connection is not needed.
@@ -126,15 +184,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
             error = "cannot open " + path + ": " + sqlite3_errmsg(c->db);
             return nullptr;
         }
-        sqlite3_busy_timeout(c->db, 5000);
+        sqlite3_busy_timeout(c->db, waitMs);
         // The first connection sets the file up; write-ahead logging with normal syncing keeps
         // every commit durable against a crash of the process at a fraction of a full sync.
-        const char* setup = i == 0 ? "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
-                                   : "PRAGMA synchronous=NORMAL;";
-        char* message = nullptr;
-        const auto run = [&c, &message](const char* sql) {
-            return sqlite3_exec(c->db, sql, nullptr, nullptr, &message) == SQLITE_OK;
-        };
+        // Each connection keeps a larger page cache, so that the indexes of a big table are read
+        // from memory rather than through a system call per page.
+        const std::string setup = std::string(i == 0 ? "PRAGMA journal_mode=WAL;" : "") +
+                                  "PRAGMA synchronous=NORMAL; PRAGMA cache_size=-16384; "
+                                  "PRAGMA wal_autocheckpoint=0;";
         const auto hasLineColumns = [&c] {
             sqlite3_stmt* probe = nullptr;
             const bool has = sqlite3_prepare_v2(c->db, "SELECT board, hints, moves FROM results",
@@ -142,177 +199,106 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
             sqlite3_finalize(probe);
             return has;
         };
-        if (!run(setup) || (i == 0 && (!run(schema) || (!hasLineColumns() && !run(lineColumns)) ||
-                                       !run(lineIndexes)))) {
-            error = "cannot set up " + path + ": " + (message != nullptr ? message : "?");
-            sqlite3_free(message);
+        if (!c->Exec(setup, nullptr)) {
+            error = "cannot set up " + path + ": " + LastFailure();
             return nullptr;
         }
-        const bool prepared =
-            c->Prepare("BEGIN IMMEDIATE", c->begin) && c->Prepare("COMMIT", c->commit) &&
-            c->Prepare("ROLLBACK", c->rollback) &&
-            c->Prepare("SELECT id FROM results WHERE game_type = ?1 AND score = ?2 AND name = ?3 "
-                       "AND arrived >= ?4 ORDER BY id LIMIT 1",
-                       c->findSame) &&
-            c->Prepare("SELECT id FROM results WHERE game_type = ?1 AND board = ?2 AND moves = ?3 "
-                       "AND name = ?4 AND board >= 0 LIMIT 1",
-                       c->findGame) &&
-            c->Prepare("INSERT INTO results (game_type, score, name, arrived, board, hints, moves) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
-                       c->insert) &&
-            c->Prepare((std::string("SELECT ") + resultColumns +
-                        " FROM results WHERE board = ?1 AND game_type = ?2 AND board >= 0 "
-                        "ORDER BY score DESC, id LIMIT ?3")
-                           .c_str(),
-                       c->onBoard) &&
-            c->Prepare(
-                (std::string("SELECT ") + resultColumns + " FROM results WHERE id = ?1").c_str(),
-                c->find) &&
-            c->Prepare(
-                "SELECT (SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score > ?2) + "
-                "(SELECT COUNT(*) FROM results WHERE game_type = ?1 AND score = ?2 AND id < ?3)",
-                c->rank) &&
-            c->Prepare((std::string("SELECT ") + resultColumns +
-                        " FROM results WHERE game_type = ?1 ORDER BY score DESC, id LIMIT ?2 "
-                        "OFFSET ?3")
-                           .c_str(),
-                       c->page) &&
-            c->Prepare("SELECT COUNT(*) FROM results WHERE game_type = ?1", c->count);
-        if (!prepared) {
+        if (i == 0) {
+            // The schema and its migrations in one transaction: a failure leaves the file as it
+            // was.
+            std::string why;
+            const bool ready = c->Begin(true) && c->Exec(schema, nullptr) &&
+                               (hasLineColumns() || c->Exec(lineColumns, nullptr)) &&
+                               c->Exec(lineIndexes, nullptr) &&
+                               StoreSql::Migrate(*c, " WITHOUT ROWID", why) && c->Commit();
+            if (!ready) {
+                c->Rollback();
+                error = "cannot set up " + path + ": " + (why.empty() ? LastFailure() : why);
+                return nullptr;
+            }
+        }
+        if (i < connections && !c->Prepare()) {
             error = "not a results database: " + path + ": " + sqlite3_errmsg(c->db);
             return nullptr;
         }
-        store->pool.Add(std::move(c));
+        if (i == connections)
+            store->checkpointer = std::move(c);
+        else
+            store->pool.Add(std::move(c));
     }
+    SqliteStore* self = store.get();
+    store->checkpointThread = std::thread([self] { self->Checkpoints(); });
     return store;
 }
 
 bool SqliteStore::Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) {
-    const int gameType = result.gameType;
-    const std::int64_t score = result.score;
-    const std::string& name = result.name;
-    auto c = pool.Borrow();
-    std::unique_lock<std::mutex> writing(writer);
-    if (!c->Run(c->begin)) return false;
-    bool ok = false;
-    std::int64_t id = 0;
-    bool duplicate = false;
-    {
-        // A game with its line is stored once ever; a result without one once in the window.
-        const bool lined = result.board >= 0;
-        const Statement find(lined ? c->findGame : c->findSame);
-        sqlite3_bind_int(*find, 1, gameType);
-        if (lined) {
-            sqlite3_bind_int64(*find, 2, result.board);
-            sqlite3_bind_text(*find, 3, result.moves.data(), static_cast<int>(result.moves.size()),
-                              SQLITE_STATIC);
-            sqlite3_bind_text(*find, 4, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        } else {
-            sqlite3_bind_int64(*find, 2, score);
-            sqlite3_bind_text(*find, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-            sqlite3_bind_int64(*find, 4, result.arrivedMs - windowMs);
-        }
-        const int step = sqlite3_step(*find);
-        if (step == SQLITE_ROW) {
-            id = sqlite3_column_int64(*find, 0);
-            duplicate = true;
-            ok = true;
-        } else {
-            ok = step == SQLITE_DONE;
-        }
+    auto c = pool.Borrow(waitMs);
+    if (!c) {
+        Fail("SQLite: no connection came free in time");
+        return false;
     }
-    if (ok && !duplicate) {
-        const Statement insert(c->insert);
-        sqlite3_bind_int(*insert, 1, gameType);
-        sqlite3_bind_int64(*insert, 2, score);
-        sqlite3_bind_text(*insert, 3, name.data(), static_cast<int>(name.size()), SQLITE_STATIC);
-        sqlite3_bind_int64(*insert, 4, result.arrivedMs);
-        sqlite3_bind_int64(*insert, 5, result.board);
-        sqlite3_bind_int(*insert, 6, result.hints);
-        sqlite3_bind_text(*insert, 7, result.moves.data(), static_cast<int>(result.moves.size()),
-                          SQLITE_STATIC);
-        ok = sqlite3_step(*insert) == SQLITE_DONE;
-        id = sqlite3_last_insert_rowid(c->db);
+    std::unique_lock<std::timed_mutex> writing(writer, std::chrono::milliseconds(waitMs));
+    if (!writing.owns_lock()) {
+        Fail("SQLite: the writer's turn did not come in time");
+        return false;
     }
-    if (!ok || !c->Run(c->commit)) {
-        c->Run(c->rollback);
+    if (!c->Begin(true)) return false;
+    if (!StoreSql::Add(*c, result, windowMs, outcome) || !c->Commit()) {
+        c->Rollback();
         return false;
     }
     writing.unlock();
-    // The rank is read after the commit: the write lock is held no longer than the insertion.
-    const Statement rank(c->rank);
-    sqlite3_bind_int(*rank, 1, gameType);
-    sqlite3_bind_int64(*rank, 2, score);
-    sqlite3_bind_int64(*rank, 3, id);
-    if (sqlite3_step(*rank) != SQLITE_ROW) return false;
-    outcome.id = id;
-    outcome.rank = sqlite3_column_int64(*rank, 0) + 1;
-    outcome.duplicate = duplicate;
-    return true;
+    // The higher scores are counted after the commit, beside the next writer.
+    if (!c->Begin(false)) return false;
+    const bool ranked = StoreSql::AddRank(*c, result.gameType, outcome);
+    c->Commit();
+    return ranked;
+}
+
+bool SqliteStore::Around(int gameType, const AddOutcome& result, std::int64_t before,
+                         std::int64_t after, std::vector<StoredResult>& rows, std::int64_t& total) {
+    auto c = pool.Borrow(waitMs);
+    if (!c) {
+        Fail("SQLite: no connection came free in time");
+        return false;
+    }
+    if (!c->Begin(false)) return false;
+    const bool ok = StoreSql::Around(*c, gameType, result, before, after, rows, total);
+    c->Commit();
+    return ok;
 }
 
 bool SqliteStore::Page(int gameType, std::int64_t offset, std::int64_t limit,
                        std::vector<StoredResult>& rows, std::int64_t& total) {
-    auto c = pool.Borrow();
-    rows.clear();
-    // One read transaction, so that the count and the rows come from the same moment.
-    char* message = nullptr;
-    if (sqlite3_exec(c->db, "BEGIN", nullptr, nullptr, &message) != SQLITE_OK) {
-        sqlite3_free(message);
+    auto c = pool.Borrow(waitMs);
+    if (!c) {
+        Fail("SQLite: no connection came free in time");
         return false;
     }
-    bool ok = false;
-    {
-        const Statement count(c->count);
-        sqlite3_bind_int(*count, 1, gameType);
-        if (sqlite3_step(*count) == SQLITE_ROW) {
-            total = sqlite3_column_int64(*count, 0);
-            ok = true;
-        }
-    }
-    if (ok) {
-        const Statement page(c->page);
-        sqlite3_bind_int(*page, 1, gameType);
-        sqlite3_bind_int64(*page, 2, limit);
-        sqlite3_bind_int64(*page, 3, offset);
-        int step;
-        while ((step = sqlite3_step(*page)) == SQLITE_ROW) {
-            StoredResult row = ReadResult(*page);
-            row.rank = offset + static_cast<std::int64_t>(rows.size()) + 1;
-            rows.push_back(std::move(row));
-        }
-        ok = step == SQLITE_DONE;
-    }
-    sqlite3_exec(c->db, "COMMIT", nullptr, nullptr, nullptr);
+    // One read transaction, so that the count and the rows come from the same moment.
+    if (!c->Begin(false)) return false;
+    const bool ok = StoreSql::Page(*c, gameType, offset, limit, rows, total);
+    c->Commit();
     return ok;
 }
 
 bool SqliteStore::OnBoard(std::int64_t board, std::int64_t limit, std::vector<StoredResult>& rows) {
-    auto c = pool.Borrow();
-    rows.clear();
-    for (int type = 1; type <= 3; ++type) {
-        const Statement read(c->onBoard);
-        sqlite3_bind_int64(*read, 1, board);
-        sqlite3_bind_int(*read, 2, type);
-        sqlite3_bind_int64(*read, 3, limit);
-        std::int64_t rank = 0;
-        int step;
-        while ((step = sqlite3_step(*read)) == SQLITE_ROW) {
-            StoredResult row = ReadResult(*read);
-            row.rank = ++rank;
-            rows.push_back(std::move(row));
-        }
-        if (step != SQLITE_DONE) return false;
+    auto c = pool.Borrow(waitMs);
+    if (!c) {
+        Fail("SQLite: no connection came free in time");
+        return false;
     }
-    return true;
+    if (!c->Begin(false)) return false;
+    const bool ok = StoreSql::OnBoard(*c, board, limit, rows);
+    c->Commit();
+    return ok;
 }
 
 bool SqliteStore::Find(std::int64_t id, bool& found, StoredResult& row) {
-    auto c = pool.Borrow();
-    const Statement read(c->find);
-    sqlite3_bind_int64(*read, 1, id);
-    const int step = sqlite3_step(*read);
-    found = step == SQLITE_ROW;
-    if (found) row = ReadResult(*read);
-    return found || step == SQLITE_DONE;
+    auto c = pool.Borrow(waitMs);
+    if (!c) {
+        Fail("SQLite: no connection came free in time");
+        return false;
+    }
+    return StoreSql::Find(*c, id, found, row);
 }

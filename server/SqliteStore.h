@@ -5,8 +5,10 @@
 #include "ConnectionPool.h"
 #include "ResultStore.h"
 
+#include <condition_variable>
 #include <mutex>
 #include <string>
+#include <thread>
 
 class SqliteStore : public ResultStore {
   public:
@@ -20,6 +22,8 @@ class SqliteStore : public ResultStore {
                                              std::string& error);
 
     bool Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) override;
+    bool Around(int gameType, const AddOutcome& result, std::int64_t before, std::int64_t after,
+                std::vector<StoredResult>& rows, std::int64_t& total) override;
     bool OnBoard(std::int64_t board, std::int64_t limit, std::vector<StoredResult>& rows) override;
     bool Find(std::int64_t id, bool& found, StoredResult& row) override;
     bool Page(int gameType, std::int64_t offset, std::int64_t limit,
@@ -28,8 +32,17 @@ class SqliteStore : public ResultStore {
   private:
     SqliteStore() = default;
 
+    // Copies the write-ahead log into the file in the background, so that no addition waits
+    // for a checkpoint and its syncs.
+    void Checkpoints();
+
     ConnectionPool<Connection> pool;
     // Writers of this process queue here rather than in SQLite's busy handler, which sleeps in
     // growing steps and so stretches the slowest additions under load.
-    std::mutex writer;
+    std::timed_mutex writer;
+    std::unique_ptr<Connection> checkpointer;
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWake;
+    bool ending = false;
+    std::thread checkpointThread;
 };

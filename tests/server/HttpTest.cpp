@@ -381,18 +381,20 @@ TEST_P(HttpTest, OneAddressCannotTakeEveryConnection) {
     ServerProcess front(MORVANE_RESULTS_PROGRAM,
                         {"--db", NewStore(), "--rate-limit", "0", "--per-address", "4"});
     ASSERT_NE(front.Port(), 0) << front.Log();
+    // Five connections from one address: the network threads take them in any order, and
+    // whichever comes fifth is closed at once.
     std::vector<int> held;
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         held.push_back(Connect(front.Port(), 1));
-    const int fifth = Connect(front.Port(), 1);
-    EXPECT_TRUE(Closed(fifth, 2000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    int closed = 0;
     for (const int link : held)
-        EXPECT_FALSE(Closed(link));
+        closed += Closed(link, 100) ? 1 : 0;
+    EXPECT_EQ(closed, 1);
     httplib::Client client("127.0.0.1", front.Port());
     auto reply = client.Get("/");
     ASSERT_TRUE(reply);
     EXPECT_EQ(reply->status, 200);
-    close(fifth);
     for (const int link : held)
         close(link);
 }
@@ -410,6 +412,61 @@ TEST_P(HttpTest, ThousandsOfByteRangesGetThePageOnce) {
     EXPECT_EQ(asked->status, 200);
     EXPECT_EQ(asked->body.size(), whole->body.size());
     EXPECT_EQ(asked->get_header_value("Content-Type"), "text/html; charset=utf-8");
+}
+
+TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "a frozen SQLite file is not a case";
+    auto client = Client();
+    ASSERT_EQ(client.Get(PublishPath(700, "2", "before"))->status, 200);
+    struct Thaw {
+        ~Thaw() { Postgres()->Signal(SIGCONT); }
+    } thaw;
+    Postgres()->Signal(SIGSTOP);
+    const auto timed = [&client](const std::string& path, int& status) {
+        const auto start = std::chrono::steady_clock::now();
+        auto reply = client.Get(path);
+        status = reply ? reply->status : -1;
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    int status = 0;
+    // A request that needs no database is answered as ever; those that need it fail fast.
+    EXPECT_LT(timed("/no-such-page", status), 1.0);
+    EXPECT_EQ(status, 404);
+    EXPECT_LT(timed("/api/v1/leaderboard?type=2", status), 3.0);
+    EXPECT_EQ(status, 503);
+    EXPECT_LT(timed(PublishPath(900, "2", "frozen"), status), 3.0);
+    EXPECT_EQ(status, 503);
+    EXPECT_LT(timed("/", status), 3.0);
+    EXPECT_EQ(status, 503);
+    Postgres()->Signal(SIGCONT);
+    // Back by itself within a few seconds, with nothing lost and nothing stored twice.
+    for (int i = 0; i < 50 && status != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        timed(PublishPath(900, "2", "thawed"), status);
+    }
+    EXPECT_EQ(status, 200);
+    EXPECT_EQ(Total(2), 2);
+    const std::string log = server->Log();
+    EXPECT_NE(log.find("503 "), std::string::npos) << log;
+    EXPECT_NE(log.find("did not answer"), std::string::npos) << log;
+}
+
+TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
+    if (GetParam() != "postgresql") GTEST_SKIP() << "only PostgreSQL runs apart from the service";
+    auto client = Client();
+    ASSERT_EQ(client.Get(PublishPath(700, "2", "before"))->status, 200);
+    ASSERT_TRUE(Postgres()->Stop());
+    int during = 0;
+    if (auto reply = client.Get("/api/v1/leaderboard?type=2")) during = reply->status;
+    EXPECT_EQ(during, 503);
+    ASSERT_TRUE(Postgres()->Start());
+    int after = 0;
+    for (int i = 0; i < 50 && after != 200; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        if (auto reply = client.Get(PublishPath(800, "2", "after"))) after = reply->status;
+    }
+    EXPECT_EQ(after, 200);
+    EXPECT_EQ(Total(2), 2);
 }
 
 TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {

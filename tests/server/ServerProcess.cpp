@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -142,18 +143,53 @@ PostgresServer::PostgresServer() {
         reason = "initdb failed";
         return;
     }
-    if (!Run({bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/server.log", "-w", "-t",
-              "30", "-o",
-              "-k " + folder + " -c listen_addresses= -c fsync=off -c max_connections=200",
-              "start"})) {
+    if (!Start()) {
         reason = "pg_ctl start failed (see " + folder + "/server.log)";
         return;
     }
     started = true;
 }
 
+bool PostgresServer::Start() {
+    return Run({bin + "/pg_ctl", "-D", folder + "/data", "-l", folder + "/server.log", "-w", "-t",
+                "30", "-o",
+                "-k " + folder + " -c listen_addresses= -c fsync=off -c max_connections=200",
+                "start"});
+}
+
+bool PostgresServer::Stop() {
+    return Run({bin + "/pg_ctl", "-D", folder + "/data", "-m", "fast", "-w", "stop"});
+}
+
+void PostgresServer::Signal(int signal) {
+    // The first line of postmaster.pid is the server's process id; its children are found by
+    // their parent in /proc.
+    std::ifstream pidFile(folder + "/data/postmaster.pid");
+    int postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0) return;
+    kill(postmaster, signal);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        // pid (comm) state ppid ...: the command may hold spaces, so read after the last ')'.
+        const auto close = line.rfind(')');
+        if (close == std::string::npos) continue;
+        std::istringstream rest(line.substr(close + 1));
+        std::string state;
+        int parent = 0;
+        rest >> state >> parent;
+        if (parent == postmaster) kill(std::stoi(name), signal);
+    }
+}
+
 PostgresServer::~PostgresServer() {
-    if (started) Run({bin + "/pg_ctl", "-D", folder + "/data", "-m", "fast", "-w", "stop"});
+    if (started) {
+        Signal(SIGCONT);
+        Stop();
+    }
     if (!folder.empty()) {
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);

@@ -41,6 +41,13 @@ class PostgresServer {
     // A postgresql:// address of a new, empty database.
     std::string NewDatabase();
 
+    // Stops the server (fast) or starts it again, on the same folder; false when that fails.
+    bool Stop();
+    bool Start();
+
+    // Sends a signal to the server and every process of it (SIGSTOP freezes it, SIGCONT thaws).
+    void Signal(int signal);
+
     const std::string& Failure() const { return reason; }
     bool Running() const { return started; }
 

@@ -1,0 +1,199 @@
+// Both stores against a plain sorted list: ranks of new and repeated results and pages at any
+// offset, kept by counts rather than by counting rows, over random results that share scores and
+// cross score buckets; and the schema version with the migration of a store of the first schema.
+#include "ResultStore.h"
+#include "ScratchFolder.h"
+#include "ServerProcess.h"
+#include "StoreSql.h"
+#include "TestSeed.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <memory>
+#include <random>
+
+namespace {
+
+PostgresServer* Postgres() {
+    static std::unique_ptr<PostgresServer> server;
+    if (!server) server = std::make_unique<PostgresServer>();
+    return server.get();
+}
+
+struct Expected {
+    std::int64_t score;
+    std::int64_t id;
+    std::string name;
+};
+
+class StoreTest : public ::testing::TestWithParam<std::string> {
+  protected:
+    void SetUp() override {
+        std::string setting;
+        if (GetParam() == "sqlite") {
+            setting = "sqlite:" + folder.File("results.db");
+        } else {
+            if (!Postgres()->Running())
+                GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->Failure();
+            setting = Postgres()->NewDatabase();
+        }
+        std::string error;
+        store = ResultStore::Open(setting, 2, error);
+        ASSERT_TRUE(store) << error;
+    }
+
+    // The expected order of a type: higher score first, then the earlier (lower) id.
+    static void Sort(std::vector<Expected>& list) {
+        std::sort(list.begin(), list.end(), [](const Expected& a, const Expected& b) {
+            return a.score != b.score ? a.score > b.score : a.id < b.id;
+        });
+    }
+
+    ScratchFolder folder;
+    std::unique_ptr<ResultStore> store;
+};
+
+} // namespace
+
+TEST_P(StoreTest, RanksAndPagesMatchASortedListAtEveryDepth) {
+    std::mt19937_64 random(TestSeed());
+    std::vector<Expected> lists[4];
+    std::int64_t now = 1767225600000;
+    // Scores drawn from few values (many equal scores) and from the whole range (many buckets).
+    for (int i = 0; i < 1500; ++i) {
+        const int type = 1 + static_cast<int>(random() % 3);
+        const std::int64_t highest = type == 1 ? 3796875 : type == 2 ? 72000 : 38228;
+        const std::int64_t score =
+            random() % 2 == 0 ? static_cast<std::int64_t>(random() % 5) * StoreSql::BucketWidth(type)
+                              : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(highest + 1));
+        NewResult result;
+        result.gameType = type;
+        result.score = score;
+        result.name = "p" + std::to_string(i);
+        result.arrivedMs = now += 7;
+        AddOutcome added;
+        ASSERT_TRUE(store->Add(result, 60000, added)) << ResultStore::LastFailure();
+        ASSERT_FALSE(added.duplicate);
+        std::vector<Expected>& list = lists[type];
+        list.push_back({score, added.id, result.name});
+        Sort(list);
+        const auto at = std::find_if(list.begin(), list.end(),
+                                     [&added](const Expected& e) { return e.id == added.id; });
+        ASSERT_EQ(added.rank, at - list.begin() + 1) << "type " << type << " score " << score;
+        // Now and then the page around it, found by its key.
+        if (i % 13 == 0) {
+            std::vector<StoredResult> rows;
+            std::int64_t total = 0;
+            ASSERT_TRUE(store->Around(type, added, 5, 5, rows, total));
+            EXPECT_EQ(total, static_cast<std::int64_t>(list.size()));
+            const auto mine = at - list.begin();
+            const auto from = std::max<std::ptrdiff_t>(0, mine - 5);
+            const auto to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(list.size()), mine + 6);
+            ASSERT_EQ(static_cast<std::ptrdiff_t>(rows.size()), to - from);
+            for (std::ptrdiff_t k = from; k < to; ++k) {
+                EXPECT_EQ(rows[static_cast<std::size_t>(k - from)].id, list[static_cast<std::size_t>(k)].id);
+                EXPECT_EQ(rows[static_cast<std::size_t>(k - from)].rank, k + 1);
+            }
+        }
+        // Now and then the same result again: found, with its rank among what came since.
+        if (i % 97 == 0) {
+            AddOutcome again;
+            ASSERT_TRUE(store->Add(result, 60000, again));
+            EXPECT_TRUE(again.duplicate);
+            EXPECT_EQ(again.id, added.id);
+            EXPECT_EQ(again.rank, added.rank);
+        }
+    }
+    for (int type = 1; type <= 3; ++type) {
+        const std::vector<Expected>& list = lists[type];
+        const auto size = static_cast<std::int64_t>(list.size());
+        std::vector<std::int64_t> offsets = {0, 1, 255, 256, 257, size / 2, size - 20, size - 1,
+                                             size, size + 5};
+        for (int k = 0; k < 20; ++k)
+            offsets.push_back(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(size)));
+        for (const std::int64_t offset : offsets) {
+            if (offset < 0) continue;
+            std::vector<StoredResult> rows;
+            std::int64_t total = -1;
+            ASSERT_TRUE(store->Page(type, offset, 20, rows, total)) << ResultStore::LastFailure();
+            EXPECT_EQ(total, size);
+            const std::int64_t expected = std::clamp<std::int64_t>(size - offset, 0, 20);
+            ASSERT_EQ(static_cast<std::int64_t>(rows.size()), expected) << "offset " << offset;
+            for (std::size_t i = 0; i < rows.size(); ++i) {
+                const Expected& want = list[static_cast<std::size_t>(offset) + i];
+                EXPECT_EQ(rows[i].id, want.id) << "type " << type << " offset " << offset;
+                EXPECT_EQ(rows[i].score, want.score);
+                EXPECT_EQ(rows[i].rank, offset + static_cast<std::int64_t>(i) + 1);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<std::string>& store) {
+                             return store.param;
+                         });
+
+TEST(StoreSchema, AFileOfTheFirstSchemaIsMigratedWithItsResultsCounted) {
+    ScratchFolder folder;
+    const std::string path = folder.File("old.db");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE results (id INTEGER PRIMARY KEY, game_type INTEGER NOT "
+                           "NULL, score INTEGER NOT NULL, name TEXT NOT NULL, arrived INTEGER NOT "
+                           "NULL);"
+                           "INSERT INTO results (game_type, score, name, arrived) VALUES "
+                           "(2, 500, 'a', 1), (2, 900, 'b', 2), (2, 500, 'c', 3), (1, 10, 'd', 4);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string error;
+    const std::unique_ptr<ResultStore> store = ResultStore::Open("sqlite:" + path, 1, error);
+    ASSERT_TRUE(store) << error;
+    std::vector<StoredResult> rows;
+    std::int64_t total = 0;
+    ASSERT_TRUE(store->Page(2, 0, 10, rows, total));
+    EXPECT_EQ(total, 3);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].name, "b");
+    EXPECT_EQ(rows[1].name, "a");
+    EXPECT_EQ(rows[2].name, "c");
+    NewResult next;
+    next.gameType = 2;
+    next.score = 500;
+    next.name = "e";
+    next.arrivedMs = 5;
+    AddOutcome added;
+    ASSERT_TRUE(store->Add(next, 0, added));
+    EXPECT_EQ(added.rank, 4); // after b and both earlier 500s
+    ASSERT_TRUE(store->Page(1, 0, 10, rows, total));
+    EXPECT_EQ(total, 1);
+}
+
+TEST(StoreSchema, AStoreOfANewerServiceIsRefusedAndLeftAsItIs) {
+    ScratchFolder folder;
+    const std::string path = folder.File("newer.db");
+    {
+        std::string error;
+        ASSERT_TRUE(ResultStore::Open("sqlite:" + path, 1, error)) << error;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE schema_version SET version = 99", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    std::string error;
+    EXPECT_FALSE(ResultStore::Open("sqlite:" + path, 1, error));
+    EXPECT_NE(error.find("newer service"), std::string::npos) << error;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* read = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT version FROM schema_version", -1, &read, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(read), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(read, 0), 99);
+    sqlite3_finalize(read);
+    sqlite3_close(db);
+}
