@@ -237,17 +237,36 @@ bool SqliteStore::Add(const NewResult& result, std::int64_t windowMs, AddOutcome
         Fail("SQLite: no connection came free in time");
         return false;
     }
-    std::unique_lock<std::timed_mutex> writing(writer, std::chrono::milliseconds(waitMs));
-    if (!writing.owns_lock()) {
-        Fail("SQLite: the writer's turn did not come in time");
-        return false;
+    {
+        std::unique_lock<std::mutex> guard(writerMutex);
+        if (!writerFree.wait_for(guard, std::chrono::milliseconds(waitMs),
+                                 [this] { return !writerBusy; })) {
+            Fail("SQLite: the writer's turn did not come in time");
+            return false;
+        }
+        writerBusy = true;
     }
+    // The turn passes on however the addition ends.
+    struct Turn {
+        SqliteStore& store;
+        bool held = true;
+        void End() {
+            if (!held) return;
+            held = false;
+            {
+                const std::lock_guard<std::mutex> guard(store.writerMutex);
+                store.writerBusy = false;
+            }
+            store.writerFree.notify_one();
+        }
+        ~Turn() { End(); }
+    } writing{*this};
     if (!c->Begin(true)) return false;
     if (!StoreSql::Add(*c, result, windowMs, outcome) || !c->Commit()) {
         c->Rollback();
         return false;
     }
-    writing.unlock();
+    writing.End();
     // The higher scores are counted after the commit, beside the next writer.
     if (!c->Begin(false)) return false;
     const bool ranked = StoreSql::AddRank(*c, result.gameType, outcome);

@@ -39,7 +39,11 @@ class SqliteStore : public ResultStore {
     ConnectionPool<Connection> pool;
     // Writers of this process queue here rather than in SQLite's busy handler, which sleeps in
     // growing steps and so stretches the slowest additions under load.
-    std::timed_mutex writer;
+    // (A flag under a mutex and a condition, since a timed wait for a mutex is not seen by the
+    // thread sanitizer.)
+    std::mutex writerMutex;
+    std::condition_variable writerFree;
+    bool writerBusy = false;
     std::unique_ptr<Connection> checkpointer;
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;

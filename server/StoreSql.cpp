@@ -177,8 +177,8 @@ bool StoreSql::Locate(Session& session, int gameType, std::int64_t offset, std::
     std::int64_t before = 0;
     std::int64_t bucket = -1;
     std::int64_t n = 0;
-    if (!Walk(session, fromTop ? bucketsDown : bucketsUp, type, -1, beyond, fromTop, wanted,
-              bucket, before, n))
+    if (!Walk(session, fromTop ? bucketsDown : bucketsUp, type, -1, beyond, fromTop, wanted, bucket,
+              before, n))
         return false;
     score = -1;
     if (bucket < 0) return true;
@@ -211,7 +211,8 @@ bool StoreSql::Migrate(Session& session, const std::string& countTables, std::st
         return false;
     }
     // No row: the first schema, the results table alone.
-    const std::int64_t version = rows.empty() || rows[0].empty() ? 1 : std::max<std::int64_t>(1, Int(rows[0][0]));
+    const std::int64_t version =
+        rows.empty() || rows[0].empty() ? 1 : std::max<std::int64_t>(1, Int(rows[0][0]));
     if (version > schemaVersion) {
         error = "the database holds schema version " + std::to_string(version) +
                 " of a newer service; this one knows versions up to " +
@@ -244,7 +245,8 @@ bool StoreSql::Migrate(Session& session, const std::string& countTables, std::st
         "INSERT INTO score_counts (game_type, score, n) SELECT game_type, score, COUNT(*) FROM "
         "results GROUP BY game_type, score;"
         "INSERT INTO bucket_counts (game_type, bucket, n) SELECT game_type, score / " +
-        widths + ", COUNT(*) FROM results GROUP BY 1, 2;"
+        widths +
+        ", COUNT(*) FROM results GROUP BY 1, 2;"
         "DELETE FROM schema_version; INSERT INTO schema_version (version) VALUES (2);";
     if (!session.Exec(counts, nullptr)) {
         error = "cannot migrate to schema version 2: " + ResultStore::LastFailure();
@@ -300,24 +302,21 @@ bool StoreSql::AddRank(Session& session, int gameType, AddOutcome& outcome) {
     return true;
 }
 
-bool StoreSql::Around(Session& session, int gameType, const AddOutcome& result,
-                      std::int64_t before, std::int64_t after, std::vector<StoredResult>& rows,
-                      std::int64_t& count) {
+bool StoreSql::Around(Session& session, int gameType, const AddOutcome& result, std::int64_t before,
+                      std::int64_t after, std::vector<StoredResult>& rows, std::int64_t& count) {
     rows.clear();
     const std::int64_t type = gameType;
     if (!Number(session, total, {type}, count)) return false;
     // Upwards from the result, nearest first: its equals with lower ids, then higher scores.
     std::vector<StoredResult> up;
-    if (!AppendResults(session, equalUp, {type, result.score, result.id, before}, up))
-        return false;
+    if (!AppendResults(session, equalUp, {type, result.score, result.id, before}, up)) return false;
     const auto upLeft = before - static_cast<std::int64_t>(up.size());
     if (upLeft > 0 && !AppendResults(session, higherUp, {type, result.score, upLeft}, up))
         return false;
     rows.assign(up.rbegin(), up.rend());
     // The result itself and downwards.
     const std::int64_t want = after + 1;
-    if (!AppendResults(session, equalOn, {type, result.score, result.id, want}, rows))
-        return false;
+    if (!AppendResults(session, equalOn, {type, result.score, result.id, want}, rows)) return false;
     const auto downLeft = want - static_cast<std::int64_t>(rows.size() - up.size());
     if (downLeft > 0 && !AppendResults(session, below, {type, result.score, downLeft}, rows))
         return false;
@@ -342,8 +341,7 @@ bool StoreSql::Page(Session& session, int gameType, std::int64_t offset, std::in
         std::int64_t skip = 0;
         if (!Locate(session, gameType, offset, count, score, skip)) return false;
         if (score < 0) return true;
-        if (!AppendResults(session, equalFrom, {type, score, limit, skip}, rows))
-            return false;
+        if (!AppendResults(session, equalFrom, {type, score, limit, skip}, rows)) return false;
         const auto left = limit - static_cast<std::int64_t>(rows.size());
         if (left > 0 && !AppendResults(session, below, {type, score, left}, rows)) return false;
     }

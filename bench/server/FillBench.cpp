@@ -100,8 +100,8 @@ bool FillSqlite(const std::string& path, long rows) {
 
 bool Exec(PGconn* link, const std::string& sql) {
     PGresult* result = PQexec(link, sql.c_str());
-    const bool ok = PQresultStatus(result) == PGRES_COMMAND_OK ||
-                    PQresultStatus(result) == PGRES_TUPLES_OK;
+    const bool ok =
+        PQresultStatus(result) == PGRES_COMMAND_OK || PQresultStatus(result) == PGRES_TUPLES_OK;
     if (!ok) std::printf("  postgresql: %s", PQerrorMessage(link));
     PQclear(result);
     return ok;
@@ -143,7 +143,8 @@ Latency Reads(int port, const std::string& path, int count) {
 std::int64_t Total(int port, int type) {
     httplib::Client client("127.0.0.1", port);
     client.set_read_timeout(30);
-    auto reply = client.Get(("/api/v1/leaderboard?type=" + std::to_string(type) + "&limit=1").c_str());
+    auto reply =
+        client.Get(("/api/v1/leaderboard?type=" + std::to_string(type) + "&limit=1").c_str());
     if (!reply || reply->status != 200) return -1;
     const std::size_t at = reply->body.find("\"total\":");
     return at == std::string::npos ? -1 : std::atoll(reply->body.c_str() + at + 8);
@@ -231,11 +232,11 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
                     const std::string arrived = std::to_string(1767225600000 + i);
                     const char* values[] = {type.c_str(), score.c_str(), name.c_str(),
                                             arrived.c_str()};
-                    PGresult* result = PQexecParams(
-                        link,
-                        "INSERT INTO results (game_type, score, name, arrived) VALUES "
-                        "($1, $2, $3, $4)",
-                        4, nullptr, values, nullptr, nullptr, 0);
+                    PGresult* result =
+                        PQexecParams(link,
+                                     "INSERT INTO results (game_type, score, name, arrived) VALUES "
+                                     "($1, $2, $3, $4)",
+                                     4, nullptr, values, nullptr, nullptr, 0);
                     if (PQresultStatus(result) == PGRES_COMMAND_OK) ++done;
                     PQclear(result);
                 }

@@ -66,8 +66,9 @@ TEST_P(StoreTest, RanksAndPagesMatchASortedListAtEveryDepth) {
         const int type = 1 + static_cast<int>(random() % 3);
         const std::int64_t highest = type == 1 ? 3796875 : type == 2 ? 72000 : 38228;
         const std::int64_t score =
-            random() % 2 == 0 ? static_cast<std::int64_t>(random() % 5) * StoreSql::BucketWidth(type)
-                              : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(highest + 1));
+            random() % 2 == 0
+                ? static_cast<std::int64_t>(random() % 5) * StoreSql::BucketWidth(type)
+                : static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(highest + 1));
         NewResult result;
         result.gameType = type;
         result.score = score;
@@ -90,10 +91,12 @@ TEST_P(StoreTest, RanksAndPagesMatchASortedListAtEveryDepth) {
             EXPECT_EQ(total, static_cast<std::int64_t>(list.size()));
             const auto mine = at - list.begin();
             const auto from = std::max<std::ptrdiff_t>(0, mine - 5);
-            const auto to = std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(list.size()), mine + 6);
+            const auto to =
+                std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(list.size()), mine + 6);
             ASSERT_EQ(static_cast<std::ptrdiff_t>(rows.size()), to - from);
             for (std::ptrdiff_t k = from; k < to; ++k) {
-                EXPECT_EQ(rows[static_cast<std::size_t>(k - from)].id, list[static_cast<std::size_t>(k)].id);
+                EXPECT_EQ(rows[static_cast<std::size_t>(k - from)].id,
+                          list[static_cast<std::size_t>(k)].id);
                 EXPECT_EQ(rows[static_cast<std::size_t>(k - from)].rank, k + 1);
             }
         }
@@ -109,10 +112,11 @@ TEST_P(StoreTest, RanksAndPagesMatchASortedListAtEveryDepth) {
     for (int type = 1; type <= 3; ++type) {
         const std::vector<Expected>& list = lists[type];
         const auto size = static_cast<std::int64_t>(list.size());
-        std::vector<std::int64_t> offsets = {0, 1, 255, 256, 257, size / 2, size - 20, size - 1,
-                                             size, size + 5};
+        std::vector<std::int64_t> offsets = {0,        1,         255,      256,  257,
+                                             size / 2, size - 20, size - 1, size, size + 5};
         for (int k = 0; k < 20; ++k)
-            offsets.push_back(static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(size)));
+            offsets.push_back(
+                static_cast<std::int64_t>(random() % static_cast<std::uint64_t>(size)));
         for (const std::int64_t offset : offsets) {
             if (offset < 0) continue;
             std::vector<StoredResult> rows;
