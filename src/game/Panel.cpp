@@ -114,6 +114,12 @@ void Panel::Build(OWindow& host) {
     OButton*& hint = buttons[Index(PanelButton::Hint)];
     hint = MakeButton("Hint", nullptr, nullptr, nullptr, 22, 700, hintBlue);
     Place(host, hint, 545, 3);
+    // Without looks the button takes its caption's size, which is known once the window has
+    // measured the text.
+    if (IsLive(hint->caption)) {
+        hint->SetSize(hint->caption->width, hint->caption->height, hint->caption->depth);
+        hint->caption->Realign();
+    }
 
     OText*& first = labels[Index(PanelLabel::First)];
     OText*& second = labels[Index(PanelLabel::Second)];

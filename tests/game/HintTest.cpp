@@ -322,3 +322,26 @@ TEST_F(HintTest, TurnPlayHasNoBestLineSearch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(HintTest, ThePanelShowsTheHintCaptionBetweenTheUndoAndTheWindowButtons) {
+    OpenGame();
+    Frame();
+    OButton* hint = game->SidePanel().Button(PanelButton::Hint);
+    OButton* undo = game->SidePanel().Button(PanelButton::Undo);
+    OButton* help = game->SidePanel().Button(PanelButton::Help);
+    ASSERT_TRUE(IsLive(hint));
+    EXPECT_GT(hint->width, 20);
+    EXPECT_GT(hint->height, 10);
+    EXPECT_GE(hint->winX, undo->winX + undo->width);
+    EXPECT_LE(hint->winX + hint->width, help->winX);
+    // The caption's dark blue letters are on the screen inside the button.
+    int inked = 0;
+    for (int y = hint->winY; y < hint->winY + hint->height; ++y)
+        for (int x = hint->winX; x < hint->winX + hint->width; ++x)
+            if (game->PixelAt(x, y) == 0x14288C) ++inked;
+    EXPECT_GT(inked, 10);
+}
+
+} // namespace
