@@ -1,7 +1,10 @@
 // Fixture clips of the game window suites, written into the current folder: default buttons, the
-// window buttons at different widths, the digit square and seven skins of which two are wrong.
+// window buttons at different widths, the digit square and seven skins of which two are wrong; and
+// small fixed boards put in place of a game's.
 #pragma once
 
+#include "BoardTestSupport.h"
+#include "Game.h"
 #include "SolidClip.h"
 
 #include <gtest/gtest.h>
@@ -32,4 +35,13 @@ inline void WriteFixtureClips() {
         WriteClip("SKINS/" + std::to_string(s) + ".clp", 10, 32, 32, 0x100000 * (s + 1));
     WriteClip("SKINS/4.clp", 12, 32, 32, 0x505050);
     WriteClip("SKINS/5.clp", 8, 32, 32, 0x505050);
+}
+
+// Puts a board drawn as bottom rows (BoardFromRows) in place of the game's, keeping the game's
+// bounds, and shows it with its status.
+inline void UseBoard(OMorvaneWindow* game, const std::vector<std::string>& bottomRows) {
+    Node stored = game->State().live;
+    stored.board = BoardFromRows(bottomRows);
+    game->RestoreBoard(stored);
+    game->UpdateStatus();
 }

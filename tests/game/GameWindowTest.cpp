@@ -42,22 +42,6 @@
 
 namespace {
 
-// A board from the bottom rows of a picture, one string per row (the last is row 14): digits are
-// colours, anything else an empty cell.
-Board BoardOf(const std::vector<std::string>& bottomRows) {
-    Board board{};
-    const int firstRow = boardRows - static_cast<int>(bottomRows.size());
-    for (size_t r = 0; r < bottomRows.size(); ++r) {
-        for (size_t c = 0; c < bottomRows[r].size(); ++c) {
-            const char ch = bottomRows[r][c];
-            if (ch >= '1' && ch <= '5')
-                board[(firstRow + static_cast<int>(r)) * boardColumns + static_cast<int>(c)] =
-                    static_cast<std::int8_t>(ch - '0');
-        }
-    }
-    return board;
-}
-
 int Cell(int row, int column) {
     return row * boardColumns + column;
 }
@@ -102,12 +86,7 @@ class GameWindowTest : public HeadlessWindowTest {
     }
 
     // Puts a fixed board in place of the random one, keeping the game's bounds.
-    void UseBoard(const std::vector<std::string>& bottomRows) {
-        Node stored = game->State().live;
-        stored.board = BoardOf(bottomRows);
-        game->RestoreBoard(stored);
-        game->UpdateStatus();
-    }
+    void UseBoard(const std::vector<std::string>& bottomRows) { ::UseBoard(game, bottomRows); }
 
     OButton* Button(PanelButton which) const { return game->SidePanel().Button(which); }
 

@@ -56,12 +56,7 @@ class HintTest : public HeadlessWindowTest {
         ASSERT_TRUE(game->Open());
     }
 
-    void UseBoard(const std::vector<std::string>& bottomRows) {
-        Node stored = game->State().live;
-        stored.board = BoardFromRows(bottomRows);
-        game->RestoreBoard(stored);
-        game->UpdateStatus();
-    }
+    void UseBoard(const std::vector<std::string>& bottomRows) { ::UseBoard(game, bottomRows); }
 
     void Frame() {
         now += 84;
