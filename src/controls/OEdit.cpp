@@ -35,6 +35,9 @@ OEdit::OEdit(const char* path, int32_t first, int32_t second, int32_t third) {
     text->align = AlignTop | AlignBottom;
     text->style.height = 36;
     text->style.weight = 400;
+    // Typed characters are kept as Windows-1252 bytes, one per character, as the score table
+    // stores names.
+    text->style.windows1252 = 1;
     AddChild(text);
     text->SetVisible(true);
     RestoreGeometry();

@@ -2,6 +2,8 @@
 // the edit box's caret is built on. Touches OBitmap and the OWindow text operations.
 #include "OText.h"
 
+#include "PlatformEncoding.h"
+
 #include <algorithm>
 
 #include "OWindow.h"
@@ -72,9 +74,10 @@ bool OText::SetTextWithin(const char* text, int32_t maxWidth) {
     SetText(text);
     if (window == nullptr || measuredWidth <= maxWidth) return false;
     std::string kept = chars;
-    const char ellipsis[] = "\x85";
+    const char* ellipsis = style.windows1252 != 0 ? "\x85" : "\xe2\x80\xa6";
     while (!kept.empty()) {
-        kept.pop_back();
+        kept.resize(style.windows1252 != 0 ? kept.size() - 1
+                                           : PlatformEncoding::Utf8WithoutLast(kept));
         // Trailing spaces before the ellipsis would only widen it.
         while (!kept.empty() && kept.back() == ' ')
             kept.pop_back();

@@ -25,9 +25,9 @@ class OText : public OBitmap {
     // Replaces the characters (null: the empty text), measures them and, with autoSize, resizes.
     // firstVisible is left as it is.
     void SetText(const char* text);
-    // SetText, cut at a whole character with an ellipsis (Windows-1252 byte 0x85) when the text is
-    // wider than maxWidth; measured through the window, so without one it is SetText. Returns
-    // whether the text was cut.
+    // SetText, cut at a whole character with an ellipsis (U+2026, or the Windows-1252 byte 0x85 in
+    // a Windows-1252 style) when the text is wider than maxWidth; measured through the window, so
+    // without one it is SetText. Returns whether the text was cut.
     bool SetTextWithin(const char* text, int32_t maxWidth);
     // The characters, or null after ClearContent.
     const char* GetText() const { return hasChars ? chars.c_str() : nullptr; }

@@ -74,6 +74,7 @@ PlatformText::Style ToPlatformStyle(const TextStyle& style) {
     result.weight = style.weight;
     result.italic = style.italic;
     result.underline = style.underline;
+    result.windows1252 = style.windows1252;
     return result;
 }
 

@@ -14,4 +14,7 @@ struct TextStyle {
     int32_t weight = 0;      // 0 default, 400 normal, 700 bold
     uint8_t italic = 0;
     uint8_t underline = 0;
+    // Non-zero: the text's bytes are Windows-1252 characters (the names players type and the score
+    // table keeps); zero: UTF-8, the encoding of every other text the game shows.
+    uint8_t windows1252 = 0;
 };

@@ -1,5 +1,6 @@
 // Text on FreeType and fontconfig: font resolution, a cache of sized faces and rendered glyphs,
-// measuring and anti-aliased drawing into bottom-up BGR buffers. The only file that sees them.
+// measuring and anti-aliased drawing of UTF-8 or Windows-1252 text into bottom-up BGR buffers. The
+// only file that sees them.
 #include "PlatformText.h"
 
 #include "PlatformEncoding.h"
@@ -19,6 +20,7 @@
 #include <mutex>
 #include <new>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -29,6 +31,9 @@ constexpr int maximumPixels = 1024;
 constexpr int defaultCellHeight = 16;
 // Fonts kept at once; the game uses a handful of styles, so the cache is dropped when it is full.
 constexpr std::size_t maximumFonts = 64;
+// Glyphs of characters beyond U+00FF kept per font; a text of many rare characters drops them
+// together rather than growing without bound.
+constexpr std::size_t maximumWideGlyphs = 4096;
 
 // One rendered character: its advance and its coverage bitmap relative to the pen on the baseline.
 struct Glyph {
@@ -57,7 +62,8 @@ struct Font {
     bool oblique = false;        // italic asked for, but the face is upright
     std::string family;
     std::string file;
-    std::array<std::unique_ptr<Glyph>, 256> glyphs; // by Windows-1252 byte
+    std::array<std::unique_ptr<Glyph>, 256> glyphs;                  // U+0000 to U+00FF
+    std::unordered_map<char32_t, std::unique_ptr<Glyph>> wideGlyphs; // the other characters
 };
 
 using FontKey = std::tuple<std::string, int, int, int, bool>; // face, height, width, weight, italic
@@ -108,11 +114,18 @@ class TextEngine {
         return fonts.emplace(std::move(key), std::move(font)).first->second.get();
     }
 
-    // The rendered glyph of one byte; never null. Call with the mutex held.
-    const Glyph& GlyphFor(Font& font, unsigned char byte) {
-        std::unique_ptr<Glyph>& slot = font.glyphs[byte];
-        if (!slot) slot = Render(font, byte);
-        return *slot;
+    // The rendered glyph of one character; never null, and valid until the next call. Call with
+    // the mutex held.
+    const Glyph& GlyphFor(Font& font, char32_t code) {
+        if (code < font.glyphs.size()) {
+            std::unique_ptr<Glyph>& slot = font.glyphs[code];
+            if (!slot) slot = Render(font, code);
+            return *slot;
+        }
+        auto found = font.wideGlyphs.find(code);
+        if (found != font.wideGlyphs.end()) return *found->second;
+        if (font.wideGlyphs.size() >= maximumWideGlyphs) font.wideGlyphs.clear();
+        return *font.wideGlyphs.emplace(code, Render(font, code)).first->second;
     }
 
     void Clear() { fonts.clear(); }
@@ -215,10 +228,10 @@ class TextEngine {
         return font;
     }
 
-    static std::unique_ptr<Glyph> Render(Font& font, unsigned char byte) {
+    static std::unique_ptr<Glyph> Render(Font& font, char32_t code) {
         auto glyph = std::make_unique<Glyph>();
         FT_Face face = font.face.get();
-        const FT_UInt index = FT_Get_Char_Index(face, PlatformEncoding::FromWindows1252(byte));
+        const FT_UInt index = FT_Get_Char_Index(face, code);
         if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_NO_BITMAP) != 0) return glyph;
         FT_GlyphSlot slot = face->glyph;
         FT_Pos advance = slot->advance.x;
@@ -266,10 +279,23 @@ TextEngine& Engine() {
     return *engine;
 }
 
-int MeasureWidth(TextEngine& engine, Font& font, std::string_view text) {
+// Calls use(code) for every character of the text in the style's encoding.
+template <typename Use>
+void ForEachCharacter(std::string_view text, const PlatformText::Style& style, Use use) {
+    if (style.windows1252 != 0) {
+        for (char c : text)
+            use(PlatformEncoding::FromWindows1252(static_cast<unsigned char>(c)));
+        return;
+    }
+    for (std::size_t at = 0; at < text.size();)
+        use(PlatformEncoding::NextUtf8(text, at));
+}
+
+int MeasureWidth(TextEngine& engine, Font& font, std::string_view text,
+                 const PlatformText::Style& style) {
     long long width = 0;
-    for (char c : text)
-        width += engine.GlyphFor(font, static_cast<unsigned char>(c)).advance;
+    ForEachCharacter(text, style,
+                     [&](char32_t code) { width += engine.GlyphFor(font, code).advance; });
     return static_cast<int>(std::min(width, static_cast<long long>(INT_MAX)));
 }
 
@@ -328,7 +354,7 @@ int DrawRun(const PixelView& surface, std::string_view text, const PlatformText:
     std::lock_guard lock(engine.mutex);
     Font* font = engine.FontFor(style);
     if (font == nullptr) return 0;
-    const int width = MeasureWidth(engine, *font, text);
+    const int width = MeasureWidth(engine, *font, text, style);
     // Clip first: the rectangle, the surface, and nothing at all for a malformed surface or one
     // that is not 24 bits per pixel.
     if (surface.Empty() || surface.bpp != 24 ||
@@ -344,11 +370,11 @@ int DrawRun(const PixelView& surface, std::string_view text, const PlatformText:
     if (background != nullptr) Fill(surface, cell.Intersect(limits), FromColourWord(*background));
     const long long baseline = static_cast<long long>(y) + font->ascent;
     long long pen = x;
-    for (char c : text) {
-        const Glyph& glyph = engine.GlyphFor(*font, static_cast<unsigned char>(c));
+    ForEachCharacter(text, style, [&](char32_t code) {
+        const Glyph& glyph = engine.GlyphFor(*font, code);
         BlendGlyph(surface, limits, glyph, pen + glyph.left, baseline - glyph.top, colour);
         pen += glyph.advance;
-    }
+    });
     if (style.underline) {
         const long long top = static_cast<long long>(y) + font->underlineTop;
         Fill(
@@ -366,7 +392,7 @@ PlatformText::Size PlatformText::Measure(std::string_view text, const Style& sty
     std::lock_guard lock(engine.mutex);
     Font* font = engine.FontFor(style);
     if (font == nullptr) return {};
-    return {MeasureWidth(engine, *font, text), font->height};
+    return {MeasureWidth(engine, *font, text, style), font->height};
 }
 
 int PlatformText::Draw(const PixelView& surface, std::string_view text, const Style& style, int x,

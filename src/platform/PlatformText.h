@@ -1,5 +1,5 @@
-// Fonts described by the fields of a text style, measuring Windows-1252 text and drawing it
-// anti-aliased into a 24-bit bottom-up BGR buffer. Only PlatformText.cpp sees FreeType and
+// Fonts described by the fields of a text style, measuring UTF-8 or Windows-1252 text and drawing
+// it anti-aliased into a 24-bit bottom-up BGR buffer. Only PlatformText.cpp sees FreeType and
 // fontconfig.
 #pragma once
 
@@ -26,6 +26,10 @@ class PlatformText {
         std::int32_t weight = 0;      // OpenType weight: 0 = default (400), 400 normal, 700 bold
         std::uint8_t italic = 0;      // non-zero: italic
         std::uint8_t underline = 0;   // non-zero: underlined
+        // Non-zero: every byte is one Windows-1252 character (the names players type); zero: the
+        // text is UTF-8, and a byte that begins no well-formed sequence is its Windows-1252
+        // character.
+        std::uint8_t windows1252 = 0;
     };
 
     struct Size {

@@ -126,6 +126,8 @@ bool OWndScores::Open() {
     // The columns: rank, name, date and score, centred as one block.
     for (int i = 0; i < RowCount; ++i) {
         nameRows[i] = MakeRowBox("CLP\\boxlg.clp", 400, AlignLeft | AlignTop | AlignBottom);
+        // The score table keeps names as they were typed, in Windows-1252.
+        nameRows[i]->caption->style.windows1252 = 1;
         dateRows[i] =
             MakeRowBox("CLP\\boxsm.clp", 400, AlignTop | AlignBottom | AlignLeft | AlignRight);
         dateRows[i]->caption->style.height = 18;

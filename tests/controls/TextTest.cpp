@@ -317,30 +317,63 @@ TEST_F(TextTest, TheLastWordWrapsAndNoLineCrossesTheMargin) {
     }
 }
 
-// A text cut to a width loses whole characters from its end and ends in an ellipsis (Windows-1252
-// byte 0x85); one that fits stays as it is.
+// A text cut to a width loses whole characters from its end and ends in an ellipsis: U+2026 in a
+// UTF-8 style, the byte 0x85 in a Windows-1252 one. One that fits stays as it is.
 TEST_F(TextTest, SetTextWithinCutsAtAWholeCharacterWithAnEllipsis) {
-    auto* text = new OText();
-    window->AddGraph(text);
-    const std::string name = "Wilhelmina Worthington";
-    const int full = window->TextWidth(name.c_str(), text->style);
-    EXPECT_FALSE(text->SetTextWithin(name.c_str(), full));
-    EXPECT_EQ(std::string(text->GetText()), name);
-    for (int room : {full - 1, full / 2, window->TextWidth("W\x85", text->style)}) {
-        SCOPED_TRACE("room " + std::to_string(room));
-        EXPECT_TRUE(text->SetTextWithin(name.c_str(), room));
-        const std::string shown = text->GetText();
-        ASSERT_GE(shown.size(), 2u);
-        EXPECT_EQ(shown.back(), '\x85');
-        const std::string kept = shown.substr(0, shown.size() - 1);
-        EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "a prefix of whole characters";
-        EXPECT_NE(kept.back(), ' ');
-        EXPECT_LE(text->width, room);
-        // One more character would not have fitted.
-        const std::string longer = name.substr(0, kept.size() + 1) + "\x85";
-        if (name[kept.size()] != ' ') {
-            EXPECT_GT(window->TextWidth(longer.c_str(), text->style), room);
+    struct Case {
+        const char* name;
+        std::uint8_t windows1252;
+        std::string text;
+        std::string ellipsis;
+    };
+    const Case cases[] = {
+        {"Windows-1252", 1, "Wilhelmina Worthington", "\x85"},
+        {"Windows-1252 letters", 1,
+         "Ren\xe9"
+         "e M\xfc"
+         "ller-L\xfc"
+         "denscheid",
+         "\x85"},
+        {"UTF-8", 0, "Wilhelmina Worthington", "\xe2\x80\xa6"},
+        // Two- and three-byte characters, so that a cut inside one would show.
+        {"UTF-8 letters", 0,
+         "\xc5\x81ucja Wi\xc5\x9bniewska-\xc5\xbb\xc3\xb3\xc5\x82towska \xe2\x82\xac\xe2\x82\xac",
+         "\xe2\x80\xa6"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* text = new OText();
+        text->style.windows1252 = c.windows1252;
+        window->AddGraph(text);
+        const std::string& name = c.text;
+        const int full = window->TextWidth(name.c_str(), text->style);
+        EXPECT_FALSE(text->SetTextWithin(name.c_str(), full));
+        EXPECT_EQ(std::string(text->GetText()), name);
+        const int shortest =
+            window->TextWidth((name.substr(0, 2) + c.ellipsis).c_str(), text->style);
+        for (int room : {full - 1, full / 2, shortest}) {
+            SCOPED_TRACE("room " + std::to_string(room));
+            EXPECT_TRUE(text->SetTextWithin(name.c_str(), room));
+            const std::string shown = text->GetText();
+            ASSERT_GT(shown.size(), c.ellipsis.size());
+            ASSERT_EQ(shown.substr(shown.size() - c.ellipsis.size()), c.ellipsis);
+            const std::string kept = shown.substr(0, shown.size() - c.ellipsis.size());
+            EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "a prefix of the text";
+            // A whole character: the next byte of the text begins one.
+            EXPECT_NE(static_cast<unsigned char>(name[kept.size()]) & 0xC0, 0x80);
+            EXPECT_NE(kept.back(), ' ');
+            EXPECT_LE(text->width, room);
+            // One more character would not have fitted.
+            std::size_t next = kept.size() + 1;
+            while (c.windows1252 == 0 && next < name.size() &&
+                   (static_cast<unsigned char>(name[next]) & 0xC0) == 0x80)
+                ++next;
+            const std::string longer = name.substr(0, next) + c.ellipsis;
+            if (name[kept.size()] != ' ') {
+                EXPECT_GT(window->TextWidth(longer.c_str(), text->style), room);
+            }
         }
+        Release(text);
     }
 }
 

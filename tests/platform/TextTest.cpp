@@ -1,5 +1,6 @@
 // Tests of PlatformText with the real Liberation fonts: font resolution, cell metrics, measuring,
 // and drawing into small bottom-up BGR buffers with clipping, stride padding and both backgrounds.
+#include "PlatformEncoding.h"
 #include "PlatformText.h"
 #include "TestSeed.h"
 
@@ -172,7 +173,8 @@ TEST(PlatformTextMeasure, BoldIsWiderAndWidthScalesHorizontally) {
 }
 
 TEST(PlatformTextMeasure, UpperHalfOfWindows1252HasItsOwnGlyphs) {
-    const PlatformText::Style style = MakeStyle("Arial", 24);
+    PlatformText::Style style = MakeStyle("Arial", 24);
+    style.windows1252 = 1;
     // Draws one byte alone and returns the picture, to tell glyphs apart.
     auto picture = [&](const std::string& text) {
         Canvas canvas(30, 30, 0xffffff);
@@ -190,6 +192,61 @@ TEST(PlatformTextMeasure, UpperHalfOfWindows1252HasItsOwnGlyphs) {
     // Accented letters share the advance of their base letter in this font but look different.
     EXPECT_EQ(PlatformText::Width("\xe9", style), PlatformText::Width("e", style));
     EXPECT_NE(picture("\xe9"), picture("e"));
+}
+
+// UTF-8 text draws the characters it encodes, also those beyond Windows-1252 (the letters of
+// Polish); a byte that begins no well-formed sequence draws as its Windows-1252 character, as in
+// a Windows-1252 style, so that no byte string draws as nothing.
+TEST(PlatformTextMeasure, Utf8TextDrawsItsCharactersAndBadBytesAsWindows1252) {
+    const PlatformText::Style utf8 = MakeStyle("Arial", 24);
+    PlatformText::Style windows1252 = utf8;
+    windows1252.windows1252 = 1;
+    auto picture = [](const std::string& text, const PlatformText::Style& style) {
+        Canvas canvas(120, 30, 0xffffff);
+        PlatformText::Draw(canvas.Surface(), text, style, 2, 2, everywhere);
+        return canvas.bytes;
+    };
+    const auto missing = picture("\x81", windows1252);
+    struct Case {
+        const char* name;
+        std::string utf8;
+        std::string windows1252; // the same characters; empty when the code page lacks them
+    };
+    const Case cases[] = {
+        {"e acute", "\xc3\xa9", "\xe9"},
+        {"German", "\xc3\xa4\xc3\xb6\xc3\xbc\xc3\x9f", "\xe4\xf6\xfc\xdf"},
+        {"euro and ellipsis", "\xe2\x82\xac\xe2\x80\xa6", "\x80\x85"},
+        {"a stray continuation byte", "\xa9", "\xa9"},
+        {"a sequence cut short", "a\xc3", "a\xc3"},
+        {"an overlong slash", "\xc0\xaf", "\xc0\xaf"},
+        {"a surrogate", "\xed\xa0\x80", "\xed\xa0\x80"},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", "\xf4\x90\x80\x80"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(picture(c.utf8, utf8), picture(c.windows1252, windows1252));
+        EXPECT_EQ(PlatformText::Width(c.utf8, utf8),
+                  PlatformText::Width(c.windows1252, windows1252));
+    }
+    // Each Polish letter has a glyph of its own, unlike its base letter and the missing box.
+    const char* polish[] = {"\xc4\x85", "\xc4\x87", "\xc4\x99", "\xc5\x82", "\xc5\x84", "\xc5\x9b",
+                            "\xc5\xba", "\xc5\xbc", "\xc4\x84", "\xc5\x81", "\xc5\x9a", "\xc5\xbb"};
+    for (const char* letter : polish) {
+        SCOPED_TRACE(letter);
+        EXPECT_GT(PlatformText::Width(letter, utf8), 0);
+        EXPECT_NE(picture(letter, utf8), missing);
+        EXPECT_NE(picture(letter, utf8), picture(std::string(1, 'a'), utf8));
+    }
+    // Widths of the characters still add up to the width of the whole.
+    const std::string word = "Gra zako\xc5\x84"
+                             "czona \xe2\x80\x94 \xc5\xbc\xc3\xb3\xc5\x82w";
+    int sum = 0;
+    for (std::size_t at = 0; at < word.size();) {
+        const std::size_t start = at;
+        PlatformEncoding::NextUtf8(word, at);
+        sum += PlatformText::Width(word.substr(start, at - start), utf8);
+    }
+    EXPECT_EQ(PlatformText::Width(word, utf8), sum);
 }
 
 TEST(PlatformTextDraw, ColoursLandInBlueGreenRedOrderOnBottomUpRows) {
