@@ -10,6 +10,7 @@
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "Translate.h"
 
 OButton* MakeDialogButton(const char* caption) {
     auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
@@ -39,8 +40,8 @@ void SetQuestionKeys(OWindow& window, OButton* yesButton, OButton* noButton,
 
 void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton,
                         bool enterSaysYes) {
-    yesButton = MakeDialogButton("Yes");
-    noButton = MakeDialogButton("No");
+    yesButton = MakeDialogButton(Tr("Yes"));
+    noButton = MakeDialogButton(Tr("No"));
     PlaceButtonPair(yesButton, noButton, window.clientWidth, window.clientHeight);
     window.AddGraph(yesButton);
     window.AddGraph(noButton);
@@ -75,4 +76,8 @@ OClip* LoadClip(const std::string& path) {
         return nullptr;
     }
     return clip;
+}
+
+OClip* LoadLetteredClip(const std::string& path) {
+    return Translate::Language().empty() ? LoadClip(path) : nullptr;
 }

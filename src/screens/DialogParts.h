@@ -46,3 +46,7 @@ bool ButtonClicked(int code);
 
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);
+
+// Loads a heading picture lettered in English: null in any other language, where the caller writes
+// the heading as text instead, as it does when the picture is missing.
+OClip* LoadLetteredClip(const std::string& path);

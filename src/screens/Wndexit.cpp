@@ -7,9 +7,10 @@
 #include "PlatformFolders.h"
 #include "Settings.h"
 #include "Wndresult.h"
+#include "Translate.h"
 
 OWndExit::OWndExit(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {"Quit the game?"}}) {
+    : OWndQuestion(parentWindow, Wording{.lines = {Tr("Quit the game?")}}) {
     SetTitle(TitleQuit);
 }
 

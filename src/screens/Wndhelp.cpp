@@ -7,6 +7,7 @@
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "Translate.h"
 
 #include <cstdint>
 
@@ -22,38 +23,38 @@ struct RulesParagraph {
 };
 
 constexpr RulesParagraph RulesPage[] = {
-    {0, LongTextCentre, 36, 0, ColourRed, "Game rules:"},
+    {0, LongTextCentre, 36, 0, ColourRed, TrMark("Game rules:")},
     {5, LongTextLeft, 16, 500, 0,
-     "The goal is simple: take the coloured squares off the board, in blocks of two or more "
+     TrMark("The goal is simple: take the coloured squares off the board, in blocks of two or more "
      "touching squares of one colour. The block under the pointer lights up, and a click takes it "
      "out; the squares above fall down and empty columns close up to the left. When no block is "
-     "left, the game is over."},
-    {3, LongTextLeft, 16, 800, ColourDarkBlue, "1. Collector"},
+     "left, the game is over.")},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("1. Collector")},
     {0, LongTextLeft, 16, 500, 0,
-     "The points for a block grow fast with its size: 2 squares give 2 points, 3 give 9, 4 give "
+     TrMark("The points for a block grow fast with its size: 2 squares give 2 points, 3 give 9, 4 give "
      "21 (the size cubed, divided by 3). The right panel shows what the block under the pointer "
-     "is worth: build one block as big as you can, then take it out."},
-    {3, LongTextLeft, 16, 800, ColourDarkBlue, "2. Remover"},
+     "is worth: build one block as big as you can, then take it out.")},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("2. Remover")},
     {0, LongTextLeft, 16, 500, 0,
-     "Clear the board in as few moves as you can. Each square taken out gives 100 points. If you "
+     TrMark("Clear the board in as few moves as you can. Each square taken out gives 100 points. If you "
      "clear the whole board, you also get a bonus of 50,000 points less 500 for each move you "
-     "made, not counting moves you took back: the fewer the moves, the bigger the bonus."},
-    {3, LongTextLeft, 16, 800, ColourDarkBlue, "3. Turn Play"},
+     "made, not counting moves you took back: the fewer the moves, the bigger the bonus.")},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("3. Turn Play")},
     {0, LongTextLeft, 16, 500, 0,
-     "You and the computer take turns, and you start. A turn is a series of take-outs, each "
+     TrMark("You and the computer take turns, and you start. A turn is a series of take-outs, each "
      "block larger than the one before. To keep it fair, each side's first turn allows only "
      "2-square blocks, its second blocks of 2 or 3 squares, and so on. Blocks score as in "
      "Collector for the side that takes them. When neither side can move, the game ends: if your "
      "score is at least the computer's, the computer's points are added to yours; otherwise both "
-     "scores stay as they are."},
-    {3, LongTextLeft, 16, 800, ColourDarkBlue, "Keys"},
+     "scores stay as they are.")},
+    {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("Keys")},
     {0, LongTextLeft, 16, 500, 0,
-     "The arrow keys move the board cursor; Space or Enter takes out the block under it. N "
+     TrMark("The arrow keys move the board cursor; Space or Enter takes out the block under it. N "
      "starts a new game, R replays the board, D plays the board of the day, B any board. Ctrl+Z "
      "takes back a move; Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. F1 shows these rules, O the "
      "options, S the scores, Esc asks to quit. A key or click ends the computer's blink. "
      "In every window Tab and Shift+Tab move the focus, Space presses, Enter "
-     "is the default button, Esc cancels, and Y or N answer a question."},
+     "is the default button, Esc cancels, and Y or N answer a question.")},
 };
 
 } // namespace
@@ -66,7 +67,7 @@ bool OWndHelp::Open() {
     const int w = clientWidth;
     const int h = clientHeight;
 
-    playButton = new OButton("Play", "DEFAULT", "DEFAULT", "DEFAULT", nullptr);
+    playButton = new OButton(Tr("Play"), "DEFAULT", "DEFAULT", "DEFAULT", nullptr);
     playButton->focusable = true;
     playButton->MoveTo(w - playButton->width - 10, h - playButton->height - 10, playButton->z);
     if (IsLive(playButton->caption)) {
@@ -88,7 +89,7 @@ bool OWndHelp::Open() {
         page.style.height = paragraph.height;
         page.style.weight = paragraph.weight;
         page.style.colour = paragraph.colour;
-        page.AddText(paragraph.text);
+        page.AddText(Tr(paragraph.text));
     }
 
     fps = 12;

@@ -3,9 +3,10 @@
 #include "Wndnewgame.h"
 
 #include "DialogNames.h"
+#include "Translate.h"
 
 OWndNewGame::OWndNewGame(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {"Start a new game?"}}) {
+    : OWndQuestion(parentWindow, Wording{.lines = {Tr("Start a new game?")}}) {
     SetTitle(TitleNewGame);
 }
 

@@ -14,6 +14,7 @@
 #include "PlatformPath.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "Translate.h"
 
 #include <string>
 
@@ -57,20 +58,20 @@ bool OWndOptions::Open() {
     savedSkin = skin;
     savedAnimationsOn = animationsOn;
 
-    okButton = MakeDialogButton("Ok");
-    cancelButton = MakeDialogButton("Cancel");
+    okButton = MakeDialogButton(Tr("Ok"));
+    cancelButton = MakeDialogButton(Tr("Cancel"));
     PlaceButtonPair(okButton, cancelButton, W, H);
     AddGraph(okButton);
     AddGraph(cancelButton);
     SetDialogKeys(*this, okButton, cancelButton);
 
-    if (OClip* heading = LoadClip("CLP\\options.clp")) {
+    if (OClip* heading = LoadLetteredClip("CLP\\options.clp")) {
         heading->MoveTo((W - heading->width) / 2, 2, 0);
         AddGraph(heading);
     } else {
         OLongText writer(this);
         StartHeading(writer, 20, 0, 36);
-        writer.AddText("Options:");
+        writer.AddText(Tr("Options:"));
         writer.NewLine();
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
             bar->MoveTo((W - bar->width) / 2, 40, 0);
@@ -78,7 +79,7 @@ bool OWndOptions::Open() {
         }
     }
 
-    soundButton = MakeToggle(soundOn ? "Sound On" : "Sound Off");
+    soundButton = MakeToggle(soundOn ? Tr("Sound On") : Tr("Sound Off"));
     soundButton->MoveTo((W - soundButton->width) / 2, 75, 0);
     AddGraph(soundButton);
     // Centred between the last skin row and the two buttons at the bottom.
@@ -185,7 +186,7 @@ void OWndOptions::Notify(OGraph* sender, int code) {
     }
     if (sender == soundButton) {
         soundOn = !soundOn;
-        soundButton->SetCaption(soundOn ? "Sound On" : "Sound Off");
+        soundButton->SetCaption(soundOn ? Tr("Sound On") : Tr("Sound Off"));
         return;
     }
     if (sender == animationButton) {

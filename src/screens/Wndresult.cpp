@@ -14,6 +14,7 @@
 #include "Settings.h"
 #include "TGameLines.h"
 #include "TScoresTable.h"
+#include "Translate.h"
 #include "Wnddiscard.h"
 
 #include <cerrno>
@@ -138,25 +139,25 @@ bool OWndResult::Open() {
     const int W = clientWidth;
     const int H = clientHeight;
 
-    okButton = MakeDialogButton("Ok");
-    cancelButton = MakeDialogButton("Cancel");
+    okButton = MakeDialogButton(Tr("Ok"));
+    cancelButton = MakeDialogButton(Tr("Cancel"));
     PlaceButtonPair(okButton, cancelButton, W, H);
 
     OLongText writer(this);
     StartHeading(writer, 20, 0, 36);
     // A Turn Play game says who won, the winner's points first; losing is not congratulated.
     if (gameType == 3) {
-        writer.AddText(score >= computerScore ? "Congratulations!" : "Game over");
+        writer.AddText(score >= computerScore ? Tr("Congratulations!") : Tr("Game over"));
         writer.y += 25;
         writer.style.colour = ColourBlue;
         writer.style.height = 30;
         writer.AddText(TurnPlayOutcome(score, computerScore).c_str());
         writer.y += 20;
     } else {
-        writer.AddText("Congratulations!");
+        writer.AddText(Tr("Congratulations!"));
         writer.y += 25;
         writer.style.colour = ColourBlue;
-        writer.AddText("Your score is");
+        writer.AddText(Tr("Your score is"));
         writer.AddText(std::to_string(score).c_str());
     }
     writer.style.colour = ColourBlack;
@@ -178,7 +179,7 @@ bool OWndResult::Open() {
     }
     writer.style.height = 24;
     writer.y += 20;
-    writer.AddText("Enter your name:");
+    writer.AddText(Tr("Enter your name:"));
 
     // The table is read only while no name has been pre-filled or confirmed in this run.
     if (LastPlayerName.empty()) LastPlayerName = BestNameOfType(gameType);

@@ -13,6 +13,7 @@
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
 #include "TGameLines.h"
+#include "Translate.h"
 #include "Wndaddress.h"
 #include "Wndresult.h"
 #include "Wndscoresclear.h"
@@ -86,9 +87,9 @@ bool OWndScores::Open() {
     const int W = clientWidth;
     const int H = clientHeight;
 
-    closeButton = MakeDialogButton("Close");
-    publishButton = MakeDialogButton("Publish");
-    clearButton = MakeDialogButton("Clear");
+    closeButton = MakeDialogButton(Tr("Close"));
+    publishButton = MakeDialogButton(Tr("Publish"));
+    clearButton = MakeDialogButton(TrIn("scores", "Clear"));
     const int publishX = (W - publishButton->width) / 2;
     publishButton->MoveTo(publishX, H - publishButton->height - 10, 0);
     closeButton->MoveTo(publishX - closeButton->width - 10, H - closeButton->height - 10, 0);
@@ -97,12 +98,12 @@ bool OWndScores::Open() {
     // The heading's writer; its style starts with the face "Arial".
     OLongText writer(this);
 
-    heading = LoadClip("CLP\\top.clp");
+    heading = LoadLetteredClip("CLP\\top.clp");
     if (heading != nullptr) {
         AddGraph(heading);
     } else {
         StartHeading(writer, 5, 10, 28);
-        writer.AddText("Top 10");
+        writer.AddText(Tr("Top 10"));
         if (OClip* bar = LoadClip("CLP\\bar.clp")) {
             bar->MoveTo((W - bar->width) / 2, 50, 0);
             AddGraph(bar);
@@ -110,7 +111,7 @@ bool OWndScores::Open() {
     }
 
     // One tab per game type, side by side under the heading; the shown one has a yellow caption.
-    const char* tabNames[3] = {"Collector", "Remover", "Turn Play"};
+    const char* tabNames[3] = {Tr("Collector"), Tr("Remover"), Tr("Turn Play")};
     int tabsWidth = -TabGap;
     for (int t = 0; t < 3; ++t) {
         typeTabs[t] = MakeDialogButton(tabNames[t]);
@@ -294,9 +295,9 @@ void OWndScores::Notify(OGraph* sender, int code) {
         const bool sent = Publish();
         const bool nothing = publishedAddress.empty();
         if (IsLive(messageText)) {
-            messageText->SetText(sent      ? "The results page was opened in your browser."
-                                 : nothing ? "No result of this game to publish."
-                                           : "The results page could not be opened.");
+            messageText->SetText(sent      ? Tr("The results page was opened in your browser.")
+                                 : nothing ? Tr("No result of this game to publish.")
+                                           : Tr("The results page could not be opened."));
             messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
         }
         if (sent || nothing) {

@@ -6,10 +6,11 @@
 
 #include "PlatformFolders.h"
 #include "TScoresTable.h"
+#include "Translate.h"
 
 // Deleting every record is not undone, so Enter alone answers "No"; there is no picture.
 OWndScoresClear::OWndScoresClear(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {"All records will be deleted!", "Are you sure?"},
+    : OWndQuestion(parentWindow, Wording{.lines = {Tr("All records will be deleted!"), Tr("Are you sure?")},
                                          .top = 30,
                                          .lineHeight = 28,
                                          .withCube = false,

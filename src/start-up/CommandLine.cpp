@@ -4,32 +4,36 @@
 #include "CommandLine.h"
 
 #include "PlatformScale.h"
+#include "Translate.h"
 
 #include <cstring>
 #include <filesystem>
 
 namespace {
 
-constexpr const char* UsageLine = "usage: morvane [--data DIR] [--scale N] [--help] [--version]\n";
+// Translators: the option names stay as they are; DIR and N may be translated.
+constexpr const char* UsageLine =
+    TrMark("usage: morvane [--data DIR] [--scale N] [--help] [--version]\n");
 
+// Translators: keep the option names, the file names and the variable names as they are.
 constexpr const char* HelpText =
-    "A tile puzzle game: take out blocks of two or more squares of one colour.\n"
-    "\n"
-    "  --data DIR   read the game's clips, skins and sounds from DIR\n"
-    "  --scale N    show every window N times larger (1, 2 or 3)\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "Without --data the game reads its data from the working directory when that holds\n"
-    "it, and keeps table.dat and state.dat there too; otherwise it reads the installed\n"
-    "data and keeps the scores in $XDG_DATA_HOME/morvane (~/.local/share/morvane) and\n"
-    "the settings in $XDG_CONFIG_HOME/morvane (~/.config/morvane).\n";
+    TrMark("A tile puzzle game: take out blocks of two or more squares of one colour.\n"
+           "\n"
+           "  --data DIR   read the game's clips, skins and sounds from DIR\n"
+           "  --scale N    show every window N times larger (1, 2 or 3)\n"
+           "  --help       show this help and exit\n"
+           "  --version    show the version and exit\n"
+           "\n"
+           "Without --data the game reads its data from the working directory when that holds\n"
+           "it, and keeps table.dat and state.dat there too; otherwise it reads the installed\n"
+           "data and keeps the scores in $XDG_DATA_HOME/morvane (~/.local/share/morvane) and\n"
+           "the settings in $XDG_CONFIG_HOME/morvane (~/.config/morvane).\n");
 
 bool ReadScale(const char* text, CommandLine& line) {
     line.scale = PlatformScale::Parse(text);
     if (line.scale != 0) return true;
     line.error =
-        std::string("--scale takes 1, 2 or 3, not '") + (text != nullptr ? text : "") + "'";
+        Translate::Format(Tr("--scale takes 1, 2 or 3, not '%s'"), text != nullptr ? text : "");
     return false;
 }
 
@@ -39,7 +43,7 @@ bool ReadDataFolder(const char* text, CommandLine& line) {
         line.dataFolder = text;
         return true;
     }
-    line.error = std::string("--data: no folder '") + text + "'";
+    line.error = Translate::Format(Tr("--data: no folder '%s'"), text);
     return false;
 }
 
@@ -59,7 +63,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         }
         if (std::strcmp(argument, "--scale") == 0) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
-                line.error = "--scale needs a value: 1, 2 or 3";
+                line.error = Tr("--scale needs a value: 1, 2 or 3");
                 return line;
             }
             if (!ReadScale(argv[++i], line)) return line;
@@ -67,14 +71,14 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
             if (!ReadScale(argument + 8, line)) return line;
         } else if (std::strcmp(argument, "--data") == 0) {
             if (i + 1 >= argc || argv[i + 1] == nullptr) {
-                line.error = "--data needs a folder";
+                line.error = Tr("--data needs a folder");
                 return line;
             }
             if (!ReadDataFolder(argv[++i], line)) return line;
         } else if (std::strncmp(argument, "--data=", 7) == 0) {
             if (!ReadDataFolder(argument + 7, line)) return line;
         } else {
-            line.error = std::string("unknown argument '") + argument + "'";
+            line.error = Translate::Format(Tr("unknown argument '%s'"), argument);
             return line;
         }
     }
@@ -84,13 +88,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
 int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
     if (!line.error.empty()) {
         std::fprintf(err, "morvane: %s\n", line.error.c_str());
-        std::fputs(UsageLine, err);
-        std::fputs("Try 'morvane --help' for more.\n", err);
+        std::fputs(Tr(UsageLine), err);
+        std::fputs(Tr("Try 'morvane --help' for more.\n"), err);
         return ExitBadCommandLine;
     }
     if (line.help) {
-        std::fputs(UsageLine, out);
-        std::fputs(HelpText, out);
+        std::fputs(Tr(UsageLine), out);
+        std::fputs(Tr(HelpText), out);
     } else if (line.version) {
         std::fputs("morvane " MORVANE_VERSION "\n", out);
     }
@@ -105,8 +109,9 @@ int ChooseWindowScale(int commandLineScale, const char* environmentScale, int us
     if (environmentScale != nullptr && environmentScale[0] != 0) {
         const int scale = PlatformScale::Parse(environmentScale);
         if (scale != 0) return scale;
-        warning = std::string("MORVANE_SCALE takes 1, 2 or 3, not '") + environmentScale +
-                  "'; choosing from the display";
+        warning = Translate::Format(Tr("MORVANE_SCALE takes 1, 2 or 3, not '%s'; choosing from "
+                                       "the display"),
+                                    environmentScale);
     }
     return PlatformScale::ForDisplay(usableHeight, outerHeight);
 }

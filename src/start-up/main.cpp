@@ -1,7 +1,8 @@
-// The program's entry point: reads the command line, chooses where the game's files are, refuses
-// to start without a display, lets only one copy run (a second start brings the first one's window
-// to the front), chooses the window scale, then hands over to the window sequence. Touches the
-// platform's folders, display, scale, windows and single-copy checks.
+// The program's entry point: chooses the language, reads the command line, chooses where the
+// game's files are, refuses to start without a display, lets only one copy run (a second start
+// brings the first one's window to the front), chooses the window scale, then hands over to the
+// window sequence. Touches the translations and the platform's folders, display, scale, windows
+// and single-copy checks.
 #include "CommandLine.h"
 #include "PlatformFolders.h"
 #include "PlatformInstance.h"
@@ -10,6 +11,7 @@
 #include "PlatformShell.h"
 #include "PlatformSignals.h"
 #include "PlatformWindow.h"
+#include "Translate.h"
 #include "WindowSequence.h"
 
 #include <cstdio>
@@ -19,15 +21,22 @@ int main(int argc, char** argv) {
     // The end requests of a desktop or a terminal are taken by one thread from the start, before
     // any other thread exists; the window sequence decides what they do.
     PlatformSignals::HandleEndRequests({});
+    // The language is chosen first, so that even the answers to the command line are translated;
+    // the catalogues lie beside the data folder the game would choose without --data.
+    Translate::Start(Translate::LocaleFolder(
+        PlatformFolders::Choose(PlatformFolders::FromSystem({})).dataFolder));
     // --help, --version and a line that is not understood answer at once, also without a display.
     const CommandLine line = ParseCommandLine(argc, argv);
     if (line.AnswersAlone()) return AnswerCommandLine(line, stdout, stderr);
-    PlatformFolders::Use(PlatformFolders::Choose(PlatformFolders::FromSystem(line.dataFolder)));
+    const PlatformFolders::Choice folders =
+        PlatformFolders::Choose(PlatformFolders::FromSystem(line.dataFolder));
+    PlatformFolders::Use(folders);
+    if (!line.dataFolder.empty()) Translate::Start(Translate::LocaleFolder(folders.dataFolder));
 
     // Windows that nobody can see would leave a game running with no way to end it.
     if (!PlatformShell::HasDisplay()) {
-        std::fputs("morvane: no display to show the game on; set DISPLAY (or WAYLAND_DISPLAY), or "
-                   "choose a video driver with SDL_VIDEODRIVER\n",
+        std::fputs(Tr("morvane: no display to show the game on; set DISPLAY (or WAYLAND_DISPLAY), "
+                      "or choose a video driver with SDL_VIDEODRIVER\n"),
                    stderr);
         return 1;
     }
