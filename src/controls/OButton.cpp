@@ -7,6 +7,8 @@
 #include "OText.h"
 
 #include <algorithm>
+#include <string>
+
 #include <strings.h>
 
 namespace {
@@ -45,11 +47,33 @@ OButton::OButton(const char* captionText, const char* normalPath, const char* ho
     UpdateState();
 }
 
+void OButton::SetWindow(OGraphHost* w) {
+    OControl::SetWindow(w);
+    if (!IsLive(caption) || w == nullptr) return;
+    captionHeight = caption->style.height;
+    FitCaption();
+}
+
 void OButton::SetCaption(const char* text) {
     if (!IsLive(caption)) return;
+    if (captionHeight > 0) caption->style.height = captionHeight;
     caption->SetText(text);
+    FitCaption();
     // An empty caption has no area, so its own report only erases: draw the whole button again.
     Invalidate(this, InvalidateDraw, nullptr);
+}
+
+void OButton::FitCaption() {
+    constexpr int32_t margin = 2;
+    if (!IsLive(caption) || window == nullptr || width <= 2 * margin || captionHeight <= 0) return;
+    const int32_t smallest = captionHeight * 2 / 3;
+    if (caption->measuredWidth <= width - 2 * margin) return;
+    const std::string text = caption->chars;
+    while (caption->measuredWidth > width - 2 * margin && caption->style.height > smallest) {
+        caption->style.height -= 1;
+        caption->SetText(text.c_str());
+    }
+    caption->Realign();
 }
 
 const char* OButton::GetCaption() {

@@ -27,6 +27,9 @@ class OButton : public OControl {
             const char* pressedPath, const char* unusedPath);
     ~OButton() override = default;
 
+    // Attaching measures the caption and fits it into the button, as SetCaption does.
+    void SetWindow(OGraphHost* w) override;
+    // Replaces the caption; one wider than the button is fitted (FitCaption).
     void SetCaption(const char* text) override;
     const char* GetCaption() override;
     // Shows the look the state bits choose and, while it has the keyboard focus, a focus ring;
@@ -56,4 +59,11 @@ class OButton : public OControl {
     OClip* Look(int32_t i) const;
     // Stops a look where it stands and hides it.
     void FreezeAndHide(int32_t i) const;
+    // A caption wider than the button less a small margin on each side is set in smaller heights,
+    // down to two thirds of its own, until it fits, so that a long caption (a translation, say)
+    // never spills over the frame. Nothing before the button has a window to measure in.
+    void FitCaption();
+
+    // The caption's own height, taken when the button is attached; 0 before.
+    int32_t captionHeight = 0;
 };

@@ -5,6 +5,8 @@
 
 #include "OWindow.h"
 
+#include <cstdint>
+
 class OButton;
 
 class OWndHelp : public OWindow {
@@ -24,4 +26,9 @@ class OWndHelp : public OWindow {
 
   protected:
     ~OWndHelp() override = default;
+
+  private:
+    // Lays the rules out from the top with every line shrink pixels lower than its own height;
+    // returns the bottom of the last line.
+    int32_t WritePage(int32_t shrink);
 };

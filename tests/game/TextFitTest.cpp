@@ -1,6 +1,7 @@
 // Every fixed text of the game window and its dialogs measured on the real fonts and the generated
-// pictures: each must lie inside its button or inside its window a few pixels off the frame, the
-// rules text inside its margins and above its button, and the widest status lines inside the panel.
+// pictures, in English and in every language of the catalogues: each must lie inside its button or
+// inside its window a few pixels off the frame, the rules text inside its margins and above its
+// button, and the widest status lines inside the panel.
 #include "Game.h"
 #include "GeneratedGameTest.h"
 #include "GeneratedData.h"
@@ -11,14 +12,18 @@
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
+#include "Translate.h"
 #include "WindowDefaults.h"
 #include "WindowEnd.h"
+#include "Wndscores.h"
+#include "Wndscoresclear.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,9 +34,31 @@ namespace {
 // Pixels a free text keeps from the window's edges.
 constexpr int edgeMargin = 3;
 
-class TextFitTest : public GeneratedGameTest {
+// English (the empty name) and every language the build compiles a catalogue for.
+std::vector<std::string> Languages() {
+    std::vector<std::string> languages{""};
+    std::istringstream list(MORVANE_LANGUAGES);
+    for (std::string language; std::getline(list, language, ',');)
+        if (!language.empty()) languages.push_back(language);
+    return languages;
+}
+
+class TextFitTest : public GeneratedGameTest, public ::testing::WithParamInterface<std::string> {
   protected:
     TextFitTest() : GeneratedGameTest("textfit") {}
+
+    // The language is chosen before the game window is built, so that it opens translated.
+    void PrepareData() override {
+        Translate::Start(MORVANE_LOCALE_DIR);
+        Translate::UseLanguage(GetParam());
+        // A catalogue that is not found would test English again under another name.
+        ASSERT_EQ(Translate::Language(), GetParam()) << "the catalogue of " << GetParam();
+    }
+
+    void TearDown() override {
+        GeneratedGameTest::TearDown();
+        Translate::UseLanguage("");
+    }
 
     // The width the text's glyphs cover: the measured width without trailing spaces.
     static int InkWidth(OWindow* w, OText* text) {
@@ -72,7 +99,7 @@ class TextFitTest : public GeneratedGameTest {
     }
 };
 
-TEST_F(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {
+TEST_P(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {
     for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
         gameType = type;
         game->ApplyGameTypeTexts();
@@ -83,29 +110,41 @@ TEST_F(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {
 
 // The status line stays inside the panel for the widest texts the game can write: up to 112 blocks
 // of two squares on a board, Turn Play bounds up to three digits. It keeps its height when it fits.
-TEST_F(TextFitTest, TheWidestStatusLinesFitThePanel) {
+TEST_P(TextFitTest, TheWidestStatusLinesFitThePanel) {
     gameType = gameTurnPlay;
     game->ApplyGameTypeTexts();
-    const char* texts[] = {"Possible moves: 112",
-                           "Game Over!",
-                           "Computer's turn",
-                           "8 Blocks (of 2-10 squares)",
-                           "88 Blocks (of 10-11 squares)",
-                           "112 Blocks (of 2-114 squares)",
-                           "112 Blocks (of 113-114 squares)",
-                           "112 Blocks (of 114 squares)"};
-    for (const char* text : texts) {
-        game->SidePanel().ShowStatus(text);
+    const auto range = [](int blocks, int from, int to) {
+        return Translate::Format(
+            TrPlural("%d Blocks (of %d-%d squares)", "%d Blocks (of %d-%d squares)", blocks),
+            blocks, from, to);
+    };
+    const auto single = [](int blocks, int size) {
+        return Translate::Format(
+            TrPlural("%d Blocks (of %d squares)", "%d Blocks (of %d squares)", blocks), blocks,
+            size);
+    };
+    const std::string texts[] = {Translate::Format(Tr("Possible moves: %d"), 112),
+                                 Tr("Game Over!"),
+                                 Tr("Computer's turn"),
+                                 range(8, 2, 10),
+                                 range(88, 10, 11),
+                                 range(112, 2, 114),
+                                 range(112, 113, 114),
+                                 range(22, 113, 114),
+                                 single(112, 114),
+                                 single(1, 114)};
+    for (const std::string& text : texts) {
+        game->SidePanel().ShowStatus(text.c_str());
         OText* line = game->SidePanel().StatusLine();
         EXPECT_EQ(std::string(line->GetText()), text);
         EXPECT_LE(line->winX + InkWidth(game, line), game->clientWidth - edgeMargin) << text;
         EXPECT_GE(line->style.height, 12) << text;
     }
-    game->SidePanel().ShowStatus("Possible moves: 7");
+    game->SidePanel().ShowStatus(Translate::Format(Tr("Possible moves: %d"), 7).c_str());
     EXPECT_EQ(game->SidePanel().StatusLine()->style.height, 19) << "a short line keeps its height";
 }
 
-TEST_F(TextFitTest, EveryDialogsTextsFit) {
+TEST_P(TextFitTest, EveryDialogsTextsFit) {
     struct Case {
         const char* name;
         std::function<void()> open;
@@ -114,7 +153,13 @@ TEST_F(TextFitTest, EveryDialogsTextsFit) {
                           {"quit window", [this] { game->OpenExitWindow(); }},
                           {"options window", [this] { game->OpenOptionsWindow(); }},
                           {"scores window", [this] { game->OpenScoresWindow(); }},
-                          {"result window", [this] { game->OpenResultWindow(); }}};
+                          {"result window", [this] { game->OpenResultWindow(); }},
+                          {"new-game question", [this] {
+                               // A game with a move behind it is what the question guards.
+                               game->EditState().history.push_back(game->State().live);
+                               game->AskForNewGame(false);
+                               game->EditState().history.clear();
+                           }}};
     for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
         gameType = type;
         for (const Case& c : cases) {
@@ -132,7 +177,7 @@ TEST_F(TextFitTest, EveryDialogsTextsFit) {
 }
 
 // The rules text stays inside its margins of 20 pixels and ends above the "Play" button.
-TEST_F(TextFitTest, TheRulesTextStaysInsideItsMarginsAndAboveItsButton) {
+TEST_P(TextFitTest, TheRulesTextStaysInsideItsMarginsAndAboveItsButton) {
     game->OpenHelpWindow();
     OWindow* help = game->LastChild();
     ASSERT_TRUE(OWindow::IsLiveWindow(help));
@@ -157,5 +202,23 @@ TEST_F(TextFitTest, TheRulesTextStaysInsideItsMarginsAndAboveItsButton) {
     help->Destroy();
     game->ForgetLastChild();
 }
+
+// The clear-scores question opens over the scores window.
+TEST_P(TextFitTest, TheClearScoresQuestionsTextsFit) {
+    game->OpenScoresWindow();
+    auto* scores = dynamic_cast<OWndScores*>(game->LastChild());
+    ASSERT_TRUE(OWindow::IsLiveWindow(scores));
+    ASSERT_TRUE(scores->OpenClearWindow());
+    ASSERT_TRUE(OWindow::IsLiveWindow(scores->clearWindow));
+    ExpectTextsFit(scores->clearWindow, "clear-scores question");
+    EndWindows({scores->clearWindow, scores});
+    game->ForgetLastChild();
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitTest, ::testing::ValuesIn(Languages()),
+                         [](const ::testing::TestParamInfo<std::string>& language) {
+                             return language.param.empty() ? std::string("English")
+                                                           : language.param;
+                         });
 
 } // namespace
