@@ -13,6 +13,7 @@
 #include "PlatformShell.h"
 #include "PlatformSound.h"
 #include "Settings.h"
+#include "Translate.h"
 #include "Wndaddress.h"
 #include "Wndboards.h"
 #include "Wndexit.h"
@@ -130,22 +131,26 @@ int OMorvaneWindow::UpdateStatus() {
     panel.ShowNumber(0, state.playerScore);
     panel.ShowNumber(1, state.computerScore);
     panel.ShowColourCounts(state.colourCounts);
-    char text[64];
+    std::string text;
     const Node& live = state.live;
     if (gameType == gameTurnPlay) {
         if (!state.playerTurn)
-            std::snprintf(text, sizeof text, "Computer's turn");
+            text = Tr("Computer's turn");
         else if (live.minBlock < live.maxBlock)
-            std::snprintf(text, sizeof text, "%d Blocks (of %d-%d squares)", moves, live.minBlock,
-                          live.maxBlock);
+            // Translators: the blocks the player may take out now and the sizes they may have.
+            text = Translate::Format(
+                TrPlural("%d Blocks (of %d-%d squares)", "%d Blocks (of %d-%d squares)", moves),
+                moves, live.minBlock, live.maxBlock);
         else
-            std::snprintf(text, sizeof text, "%d Blocks (of %d squares)", moves, live.maxBlock);
+            text = Translate::Format(
+                TrPlural("%d Blocks (of %d squares)", "%d Blocks (of %d squares)", moves), moves,
+                live.maxBlock);
     } else if (moves >= 1) {
-        std::snprintf(text, sizeof text, "Possible moves: %d", moves);
+        text = Translate::Format(Tr("Possible moves: %d"), moves);
     } else {
-        std::snprintf(text, sizeof text, "Game over");
+        text = Tr("Game over");
     }
-    panel.ShowStatus(text);
+    panel.ShowStatus(text.c_str());
     return moves;
 }
 
@@ -517,7 +522,7 @@ void OMorvaneWindow::AfterMove() {
         bestWorker.Cancel();
         panel.ShowNumber(0, state.playerScore);
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
-        panel.ShowStatus("Game Over!");
+        panel.ShowStatus(Tr("Game Over!"));
         resultPending = true;
         gameOver = true;
         break;

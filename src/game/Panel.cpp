@@ -8,10 +8,21 @@
 #include "OWindow.h"
 #include "BoardNumber.h"
 #include "Rules.h"
+#include "Translate.h"
 
 #include <string>
 
 namespace {
+
+// The board's names of the game types and its score labels (Rules.h), which this panel shows in
+// the player's language: marked here for the catalogue, as the board knows nothing of translations.
+[[maybe_unused]] constexpr const char* BoardTexts[] = {TrMark("Collector"),
+                                                       TrMark("Remover"),
+                                                       TrMark("Turn Play"),
+                                                       TrMark("Score:"),
+                                                       TrMark("Your Score:"),
+                                                       TrMark("Computer's Score:"),
+                                                       TrMark("Points for this block:")};
 
 constexpr int digitCount = 5;
 constexpr int32_t statusHeight = 19;
@@ -125,13 +136,13 @@ void Panel::Build(OWindow& host) {
     OText*& second = labels[Index(PanelLabel::Second)];
     OText*& squares = labels[Index(PanelLabel::Squares)];
     OText*& game = labels[Index(PanelLabel::Game)];
-    first = MakeLabel(host, "Score:", 24, 500, 50);
+    first = MakeLabel(host, Tr("Score:"), 24, 500, 50);
     firstDigits = MakeRow(host, first->y + first->height + 2, 32, white, " 0", false);
-    second = MakeLabel(host, "Points for this block:", 24, 500, 120);
+    second = MakeLabel(host, Tr("Points for this block:"), 24, 500, 120);
     secondDigits = MakeRow(host, second->y + second->height + 2, 32, white, " 0", false);
 
     const int32_t barBottom = PlaceBar(host, 180);
-    squares = MakeLabel(host, "Squares left:", 18, 495, barBottom + 3, orange);
+    squares = MakeLabel(host, Tr("Squares left:"), 18, 495, barBottom + 3, orange);
     colourCountButtons = MakeRow(host, squares->y + squares->height + 2, 16, 0, "", true);
 
     statusLine = MakeLabel(host, "", statusHeight, 495, squares->y + 60, orange, 800);
@@ -139,21 +150,21 @@ void Panel::Build(OWindow& host) {
     labels[Index(PanelLabel::Board)] =
         MakeLabel(host, "", 16, 495, statusLine->y + statusLine->height + 1, orange);
     PlaceBar(host, statusLine->y + statusLine->height + 20);
-    game = MakeLabel(host, "Current Game:", 24, 500, statusLine->y + statusLine->height + 40);
+    game = MakeLabel(host, Tr("Current Game:"), 24, 500, statusLine->y + statusLine->height + 40);
 
     OButton*& gameType = buttons[Index(PanelButton::GameType)];
-    gameType = MakeButton("Remover", "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", 28, 400,
-                          yellow);
+    gameType = MakeButton(Tr("Remover"), "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", 28,
+                          400, yellow);
     Place(host, gameType, 489, game->y + game->height);
 
     OButton*& newGame = buttons[Index(PanelButton::New)];
     OButton*& scores = buttons[Index(PanelButton::Scores)];
     OButton*& options = buttons[Index(PanelButton::Options)];
     OButton*& games = buttons[Index(PanelButton::Games)];
-    newGame = MakeButton("New", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    scores = MakeButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    options = MakeButton("Options", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
-    games = MakeButton("Games", "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    newGame = MakeButton(Tr("New"), "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    scores = MakeButton(Tr("Scores"), "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    options = MakeButton(Tr("Options"), "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
+    games = MakeButton(Tr("Games"), "DEFAULT", "DEFAULT", "DEFAULT", 26, 400, white);
     Place(host, newGame, 490, 370);
     Place(host, scores, 505 + newGame->width - 10, 370);
     Place(host, options, 490, newGame->y + newGame->height + 5);
@@ -203,11 +214,11 @@ bool Panel::BoardLabelHit(int x, int y) const {
 
 void Panel::ApplyGameTypeTexts(int gameType) {
     if (OButton* button = Button(PanelButton::GameType); button != nullptr)
-        button->SetCaption(GameTypeName(gameType));
+        button->SetCaption(Tr(GameTypeName(gameType)));
     if (OText* first = Label(PanelLabel::First); first != nullptr)
-        first->SetText(FirstScoreLabel(gameType));
+        first->SetText(Tr(FirstScoreLabel(gameType)));
     if (OText* second = Label(PanelLabel::Second); second != nullptr)
-        second->SetText(SecondScoreLabel(gameType));
+        second->SetText(Tr(SecondScoreLabel(gameType)));
     // Turn Play has no undo, so its button is not offered there.
     if (OButton* undo = Button(PanelButton::Undo); IsLive(undo))
         undo->SetVisible(gameType != gameTurnPlay);
