@@ -57,11 +57,12 @@ void StartHeading(OLongText& writer, int margin, int y, int height) {
     writer.style.colour = ColourRed;
 }
 
-void WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines) {
+int WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines) {
     OLongText writer(&window);
     StartHeading(writer, 0, y, height);
     for (const char* line : lines)
         writer.AddText(line);
+    return writer.y;
 }
 
 bool ButtonClicked(int code) {

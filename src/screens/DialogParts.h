@@ -37,8 +37,9 @@ void AddQuestionButtons(OWindow& window, OButton*& yesButton, OButton*& noButton
 // margin, from y down, in red lines height pixels high.
 void StartHeading(OLongText& writer, int margin, int y, int height);
 
-// The lines of a question in red, centred across the client area from y down, height pixels high.
-void WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines);
+// The lines of a question in red, centred across the client area from y down, height pixels high;
+// returns the bottom of the last line (a line wider than the window wraps).
+int WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines);
 
 // Answers a notification of a dialog's button: plays the hover sound when the pointer enters it
 // (and sound is on); true only for a click.

@@ -13,9 +13,13 @@ OWndQuestion::OWndQuestion(OWindow* parentWindow, Wording questionWording)
 
 bool OWndQuestion::Open() {
     AddQuestionButtons(*this, yesButton, noButton, wording.enterSaysYes);
-    WriteQuestion(*this, wording.top, wording.lineHeight, wording.lines);
+    const int linesEnd = WriteQuestion(*this, wording.top, wording.lineHeight, wording.lines);
 
-    if (wording.withCube) {
+    // A question whose lines wrap (a longer translation) reaches down into the picture's place, so
+    // it is shown without the picture, which would cover it.
+    const int unwrappedEnd =
+        wording.top + static_cast<int>(wording.lines.size()) * wording.lineHeight;
+    if (wording.withCube && linesEnd <= unwrappedEnd) {
         if (OClip* cube = LoadClip("CLP\\cube.clp")) {
             cube->MoveTo(90, 45, 0);
             AddGraph(cube);

@@ -21,7 +21,8 @@ class OWndQuestion : public OWindow {
 
   protected:
     // What a question shows: its lines, the top of the first one and their height, whether
-    // CLP\cube.clp stands at (90, 45) under them, and whether Enter alone says "Yes" (else "No").
+    // CLP\cube.clp stands at (90, 45) under them (only while no line wraps), and whether
+    // Enter alone says "Yes" (else "No").
     struct Wording {
         std::vector<const char*> lines;
         int top = 10;
