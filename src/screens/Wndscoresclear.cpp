@@ -10,11 +10,12 @@
 
 // Deleting every record is not undone, so Enter alone answers "No"; there is no picture.
 OWndScoresClear::OWndScoresClear(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {Tr("All records will be deleted!"), Tr("Are you sure?")},
-                                         .top = 30,
-                                         .lineHeight = 28,
-                                         .withCube = false,
-                                         .enterSaysYes = false}) {
+    : OWndQuestion(parentWindow,
+                   Wording{.lines = {Tr("All records will be deleted!"), Tr("Are you sure?")},
+                           .top = 30,
+                           .lineHeight = 28,
+                           .withCube = false,
+                           .enterSaysYes = false}) {
     SetTitle(TitleClearScores);
 }
 

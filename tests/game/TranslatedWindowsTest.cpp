@@ -161,6 +161,8 @@ class TranslatedWindowsTest : public ::testing::TestWithParam<std::string> {
     // shows is drawn as the text library draws it.
     void ExpectTranslated(OWindow* w, const std::string& which, std::vector<Expected> expected) {
         ASSERT_TRUE(OWindow::IsLiveWindow(w)) << which;
+        // The focus ring lies over a focused caption; without the focus every caption is whole.
+        w->SetFocusControl(nullptr);
         w->Render();
         const std::vector<OText*> texts = ShownTexts(w);
         std::set<std::string> shown;
