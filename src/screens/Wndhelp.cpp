@@ -60,11 +60,13 @@ constexpr RulesParagraph RulesPage[] = {
     {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("Keys")},
     {0, LongTextLeft, 16, 500, 0,
      TrMark("The arrow keys move the board cursor; Space or Enter takes out the block under it. N "
-     "starts a new game, R replays the board, D plays the board of the day, B any board. Ctrl+Z "
-     "takes back a move; Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. F1 shows these rules, O the "
-     "options, S the scores, Esc asks to quit. A key or click ends the computer's blink. "
-     "In every window Tab and Shift+Tab move the focus, Space presses, Enter "
-     "is the default button, Esc cancels, and Y or N answer a question.")},
+            "starts a new game, R replays the board, D plays the board of the day, B any board. "
+            "Ctrl+Z "
+            "takes back a move; Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. F1 shows these rules, O "
+            "the "
+            "options, S the scores, Esc asks to quit. A key or click ends the computer's blink. "
+            "In every window Tab and Shift+Tab move the focus, Space presses, Enter "
+            "is the default button, Esc cancels, and Y or N answer a question.")},
 };
 
 } // namespace
