@@ -2,17 +2,12 @@
 // Windows-1252): each window shows the translations of its texts, and every text it shows has the
 // pixels of the same characters drawn by the text library directly over the window's background.
 #include "Game.h"
-#include "GeneratedData.h"
+#include "GeneratedGameTest.h"
 #include "OButton.h"
 #include "OGraph.h"
 #include "OText.h"
-#include "PlatformLoop.h"
 #include "PlatformText.h"
-#include "ScratchFolder.h"
-#include "Settings.h"
-#include "SettingsGuard.h"
 #include "Translate.h"
-#include "WindowDefaults.h"
 #include "WindowEnd.h"
 #include "Wndscores.h"
 #include "Wndscoresclear.h"
@@ -66,31 +61,20 @@ struct Expected {
     const char* english;
 };
 
-class TranslatedWindowsTest : public ::testing::TestWithParam<std::string> {
+class TranslatedWindowsTest : public GeneratedGameTest,
+                              public ::testing::WithParamInterface<std::string> {
   protected:
-    void SetUp() override {
-        if (GeneratedDataFolder().empty())
-            GTEST_SKIP() << "MORVANE_DATA_DIR holds no generated data";
+    TranslatedWindowsTest() : GeneratedGameTest("translated") {}
+
+    // The language is chosen before the game window is built, so that it opens translated.
+    void PrepareData() override {
         Translate::Start(MORVANE_LOCALE_DIR);
         Translate::UseLanguage(GetParam());
         ASSERT_EQ(Translate::Language(), GetParam()) << "the catalogue of " << GetParam();
-        ASSERT_TRUE(PlatformLoop::Start());
-        OWindow::SetFrameThreads(false);
-        ASSERT_TRUE(LinkGeneratedData(folder.path));
-        folder.Enter();
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-        WindowDefaults{}.Apply();
-        game = new OMorvaneWindow(nullptr);
-        ASSERT_EQ(game->createFailed, 0);
-        game->soundPlayer = [](const std::string&) {};
-        ASSERT_TRUE(game->Open());
     }
 
     void TearDown() override {
-        if (game != nullptr) EndWindows({game});
-        OWindow::SetFrameThreads(true);
+        GeneratedGameTest::TearDown();
         Translate::UseLanguage("");
     }
 
@@ -192,10 +176,6 @@ class TranslatedWindowsTest : public ::testing::TestWithParam<std::string> {
         open();
         return game->LastChild();
     }
-
-    SettingsGuard settings;
-    ScratchFolder folder{"translated"};
-    OMorvaneWindow* game = nullptr;
 };
 
 TEST_P(TranslatedWindowsTest, TheGameWindowAndEveryDialogShowTheirTranslations) {
