@@ -42,7 +42,10 @@ OButton::OButton(const char* captionText, const char* normalPath, const char* ho
     caption->SetVisible(true);
     RestoreGeometry();
 
-    if (width == 0 && height == 0) SetSize(caption->width, caption->height, caption->depth);
+    if (width == 0 && height == 0) {
+        SetSize(caption->width, caption->height, caption->depth);
+        sizedByCaption = true;
+    }
     caption->Realign();
     UpdateState();
 }
@@ -52,6 +55,7 @@ void OButton::SetWindow(OGraphHost* w) {
     if (!IsLive(caption) || w == nullptr) return;
     captionHeight = caption->style.height;
     FitCaption();
+    FollowCaptionSize();
 }
 
 void OButton::SetCaption(const char* text) {
@@ -59,13 +63,26 @@ void OButton::SetCaption(const char* text) {
     if (captionHeight > 0) caption->style.height = captionHeight;
     caption->SetText(text);
     FitCaption();
+    FollowCaptionSize();
     // An empty caption has no area, so its own report only erases: draw the whole button again.
     Invalidate(this, InvalidateDraw, nullptr);
 }
 
+void OButton::FollowCaptionSize() {
+    if (!sizedByCaption || !IsLive(caption) || window == nullptr) return;
+    // An empty caption is one cell high but has no area: its button keeps none either.
+    const int32_t w = caption->width;
+    const int32_t h = w > 0 ? caption->height : 0;
+    if (width == w && height == h) return;
+    SetSize(w, h, caption->depth);
+    caption->Realign();
+}
+
 void OButton::FitCaption() {
     constexpr int32_t margin = 2;
-    if (!IsLive(caption) || window == nullptr || width <= 2 * margin || captionHeight <= 0) return;
+    if (sizedByCaption || !IsLive(caption) || window == nullptr || width <= 2 * margin ||
+        captionHeight <= 0)
+        return;
     const int32_t smallest = captionHeight * 2 / 3;
     if (caption->measuredWidth <= width - 2 * margin) return;
     const std::string text = caption->chars;

@@ -61,9 +61,16 @@ class OButton : public OControl {
     void FreezeAndHide(int32_t i) const;
     // A caption wider than the button less a small margin on each side is set in smaller heights,
     // down to two thirds of its own, until it fits, so that a long caption (a translation, say)
-    // never spills over the frame. Nothing before the button has a window to measure in.
+    // never spills over the frame. Nothing before the button has a window to measure in, nor for
+    // a button sized by its caption.
     void FitCaption();
+
+    // A button without looks is as large as its caption, which is measured only once the button
+    // has a window: attaching and every SetCaption size it again.
+    void FollowCaptionSize();
 
     // The caption's own height, taken when the button is attached; 0 before.
     int32_t captionHeight = 0;
+    // A button without looks takes its caption's size, which then always fits.
+    bool sizedByCaption = false;
 };

@@ -88,6 +88,24 @@ TEST_F(ButtonTest, ButtonWithoutLooksOrCaptionCanNeverBeHit) {
     EXPECT_EQ(window->Take(), Codes{});
 }
 
+// A caption alone is measured only once the button has a window; the button then takes its size
+// and the caption stands, drawn, where the button was placed, and follows a new caption.
+TEST_F(ButtonTest, ButtonWithoutLooksTakesItsCaptionsSize) {
+    auto* button = Place(new OButton("Hint", nullptr, nullptr, nullptr, nullptr), 100, 100);
+    OText* caption = button->caption;
+    ASSERT_TRUE(IsLive(caption));
+    EXPECT_GT(button->width, 0);
+    EXPECT_EQ(button->width, caption->width);
+    EXPECT_EQ(button->height, caption->height);
+    EXPECT_EQ(caption->winX, 100);
+    EXPECT_EQ(caption->winY, 100);
+    window->Render();
+    EXPECT_TRUE(AnyDarkPixel({100, 100, 100 + caption->width, 100 + caption->height}));
+    button->SetCaption("A longer hint");
+    EXPECT_EQ(button->width, caption->width);
+    EXPECT_EQ(caption->winX, 100);
+}
+
 TEST_F(ButtonTest, CaptionIsCentredAndFollowsItsText) {
     auto* button = new OButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
     ASSERT_NE(button->caption, nullptr);
