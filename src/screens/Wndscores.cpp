@@ -242,8 +242,9 @@ void OWndScores::FillRows() {
     }
     if (IsLive(emptyText)) {
         emptyText->SetVisible(best.empty());
+        // One depth above the rows, so that the first row's box does not cover it.
         emptyText->MoveTo((clientWidth - emptyText->width) / 2,
-                          nameRows[0]->y + (nameRows[0]->height - emptyText->height) / 2, 0);
+                          nameRows[0]->y + (nameRows[0]->height - emptyText->height) / 2, 1);
     }
     // The Turn Play result just recorded says who won; the table keeps only the player's points.
     if (IsLive(messageText)) {
