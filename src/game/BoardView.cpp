@@ -23,7 +23,7 @@ constexpr int32_t fallNotStarted = 1000;
 // the ones below it where they change, so a marker shown or taken away under the ring leaves it
 // whole.
 constexpr int32_t hintDepth = 1;
-constexpr int32_t ringDepth = 2;
+constexpr int32_t ringDepth = 3;
 
 } // namespace
 

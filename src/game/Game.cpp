@@ -109,6 +109,7 @@ void OMorvaneWindow::NewGame(std::uint32_t board) {
     std::lock_guard guard(lock);
     state.gameType = gameType;
     view.Stop();
+    effects.Clear();
     litBlock.clear();
     ::NewGame(state, board);
     panel.ShowBoard(state.boardNumber, state.boardNumber == DailyBoard());
@@ -451,10 +452,23 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
 bool OMorvaneWindow::TakeOutHovered() {
     // TakeOutBlock refuses a lone square or a block outside the bounds, changing nothing.
     state.live.cells = litBlock;
+    const int32_t before = state.playerTurn ? state.playerScore : state.computerScore;
     Settle settle;
     if (!TakeOutBlock(state, &settle)) {
         state.live.cells.clear();
         return false;
+    }
+    // The block's points float up from its middle while it fades.
+    if (!litBlock.empty()) {
+        long sumX = 0, sumY = 0;
+        for (const int32_t cell : litBlock) {
+            sumX += (cell % boardColumns) * BoardView::CellSize + BoardView::CellSize / 2;
+            sumY += (cell / boardColumns) * BoardView::CellSize + BoardView::CellSize / 2;
+        }
+        const auto count = static_cast<long>(litBlock.size());
+        const int32_t after = state.playerTurn ? state.playerScore : state.computerScore;
+        effects.FloatPoints(after - before, static_cast<int>(sumX / count),
+                            static_cast<int>(sumY / count));
     }
     // A clearing line being followed goes on when the block taken is its next one.
     bool followed = false;
@@ -478,6 +492,7 @@ bool OMorvaneWindow::TakeOutHovered() {
 
 void OMorvaneWindow::RestoreBoard(const Node& stored) {
     std::lock_guard guard(lock);
+    effects.Clear();
     if (&stored != &state.live) RestorePosition(state, stored);
     BoardChanged();
     // The block under the pointer belonged to the old board: the next pointer move finds it anew.
@@ -494,15 +509,25 @@ void OMorvaneWindow::Tick(uint32_t now) {
     if (view.AdvanceSettle(now)) AfterMove();
     // The blink changes only every few steps: the frame thread sleeps until the next one.
     if (uint32_t at = 0; view.NextChange(at)) WakeAt(at);
+    effects.Step(now);
+    // Once the last animation has settled the result window opens by itself, on the UI thread.
+    if (resultPending && !resultOpenPosted && !view.Animating() && !effects.Active()) {
+        resultOpenPosted = true;
+        PostTask([this] {
+            if (resultPending && !blocked) OpenResultWindow();
+        });
+    }
     OWindow::Tick(now);
 }
 
 bool OMorvaneWindow::AnimatesByTime() {
     std::lock_guard guard(lock);
-    return !finished && view.MovesByTime();
+    // The floating points and the banner move with every frame too.
+    return !finished && (view.MovesByTime() || effects.Active());
 }
 
 void OMorvaneWindow::AfterMove() {
+    const int32_t before = state.playerScore;
     const MoveOutcome outcome = FinishMove(state);
     UpdateStatus();
     switch (outcome.next) {
@@ -523,7 +548,11 @@ void OMorvaneWindow::AfterMove() {
         panel.ShowNumber(0, state.playerScore);
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
         panel.ShowStatus(Tr("Game Over!"));
+        // A cleared Remover board is celebrated with its bonus.
+        if (outcome.celebrate && gameType == gameRemover)
+            effects.Celebrate(state.playerScore - before, BoardView::Side);
         resultPending = true;
+        resultOpenPosted = false;
         gameOver = true;
         break;
     }

@@ -6,6 +6,7 @@
 #include "BoardView.h"
 #include "DialogNames.h"
 #include "OWindow.h"
+#include "GameEffects.h"
 #include "Panel.h"
 #include "Rules.h"
 #include "Clearability.h"
@@ -105,6 +106,7 @@ class OMorvaneWindow : public OWindow {
     // The clock the board's playback reads when input starts a take-out; tests give the clock
     // they drive the frames with.
     void SetPlaybackClock(std::function<uint32_t()> clock) { view.clock = std::move(clock); }
+    const GameEffects& Effects() const { return effects; }
     Panel& SidePanel() { return panel; }
     const Panel& SidePanel() const { return panel; }
     std::string StatusText() const { return panel.StatusText(); }
@@ -175,6 +177,10 @@ class OMorvaneWindow : public OWindow {
 
     BoardView view{*this};
     Panel panel;
+    // The floating points and the cleared-board banner over the squares.
+    GameEffects effects{*this};
+    // The result window is asked for once the last effect has ended.
+    bool resultOpenPosted = false;
 
     // The game: live node, scores, turns, colour counts and the undo history.
     GameState state;

@@ -171,10 +171,14 @@ class BoardPixelsTest : public GeneratedGameTest {
     }
 
     // Frames until the take-out, the turn change and any computer move are over.
+    // The floating points and a cleared board's banner stand over the squares for a moment; the
+    // board is compared once they are gone.
     void Settle() {
-        for (int frames = 0; game->Animating() && frames < 5000; ++frames)
+        for (int frames = 0; (game->Animating() || game->Effects().Active()) && frames < 5000;
+             ++frames)
             Frame();
         ASSERT_FALSE(game->Animating());
+        ASSERT_FALSE(game->Effects().Active());
     }
 
     // Enough frames for every square to reach the frame it was told to show: each clip changes

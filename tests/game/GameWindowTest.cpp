@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -654,6 +655,63 @@ TEST_P(GameOverTest, OpensTheResultWindowOnTheNextPointerMoveOrPress) {
 }
 
 INSTANTIATE_TEST_SUITE_P(PointerOrPress, GameOverTest, ::testing::Bool());
+
+// Yellow pixels (the colour word 0x00FFFF) of the board area, where the effects are drawn.
+int YellowBoardPixels(OWindow* w) {
+    int count = 0;
+    for (int y = 0; y < BoardView::Side; ++y)
+        for (int x = 0; x < BoardView::Side; ++x)
+            count += w->PixelAt(x, y) == 0xFFFF00u;
+    return count;
+}
+
+// The end of a game is felt: each take-out's points float up from its block and vanish, a cleared
+// board shows its bonus on a flashing banner, and the result window opens by itself once the last
+// effect is over.
+TEST_F(GameWindowTest, PointsFloatUpAClearedBoardIsCelebratedAndTheResultWindowOpensByItself) {
+    gameType = gameRemover;
+    OpenGame();
+    UseBoard({"12", "12"});
+    EXPECT_EQ(YellowBoardPixels(game), 0);
+    Click(14, 0);
+    EXPECT_EQ(game->Effects().FloatingTexts(), std::vector<std::string>{"+200"});
+    Frame();
+    EXPECT_GT(YellowBoardPixels(game), 0) << "the points are drawn over the board";
+    Settle();
+    // It rises, then it is gone.
+    for (int k = 0; k < 20; ++k)
+        Frame();
+    EXPECT_TRUE(game->Effects().FloatingTexts().empty());
+    EXPECT_EQ(YellowBoardPixels(game), 0);
+
+    Click(14, 0);
+    Settle();
+    ASSERT_TRUE(game->ResultPending());
+    EXPECT_EQ(game->Effects().BannerText(), "Board cleared! Bonus 49,000");
+    EXPECT_EQ(game->StatusText(), "Game Over!");
+    // The banner flashes between yellow and white while it stands.
+    std::vector<int> yellow;
+    for (int k = 0; k < 6; ++k) {
+        Frame();
+        yellow.push_back(YellowBoardPixels(game));
+    }
+    // (The last block's points, also yellow, still rise in the first frames.)
+    EXPECT_GT(*std::max_element(yellow.begin(), yellow.end()) -
+                  *std::min_element(yellow.begin(), yellow.end()),
+              200)
+        << "the banner turns white in between";
+    PlatformLoop::PumpFor(20);
+    EXPECT_EQ(game->LastChild(), nullptr) << "no result window while the celebration runs";
+
+    for (uint32_t waited = 0; waited <= GameEffects::CelebrationMs; waited += 84)
+        Frame();
+    EXPECT_FALSE(game->Effects().Active());
+    PlatformLoop::PumpUntil([this] { return game->LastChild() != nullptr; }, 2000);
+    auto* result = dynamic_cast<OWndResult*>(game->LastChild());
+    ASSERT_NE(result, nullptr) << "the result window opened by itself";
+    EXPECT_EQ(result->score, 49400);
+    EXPECT_FALSE(game->ResultPending());
+}
 
 TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
     soundOn = false;
