@@ -459,6 +459,7 @@ bool OMorvaneWindow::TakeOutHovered() {
         return false;
     }
     // The block's points float up from its middle while it fades.
+    effects.animated = animationsOn;
     if (!litBlock.empty()) {
         long sumX = 0, sumY = 0;
         for (const int32_t cell : litBlock) {
@@ -509,7 +510,10 @@ void OMorvaneWindow::Tick(uint32_t now) {
     if (view.AdvanceSettle(now)) AfterMove();
     // The blink changes only every few steps: the frame thread sleeps until the next one.
     if (uint32_t at = 0; view.NextChange(at)) WakeAt(at);
+    effects.animated = animationsOn;
     effects.Step(now);
+    // A banner that stands still needs one more frame, when its time is over.
+    if (uint32_t at = 0; !animationsOn && effects.BannerEndsAt(at)) WakeAt(at);
     // Once the last animation has settled the result window opens by itself, on the UI thread.
     if (resultPending && !resultOpenPosted && !view.Animating() && !effects.Active()) {
         resultOpenPosted = true;
@@ -523,7 +527,7 @@ void OMorvaneWindow::Tick(uint32_t now) {
 bool OMorvaneWindow::AnimatesByTime() {
     std::lock_guard guard(lock);
     // The floating points and the banner move with every frame too.
-    return !finished && (view.MovesByTime() || effects.Active());
+    return !finished && (view.MovesByTime() || (animationsOn && effects.Active()));
 }
 
 void OMorvaneWindow::AfterMove() {

@@ -38,7 +38,7 @@ OText* MakeText(const std::string& chars, int height, uint32_t colour) {
 GameEffects::GameEffects(OWindow& owner) : window(owner) {}
 
 void GameEffects::FloatPoints(int32_t points, int x, int y) {
-    if (points <= 0) return;
+    if (points <= 0 || !animated) return;
     std::string chars = "+";
     chars += Thousands(points);
     OText* text = MakeText(chars, 24, ColourYellow);
@@ -79,11 +79,17 @@ void GameEffects::Step(uint32_t now) {
         return;
     }
     // The banner flashes between yellow and white, the short effect of a cleared board.
-    const uint32_t colour = (age / FlashMs) % 2 == 0 ? ColourYellow : ColourWhite;
+    const uint32_t colour = !animated || (age / FlashMs) % 2 == 0 ? ColourYellow : ColourWhite;
     if (banner->style.colour != colour) {
         banner->style.colour = colour;
         banner->SetText(bannerText.c_str());
     }
+}
+
+bool GameEffects::BannerEndsAt(uint32_t& at) const {
+    if (banner == nullptr || bannerStart == 0) return false;
+    at = bannerStart + CelebrationMs;
+    return true;
 }
 
 void GameEffects::Clear() {

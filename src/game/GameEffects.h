@@ -21,6 +21,9 @@ class GameEffects {
 
     explicit GameEffects(OWindow& window);
 
+    // Without animations nothing floats and the banner stands still until its time is over.
+    bool animated = true;
+
     // "+points" rising from (x, y), the middle of the block taken out, in board pixels.
     void FloatPoints(int32_t points, int x, int y);
     // The banner "Board cleared! Bonus 26,000" over the board's middle, flashing.
@@ -31,6 +34,9 @@ class GameEffects {
     void Clear();
     // True while an effect is still showing.
     bool Active() const { return !floats.empty() || banner != nullptr; }
+    // The frame clock's time at which the banner goes; false without a banner or before its
+    // first frame.
+    bool BannerEndsAt(uint32_t& at) const;
 
     // What is shown, for tests.
     const std::string& BannerText() const { return bannerText; }
