@@ -135,6 +135,10 @@ ResultService::Reply ResultService::Publish(const Request& request) {
         return Html(400, "The address holds no result (e=...), or more than one.");
     const Submission submission = Submission::FromDigits(*digits);
     if (submission.status != Submission::Status::ok) return Html(400, submission.Explain());
+    // Only a result whose line replays to its score is ranked; the older form carries none.
+    if (!submission.hasLine)
+        return Html(400, "This result could not be checked: it carries no line of play. Results "
+                         "are ranked with the line of the game that was played.");
 
     NewResult result;
     result.gameType = submission.gameType;

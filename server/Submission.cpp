@@ -114,9 +114,6 @@ Submission Submission::FromPayload(std::string_view payload) {
         result.status = Status::implausible;
         return result;
     }
-    result.score = score;
-    result.gameType = gameType;
-    result.name.assign(name);
     if (result.hasLine) {
         if (!ReadLine(lineFields, result.line)) {
             result.status = Status::badLine;
@@ -131,12 +128,17 @@ Submission Submission::FromPayload(std::string_view payload) {
         }
         result.replayScore = replayed.playerScore;
         if (replayed.playerScore != score) {
+            // Explain() names both scores.
+            result.score = score;
             result.status = Status::wrongScore;
             return result;
         }
         result.line.moves = replayed.canonical;
     }
     result.status = Status::ok;
+    result.score = score;
+    result.gameType = gameType;
+    result.name.assign(name);
     return result;
 }
 

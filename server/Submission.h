@@ -44,7 +44,8 @@ class Submission {
     GameLine::Replay replay = GameLine::Replay::ok;
     std::int64_t replayScore = 0;
 
-    // Reads the value of e=; every field is set only when status is ok.
+    // Reads the value of e=; every field is set only when status is ok (and the score also for
+    // wrongScore, to name it).
     static Submission FromDigits(std::string_view digits);
 
     // Reads a decoded payload: score TAB type TAB name TAB "mvn" TAB "exe", then, from the games

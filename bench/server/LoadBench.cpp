@@ -4,9 +4,9 @@
 // number of requests is sent or a fixed time is up, whichever comes first. Prints throughput and
 // p50/p99 latency per kind, then checks that every accepted result is stored exactly once.
 //   bench_results_load [--store sqlite|postgresql|both] [--connections N] [--requests N]
-//                      [--seconds S] [--publish-share P] [--threads N] [--lines]
-// With --lines every publish carries a whole game's line of play (from a pool of seeded games of
-// every type, each published under new names), which the service replays before it stores.
+//                      [--seconds S] [--publish-share P] [--threads N]
+// Every publish carries a whole game's line of play (from a pool of seeded games of every type,
+// each published under new names), which the service replays before it stores.
 // Unknown flags (such as scripts/bench's Google Benchmark flags) are ignored.
 #include "BoardNumber.h"
 #include "HonestGames.h"
@@ -43,7 +43,6 @@ struct Settings {
     double seconds = 20;
     double publishShare = 0.3;
     int threads = 0;
-    bool lines = false;
 };
 
 // Finished games with their lines and scores, 64 of each type on seeded boards.
@@ -76,12 +75,6 @@ struct Worker {
     std::vector<std::string> accepted; // names of the results the service stored or found
     long failures = 0;
 };
-
-std::string PublishPath(std::int32_t score, int type, const std::string& name) {
-    const std::string address =
-        ResultsPayload::Address(ResultsPayload::Text(score, std::to_string(type), name));
-    return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
-}
 
 std::string PublishPath(const PlayedResult& played, const std::string& name) {
     const std::string address = ResultsPayload::Address(ResultsPayload::Text(
@@ -167,10 +160,7 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
                         path = last;
                     } else {
                         name = "load-" + std::to_string(c) + "-" + std::to_string(published);
-                        const int type = 1 + static_cast<int>(random() % 3);
-                        const auto score = static_cast<std::int32_t>(200 + 100 * (random() % 200));
-                        path = settings.lines ? PublishPath(pool[random() % pool.size()], name)
-                                              : PublishPath(score, type, name);
+                        path = PublishPath(pool[random() % pool.size()], name);
                         last = path;
                     }
                     ++published;
@@ -230,9 +220,6 @@ bool Run(const std::string& kind, const std::string& db, const Settings& setting
 
 int main(int argc, char** argv) {
     Settings settings;
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--lines") settings.lines = true;
-    }
     for (int i = 1; i + 1 < argc; ++i) {
         const std::string flag = argv[i];
         const char* value = argv[i + 1];
@@ -253,12 +240,10 @@ int main(int argc, char** argv) {
         }
         ++i;
     }
-    std::printf("load: at most %ld requests or %.0f s per store, %.0f%% publishes%s, %u cores "
-                "seen\n",
+    std::printf("load: at most %ld requests or %.0f s per store, %.0f%% publishes, %u cores seen\n",
                 settings.requests, settings.seconds, settings.publishShare * 100,
-                settings.lines ? " with lines of play" : "", std::thread::hardware_concurrency());
-    const std::vector<PlayedResult> pool =
-        settings.lines ? GamePool() : std::vector<PlayedResult>();
+                std::thread::hardware_concurrency());
+    const std::vector<PlayedResult> pool = GamePool();
     bool ok = true;
     if (settings.store == "sqlite" || settings.store == "both") {
         const std::filesystem::path folder =

@@ -37,7 +37,8 @@ void FreshStore() {
 void CheckSubmission(const std::string& digits) {
     const Submission read = Submission::FromDigits(digits);
     if (read.status != Submission::Status::ok) {
-        Check(read.name.empty() && read.score == 0);
+        Check(read.name.empty() &&
+              (read.score == 0 || read.status == Submission::Status::wrongScore));
         return;
     }
     Check(digits.size() <= Submission::maxDigits);
@@ -45,6 +46,13 @@ void CheckSubmission(const std::string& digits) {
     Check(read.name.size() <= Submission::maxNameBytes);
     for (const char c : read.name)
         Check(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f);
+    if (read.hasLine) {
+        // An accepted line is a whole game that replays, in its canonical form, to the score.
+        const GameLine::Outcome replayed = read.line.Check();
+        Check(replayed.status == GameLine::Replay::ok && replayed.playerScore == read.score &&
+              replayed.canonical == read.line.moves);
+        return;
+    }
     // The game's own text of these fields encodes to the very digits that were accepted.
     const std::string text = std::to_string(read.score) + "\t" + std::to_string(read.gameType) +
                              "\t" + read.name + "\tmvn\texe";

@@ -32,21 +32,29 @@ e2e_start_service --quiet
 base="http://127.0.0.1:$port"
 
 step "results published before the player's"
-for result in "9000 2 Ada" "7000 2 Bea" "5000 2 Cy" "300 1 Dee" "2400 3 Eve"; do
+# Five Remover games of distinct scores, best first: Ada's, Fay's, Bea's, the player's, Cy's.
+mapfile -t ranked < <("$fixture" ranked 2 5)
+[ "${#ranked[@]}" -eq 5 ] || fail "the fixture found no five Remover games"
+read -r adaSeed _ <<<"${ranked[0]}"
+read -r faySeed _ <<<"${ranked[1]}"
+read -r beaSeed _ <<<"${ranked[2]}"
+read -r playerSeed playerScore <<<"${ranked[3]}"
+read -r cySeed _ <<<"${ranked[4]}"
+for result in "$adaSeed 2 Ada" "$beaSeed 2 Bea" "$cySeed 2 Cy" "1 1 Dee" "1 3 Eve"; do
   set -- $result
   fetch "$("$fixture" path "$1" "$2" "$3")" | head -n1 | grep -q " 200" || fail "cannot publish $result"
 done
 
 step "the page after a publish"
 hostile='<img src=x onerror=alert(1)><script>alert(2)</script> & "Zo'$'\xeb''"'
-publish="$("$fixture" path 6000 2 "$hostile")" || fail "no address"
+publish="$("$fixture" path "$playerSeed" 2 "$hostile")" || fail "no address"
 browser --dump-dom "$base$publish" >"$scratch/published.html" || fail "Chromium failed: $(tail -n 5 "$scratch/chromium.log")"
 dom="$scratch/published.html"
 grep -q '<strong id="rank">3</strong> of 4' "$dom" || fail "the page shows no rank 3 of 4"
 row="$(grep -o '<tr class="new" id="new">.*</tr>' "$dom" | head -n1)"
 [ -n "$row" ] || fail "no highlighted row in the rendered page"
 shown='&lt;img src=x onerror=alert(1)&gt;&lt;script&gt;alert(2)&lt;/script&gt; &amp; "Zo'$'\xc3\xab''"'
-grep -qF "<td class=\"rank\">3</td><td class=\"name\">$shown</td><td class=\"score\">6000</td>" <<<"$row" ||
+grep -qF "<td class=\"rank\">3</td><td class=\"name\">$shown</td><td class=\"score\">$playerScore</td>" <<<"$row" ||
   fail "the highlighted row is not the published result as text: $row"
 # The name made no element: the only images and scripts would be its own.
 grep -qi '<img\|<script' "$dom" && fail "the hostile name became markup"
@@ -60,7 +68,7 @@ grep -q 'already published' "$scratch/reloaded.html" || fail "the reload does no
 
 step "a screenshot of another player's first publish"
 mkdir -p "$shots"
-browser --screenshot="$shots/published.png" "$base$("$fixture" path 8000 2 Fay)" >/dev/null ||
+browser --screenshot="$shots/published.png" "$base$("$fixture" path "$faySeed" 2 Fay)" >/dev/null ||
   fail "no screenshot"
 [ -s "$shots/published.png" ] || fail "the screenshot is empty"
 

@@ -44,3 +44,16 @@ inline GameLine LineOf(const GameState& state, std::int32_t hints = 0) {
     line.moves = PlayedLine(state);
     return line;
 }
+
+// A finished game's score and line, as the game publishes them.
+struct HonestResult {
+    std::int32_t score = 0;
+    GameLine line;
+};
+
+// A whole game of the type on a board drawn from the seed.
+inline HonestResult PlayHonest(int gameType, std::uint32_t seed) {
+    std::mt19937 random(seed);
+    const GameState game = PlayedGame(gameType, random() % 1000000000u, random);
+    return {game.playerScore, LineOf(game)};
+}

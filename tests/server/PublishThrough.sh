@@ -28,11 +28,11 @@ e2e_begin publish 45
 step "starting the results service"
 e2e_start_service
 
-step "a table.dat with one result, and a stand-in browser"
+step "a table.dat with one result and its line, and a stand-in browser"
 e2e_copy_data "$scratch/data"
 e2e_runtime_folder
 name=$'Zo\xeb <b>'
-"$fixture" table "$scratch/data/table.dat" 4200 1 "$name" || fail "cannot write table.dat"
+score="$("$fixture" table "$scratch/data" 7 1 "$name")" || fail "cannot write table.dat"
 e2e_stand_in_browser
 
 step "starting Xvfb"
@@ -55,12 +55,12 @@ opened="$(cat "$scratch/opened")"
 [[ "$opened" == "$address"* ]] || fail "Publish opened $opened, not the build's address $address..."
 head -n1 "$scratch/page" | grep -q " 200" || fail "the publish answer: $(head -n1 "$scratch/page")"
 grep -q '<strong id="rank">1</strong> of 1' "$scratch/page" || fail "the page shows no rank 1 of 1"
-grep -qF "<tr class=\"new\" id=\"new\"><td class=\"rank\">1</td><td class=\"name\">Zo"$'\xc3\xab'" &lt;b&gt;</td><td class=\"score\">4200</td>" \
+grep -qF "<tr class=\"new\" id=\"new\"><td class=\"rank\">1</td><td class=\"name\">Zo"$'\xc3\xab'" &lt;b&gt;</td><td class=\"score\">$score</td>" \
   "$scratch/page" || fail "the page does not highlight the published row"
 
 step "the result is on the leaderboard"
 fetch "/api/v1/leaderboard?type=1" >"$scratch/board" || fail "cannot read the leaderboard"
-grep -qF '{"rank":1,"name":"Zo'$'\xc3\xab'' \u003cb\u003e","score":4200,' "$scratch/board" ||
+grep -qF '{"rank":1,"name":"Zo'$'\xc3\xab'' \u003cb\u003e","score":'"$score"',' "$scratch/board" ||
   fail "the leaderboard lacks the result: $(tail -n1 "$scratch/board")"
 grep -q 'GET /cgi-bin/gameres.pl 200' "$scratch/service.log" || fail "the service logged no publish"
 step "passed"

@@ -1,20 +1,27 @@
-// A helper of the results service's browser and end-to-end checks: prints the path and query the
-// game publishes for a result (the game's own encoder), writes a sealed table.dat that holds one
-// result as the game's result window would, prints a whole game on a numbered board as the
-// clicks that play it, or prints the board of the day of a date.
-//   results_fixture path SCORE TYPE NAME
-//   results_fixture table FILE SCORE TYPE NAME
+// A helper of the results service's browser and end-to-end checks. Every result is a whole game of
+// the type on a board drawn from a seed, with its line of play. It prints the path and query the
+// game publishes for it (the game's own encoder) or its score, seeds of games with distinct scores
+// best first, writes a sealed table.dat and lines.dat that hold one result as the game's result
+// window would, prints a whole game on a numbered board as the clicks that play it, or prints the
+// board of the day of a date.
+//   results_fixture path SEED TYPE NAME
+//   results_fixture score SEED TYPE
+//   results_fixture ranked TYPE COUNT     (COUNT lines "SEED SCORE", best first, scores distinct)
+//   results_fixture table FOLDER SEED TYPE NAME   (prints the score)
 //   results_fixture clicks BOARD TYPE    (the final score, then "x y" in the game window's client
 //                                         area for each take-out, largest block first)
 //   results_fixture daily YEAR MONTH DAY
 #include "BoardNumber.h"
+#include "HonestGames.h"
 #include "FileKey.h"
 #include "ResultsPayload.h"
 #include "Rules.h"
+#include "TGameLines.h"
 #include "TScoresTable.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 namespace {
@@ -56,20 +63,45 @@ int PrintClicks(std::uint32_t board, int gameType) {
     return 0;
 }
 
+std::uint32_t Seed(const char* text) {
+    return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "path" && argc == 5) {
-        const std::string address = ResultsPayload::Address(
-            ResultsPayload::Text(static_cast<std::int32_t>(std::atol(argv[2])), argv[3], argv[4]));
+        const HonestResult game = PlayHonest(std::atoi(argv[3]), Seed(argv[2]));
+        const std::string address =
+            ResultsPayload::Address(ResultsPayload::Text(game.score, argv[3], argv[4], game.line));
         std::printf("/cgi-bin/gameres.pl?e=%s\n", address.substr(address.find("e=") + 2).c_str());
         return 0;
     }
+    if (mode == "score" && argc == 4) {
+        std::printf("%d\n", PlayHonest(std::atoi(argv[3]), Seed(argv[2])).score);
+        return 0;
+    }
+    if (mode == "ranked" && argc == 4) {
+        std::map<std::int32_t, std::uint32_t, std::greater<>> seeds;
+        for (std::uint32_t seed = 1; seeds.size() < Seed(argv[3]) && seed < 10000; ++seed)
+            seeds.emplace(PlayHonest(std::atoi(argv[2]), seed).score, seed);
+        for (const auto& [score, seed] : seeds)
+            std::printf("%u %d\n", seed, score);
+        return 0;
+    }
     if (mode == "table" && argc == 6) {
+        const HonestResult game = PlayHonest(std::atoi(argv[4]), Seed(argv[3]));
+        const std::string folder = argv[2];
         TScoresTable table(BuiltInFileKey());
-        table.AddRecord(std::string("2027-1-2\t") + argv[5] + "\t" + argv[4] + "\t" + argv[3]);
-        return table.Save(argv[2]) ? 0 : 1;
+        table.AddRecord(std::string("2027-1-2\t") + argv[5] + "\t" + argv[4] + "\t" +
+                        std::to_string(game.score));
+        TGameLines lines(BuiltInFileKey());
+        lines.Add(table.records.begin()->second, game.score, game.line);
+        if (!table.Save(folder + "/table.dat") || !lines.Save(folder + "/lines.dat", table))
+            return 1;
+        std::printf("%d\n", game.score);
+        return 0;
     }
     std::uint32_t board = 0;
     if (mode == "clicks" && argc == 4 && ParseBoardNumber(argv[2], board))
@@ -79,8 +111,8 @@ int main(int argc, char** argv) {
                     DailyBoardNumber(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));
         return 0;
     }
-    std::fputs("usage: results_fixture path SCORE TYPE NAME | table FILE SCORE TYPE NAME | "
-               "clicks BOARD TYPE | daily YEAR MONTH DAY\n",
+    std::fputs("usage: results_fixture path SEED TYPE NAME | score SEED TYPE | ranked TYPE COUNT | "
+               "table FOLDER SEED TYPE NAME | clicks BOARD TYPE | daily YEAR MONTH DAY\n",
                stderr);
     return 2;
 }

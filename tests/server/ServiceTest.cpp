@@ -1,5 +1,8 @@
 // The service's answers in process, over a SQLite store in a scratch folder: ranks and the
-// highlighted row, results stored once, refusals that store nothing, paging, escaping.
+// highlighted row, results stored once, refusals that store nothing, paging, escaping. Published
+// results are whole games with their lines; the rows around them are stored directly, as results
+// of older builds kept in a store are.
+#include "HonestGames.h"
 #include "ResultService.h"
 #include "ResultsPayload.h"
 #include "ResultStore.h"
@@ -31,11 +34,21 @@ class ServiceTest : public ::testing::Test {
         return service->Answer(request);
     }
 
-    ResultService::Reply Publish(std::int32_t score, const std::string& type,
-                                 const std::string& name) {
-        const std::string address =
-            ResultsPayload::Address(ResultsPayload::Text(score, type, name));
+    ResultService::Reply Publish(const HonestResult& game, const std::string& name) {
+        const std::string address = ResultsPayload::Address(
+            ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
         return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
+    }
+
+    // A result without a line, stored directly.
+    void Seed(std::int64_t score, int type, const std::string& name) {
+        NewResult result;
+        result.gameType = type;
+        result.score = score;
+        result.name = name;
+        result.arrivedMs = now++;
+        AddOutcome added;
+        ASSERT_TRUE(store->Add(result, 0, added));
     }
 
     std::int64_t Total(int type) {
@@ -89,56 +102,59 @@ std::vector<int> Ranks(const std::string& page) {
 } // namespace
 
 TEST_F(ServiceTest, APublishAnswersWithTheRankAndTheTableAroundIt) {
-    EXPECT_EQ(HighlightedRow(Publish(500, "2", "Ann").body), "1|Ann|500");
-    EXPECT_EQ(HighlightedRow(Publish(900, "2", "Bob").body), "1|Bob|900");
-    // An equal score ranks after the one that came first.
-    const ResultService::Reply tie = Publish(500, "2", "Cid");
+    const HonestResult game = PlayHonest(gameRemover, 11);
+    const std::string score = std::to_string(game.score);
+    EXPECT_EQ(HighlightedRow(Publish(game, "Ann").body), "1|Ann|" + score);
+    Seed(game.score + 400, gameRemover, "Bob");
+    EXPECT_EQ(HighlightedRow(Publish(game, "Ann").body), "2|Ann|" + score);
+    // The same game under another name is another result, and an equal score ranks after the
+    // one that came first.
+    const ResultService::Reply tie = Publish(game, "Cid");
     EXPECT_EQ(tie.status, 200);
-    EXPECT_EQ(HighlightedRow(tie.body), "3|Cid|500");
+    EXPECT_EQ(HighlightedRow(tie.body), "3|Cid|" + score);
     EXPECT_NE(tie.body.find("<strong id=\"rank\">3</strong> of 3"), std::string::npos);
     EXPECT_NE(tie.body.find("Remover"), std::string::npos);
     // Other types keep their own ranks.
-    EXPECT_EQ(HighlightedRow(Publish(2, "1", "Ann").body), "1|Ann|2");
+    const HonestResult collector = PlayHonest(gameCollector, 12);
+    EXPECT_EQ(HighlightedRow(Publish(collector, "Ann").body),
+              "1|Ann|" + std::to_string(collector.score));
     EXPECT_EQ(Total(2), 3);
     EXPECT_EQ(Total(1), 1);
 }
 
 TEST_F(ServiceTest, TheTableAroundAResultHoldsFiveRowsEitherSide) {
-    for (int i = 1; i <= 30; ++i)
-        ASSERT_EQ(Publish(i * 200, "2", "p" + std::to_string(i)).status, 200);
-    const std::string page = Publish(3100, "2", "mid").body;
-    EXPECT_EQ(HighlightedRow(page), "16|mid|3100");
+    const HonestResult game = PlayHonest(gameRemover, 13);
+    for (int i = 1; i <= 15; ++i) {
+        Seed(game.score + 100 * i, gameRemover, "above" + std::to_string(i));
+        Seed(game.score - 100 * i, gameRemover, "below" + std::to_string(i));
+    }
+    const std::string page = Publish(game, "mid").body;
+    EXPECT_EQ(HighlightedRow(page), "16|mid|" + std::to_string(game.score));
     EXPECT_EQ(Ranks(page), (std::vector<int>{11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21}));
 }
 
-TEST_F(ServiceTest, AnIdenticalResultWithinTheWindowIsStoredOnce) {
-    EXPECT_EQ(HighlightedRow(Publish(700, "2", "Ann").body), "1|Ann|700");
-    now += 59000;
-    const ResultService::Reply again = Publish(700, "2", "Ann");
-    EXPECT_EQ(again.status, 200);
-    EXPECT_EQ(HighlightedRow(again.body), "1|Ann|700");
-    EXPECT_NE(again.body.find("already published"), std::string::npos);
-    EXPECT_EQ(Total(2), 1);
-    // Another name, score or type is another result.
-    Publish(700, "2", "Anna");
-    Publish(800, "2", "Ann");
-    Publish(700, "3", "Ann");
-    EXPECT_EQ(Total(2), 3);
-    // Past the window the same result counts again.
-    now += 61000;
-    EXPECT_EQ(HighlightedRow(Publish(700, "2", "Ann").body), "4|Ann|700");
-    EXPECT_EQ(Total(2), 4);
+// A result can be checked only with its line of play: the older form without one is refused
+// with the reason, and nothing is stored.
+TEST_F(ServiceTest, AResultWithoutItsLineIsRefused) {
+    const std::string address = ResultsPayload::Address(ResultsPayload::Text(700, "2", "Ann"));
+    const ResultService::Reply reply =
+        Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
+    EXPECT_EQ(reply.status, 400);
+    EXPECT_NE(reply.body.find("This result could not be checked: it carries no line of play."),
+              std::string::npos)
+        << reply.body;
+    EXPECT_EQ(Total(2), 0);
 }
 
 TEST_F(ServiceTest, RefusedRequestsGetAShortPageAndStoreNothing) {
-    const std::string good = [] {
-        const std::string a = ResultsPayload::Address(ResultsPayload::Text(300, "2", "Ann"));
+    const HonestResult game = PlayHonest(gameRemover, 14);
+    const auto digits = [&game](std::int32_t score) {
+        const std::string a =
+            ResultsPayload::Address(ResultsPayload::Text(score, "2", "Ann", game.line));
         return a.substr(a.find("e=") + 2);
-    }();
-    const std::string implausible = [] {
-        const std::string a = ResultsPayload::Address(ResultsPayload::Text(123, "2", "Ann"));
-        return a.substr(a.find("e=") + 2);
-    }();
+    };
+    const std::string good = digits(game.score);
+    const std::string implausible = digits(123);
     const struct {
         const char* what;
         std::string path;
@@ -168,11 +184,12 @@ TEST_F(ServiceTest, RefusedRequestsGetAShortPageAndStoreNothing) {
 
 TEST_F(ServiceTest, HostileNamesAreShownAsText) {
     const std::string hostile = "<script>alert('x')</script>&\"\x80";
-    const std::string page = Publish(400, "2", hostile).body;
+    const HonestResult game = PlayHonest(gameRemover, 15);
+    const std::string page = Publish(game, hostile).body;
     EXPECT_EQ(page.find("<script"), std::string::npos);
     const std::string shown =
         "&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&amp;&quot;\xe2\x82\xac";
-    EXPECT_EQ(HighlightedRow(page), "1|" + shown + "|400");
+    EXPECT_EQ(HighlightedRow(page), "1|" + shown + "|" + std::to_string(game.score));
     EXPECT_NE(Get("/").body.find(shown), std::string::npos);
     const std::string json = Get("/api/v1/leaderboard", {{"type", "2"}}).body;
     EXPECT_NE(json.find("\"name\":\"\\u003cscript\\u003ealert('x')\\u003c/script\\u003e\\u0026\\\""
@@ -183,7 +200,7 @@ TEST_F(ServiceTest, HostileNamesAreShownAsText) {
 
 TEST_F(ServiceTest, TheLeaderboardPagesInJsonAndOnTheGamesPage) {
     for (int i = 1; i <= 25; ++i)
-        Publish(i * 2 * 100, "2", "n" + std::to_string(i));
+        Seed(i * 2 * 100, gameRemover, "n" + std::to_string(i));
     const ResultService::Reply json =
         Get("/api/v1/leaderboard", {{"type", "2"}, {"offset", "20"}, {"limit", "10"}});
     EXPECT_EQ(json.status, 200);
@@ -235,14 +252,15 @@ TEST_F(ServiceTest, BadLeaderboardAndPageQueriesAreRefused) {
 TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
     settings.requestsPerSecond = 1; // bursts of two
     service = std::make_unique<ResultService>(*store, settings);
-    EXPECT_EQ(Publish(200, "2", "a").status, 200);
-    EXPECT_EQ(Publish(400, "2", "b").status, 200);
-    const ResultService::Reply refused = Publish(600, "2", "c");
+    const HonestResult game = PlayHonest(gameRemover, 16);
+    EXPECT_EQ(Publish(game, "a").status, 200);
+    EXPECT_EQ(Publish(game, "b").status, 200);
+    const ResultService::Reply refused = Publish(game, "c");
     EXPECT_EQ(refused.status, 429);
     EXPECT_NE(refused.body.find("<h1>429</h1>"), std::string::npos);
     EXPECT_EQ(Total(2), 2);
     now += 1000;
-    EXPECT_EQ(Publish(600, "2", "c").status, 200);
+    EXPECT_EQ(Publish(game, "c").status, 200);
 }
 
 TEST_F(ServiceTest, BehindATrustedProxyEachForwardedClientHasItsOwnRate) {
