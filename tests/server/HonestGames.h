@@ -5,7 +5,9 @@
 #include "GameLine.h"
 #include "Rules.h"
 
+#include <algorithm>
 #include <random>
+#include <utility>
 #include <vector>
 
 inline GameState PlayedGame(int gameType, std::uint32_t board, std::mt19937& random) {
@@ -56,4 +58,21 @@ inline HonestResult PlayHonest(int gameType, std::uint32_t seed) {
     std::mt19937 random(seed);
     const GameState game = PlayedGame(gameType, random() % 1000000000u, random);
     return {game.playerScore, LineOf(game)};
+}
+
+// The games of seeds 1, 2, ... of the type with `count` distinct scores, best first, and their
+// seeds.
+inline std::vector<std::pair<std::uint32_t, HonestResult>> RankedHonest(int gameType,
+                                                                        std::size_t count) {
+    std::vector<std::pair<std::uint32_t, HonestResult>> games;
+    for (std::uint32_t seed = 1; games.size() < count && seed < 10000; ++seed) {
+        const HonestResult game = PlayHonest(gameType, seed);
+        bool taken = false;
+        for (const auto& other : games)
+            taken = taken || other.second.score == game.score;
+        if (!taken) games.emplace_back(seed, game);
+    }
+    std::sort(games.begin(), games.end(),
+              [](const auto& a, const auto& b) { return a.second.score > b.second.score; });
+    return games;
 }

@@ -1,6 +1,7 @@
 // The real morvane-results program on loopback, once over SQLite and once over a PostgreSQL server
 // the test starts itself: publishing through the game's encoder, the pages and the JSON, refusals,
 // concurrent identical publishes, the rate limit and a stop that finishes a request in flight.
+#include "HonestGames.h"
 #include "ResultsPayload.h"
 #include "ScratchFolder.h"
 #include "ServerProcess.h"
@@ -27,8 +28,10 @@
 
 namespace {
 
-std::string PublishPath(std::int32_t score, const std::string& type, const std::string& name) {
-    const std::string address = ResultsPayload::Address(ResultsPayload::Text(score, type, name));
+// The path and query the game publishes for a whole game with its line.
+std::string PublishPath(const HonestResult& game, const std::string& name) {
+    const std::string address = ResultsPayload::Address(
+        ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 
@@ -145,13 +148,16 @@ struct SlowClients {
 } // namespace
 
 TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
+    const auto ranked = RankedHonest(gameCollector, 2);
+    const HonestResult& better = ranked[0].second;
+    const HonestResult& worse = ranked[1].second;
     auto client = Client();
-    auto first = client.Get(PublishPath(4100, "1", "Ann").c_str());
+    auto first = client.Get(PublishPath(worse, "Ann").c_str());
     ASSERT_TRUE(first);
     EXPECT_EQ(first->status, 200);
     EXPECT_EQ(first->get_header_value("Content-Type"), "text/html; charset=utf-8");
     EXPECT_NE(first->body.find("<strong id=\"rank\">1</strong> of 1"), std::string::npos);
-    auto second = client.Get(PublishPath(9000, "1", "Zo\xeb").c_str());
+    auto second = client.Get(PublishPath(better, "Zo\xeb").c_str());
     ASSERT_TRUE(second);
     EXPECT_NE(second->body.find("<tr class=\"new\" id=\"new\"><td class=\"rank\">1</td>"
                                 "<td class=\"name\">Zo\xc3\xab</td>"),
@@ -172,12 +178,14 @@ TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
     EXPECT_NE(first->get_header_value("Content-Security-Policy").find("default-src 'none'"),
               std::string::npos);
     EXPECT_NE(json->body.find("\"total\":2"), std::string::npos);
-    EXPECT_NE(json->body.find("{\"rank\":2,\"name\":\"Ann\",\"score\":4100,"), std::string::npos);
+    EXPECT_NE(json->body.find(
+                  "{\"rank\":2,\"name\":\"Ann\",\"score\":" + std::to_string(worse.score) + ","),
+              std::string::npos);
     EXPECT_EQ(json->body.find("Zo"), std::string::npos);
 }
 
 TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
-    const std::string good = PublishPath(300, "2", "Ann");
+    const std::string good = PublishPath(PlayHonest(gameRemover, 1), "Ann");
     const struct {
         const char* what;
         std::string method;
@@ -219,17 +227,19 @@ TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
 TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
     constexpr int threads = 8;
     constexpr int each = 20;
+    const auto ranked = RankedHonest(gameRemover, 2);
+    const HonestResult& shared = ranked[0].second;
+    const HonestResult& own = ranked[1].second;
     std::atomic<int> ok{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < threads; ++t) {
-        workers.emplace_back([this, t, &ok] {
+        workers.emplace_back([this, t, &ok, &shared, &own] {
             auto client = Client();
             for (int i = 0; i < each; ++i) {
                 // Every thread sends the same first result, then results of its own.
                 const std::string path =
-                    i == 0 ? PublishPath(5000, "2", "same")
-                           : PublishPath(100 * (2 + i), "2",
-                                         "t" + std::to_string(t) + "-" + std::to_string(i));
+                    i == 0 ? PublishPath(shared, "same")
+                           : PublishPath(own, "t" + std::to_string(t) + "-" + std::to_string(i));
                 auto reply = client.Get(path.c_str());
                 if (reply && reply->status == 200) ++ok;
             }
@@ -242,7 +252,9 @@ TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
     // Ranks on the board are 1 ... N without gaps, and the shared result is listed once.
     auto json = Client().Get("/api/v1/leaderboard?type=2&limit=100&offset=0");
     ASSERT_TRUE(json);
-    EXPECT_NE(json->body.find("{\"rank\":1,\"name\":\"same\",\"score\":5000,"), std::string::npos);
+    EXPECT_NE(json->body.find(
+                  "{\"rank\":1,\"name\":\"same\",\"score\":" + std::to_string(shared.score) + ","),
+              std::string::npos);
     EXPECT_EQ(json->body.find("\"same\"", json->body.find("\"same\"") + 1), std::string::npos);
 }
 
@@ -250,17 +262,18 @@ TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "one SQLite file belongs to one process";
     ServerProcess second(MORVANE_RESULTS_PROGRAM, {"--db", db, "--rate-limit", "0"});
     ASSERT_NE(second.Port(), 0) << second.Log();
+    const HonestResult game = PlayHonest(gameRemover, 2);
     std::atomic<int> ok{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t) {
         const int port = t % 2 == 0 ? server->Port() : second.Port();
-        workers.emplace_back([port, t, &ok] {
+        workers.emplace_back([port, t, &ok, &game] {
             httplib::Client client("127.0.0.1", port);
             for (int i = 0; i < 10; ++i) {
                 const std::string path =
-                    i % 2 == 0 ? PublishPath(7000, "2", "twin")
-                               : PublishPath(300 * (i + 1), "2",
-                                             "p" + std::to_string(t) + "-" + std::to_string(i));
+                    i % 2 == 0
+                        ? PublishPath(game, "twin")
+                        : PublishPath(game, "p" + std::to_string(t) + "-" + std::to_string(i));
                 auto reply = client.Get(path.c_str());
                 if (reply && reply->status == 200) ++ok;
             }
@@ -279,7 +292,7 @@ TEST_P(HttpTest, AnAddressOverItsRateGets429) {
     std::vector<int> statuses;
     std::string retry;
     for (int i = 0; i < 4; ++i) {
-        auto reply = client.Get(PublishPath(200 * (i + 1), "2", "r").c_str());
+        auto reply = client.Get(PublishPath(PlayHonest(gameRemover, 3 + i), "r").c_str());
         statuses.push_back(reply ? reply->status : -1);
         if (reply && reply->status == 429) retry = reply->get_header_value("Retry-After");
     }
@@ -296,7 +309,7 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
     const std::string request =
-        "GET " + PublishPath(1200, "2", "late") + " HTTP/1.1\r\nHost: x\r\n";
+        "GET " + PublishPath(PlayHonest(gameRemover, 4), "late") + " HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(link, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(server->Pid(), SIGTERM);

@@ -21,7 +21,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 
 namespace {
@@ -83,11 +82,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (mode == "ranked" && argc == 4) {
-        std::map<std::int32_t, std::uint32_t, std::greater<>> seeds;
-        for (std::uint32_t seed = 1; seeds.size() < Seed(argv[3]) && seed < 10000; ++seed)
-            seeds.emplace(PlayHonest(std::atoi(argv[2]), seed).score, seed);
-        for (const auto& [score, seed] : seeds)
-            std::printf("%u %d\n", seed, score);
+        for (const auto& [seed, game] : RankedHonest(std::atoi(argv[2]), Seed(argv[3])))
+            std::printf("%u %d\n", seed, game.score);
         return 0;
     }
     if (mode == "table" && argc == 6) {
