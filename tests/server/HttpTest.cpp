@@ -430,7 +430,7 @@ TEST_P(HttpTest, ThousandsOfByteRangesGetThePageOnce) {
 TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "a frozen SQLite file is not a case";
     auto client = Client();
-    ASSERT_EQ(client.Get(PublishPath(700, "2", "before"))->status, 200);
+    ASSERT_EQ(client.Get(PublishPath(PlayHonest(gameRemover, 700), "before"))->status, 200);
     struct Thaw {
         ~Thaw() { Postgres()->Signal(SIGCONT); }
     } thaw;
@@ -447,7 +447,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     EXPECT_EQ(status, 404);
     EXPECT_LT(timed("/api/v1/leaderboard?type=2", status), 3.0);
     EXPECT_EQ(status, 503);
-    EXPECT_LT(timed(PublishPath(900, "2", "frozen"), status), 3.0);
+    EXPECT_LT(timed(PublishPath(PlayHonest(gameRemover, 900), "frozen"), status), 3.0);
     EXPECT_EQ(status, 503);
     EXPECT_LT(timed("/", status), 3.0);
     EXPECT_EQ(status, 503);
@@ -455,7 +455,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     // Back by itself within a few seconds, with nothing lost and nothing stored twice.
     for (int i = 0; i < 50 && status != 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        timed(PublishPath(900, "2", "thawed"), status);
+        timed(PublishPath(PlayHonest(gameRemover, 900), "thawed"), status);
     }
     EXPECT_EQ(status, 200);
     EXPECT_EQ(Total(2), 2);
@@ -467,7 +467,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
 TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "only PostgreSQL runs apart from the service";
     auto client = Client();
-    ASSERT_EQ(client.Get(PublishPath(700, "2", "before"))->status, 200);
+    ASSERT_EQ(client.Get(PublishPath(PlayHonest(gameRemover, 700), "before"))->status, 200);
     ASSERT_TRUE(Postgres()->Stop());
     int during = 0;
     if (auto reply = client.Get("/api/v1/leaderboard?type=2")) during = reply->status;
@@ -476,7 +476,8 @@ TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
     int after = 0;
     for (int i = 0; i < 50 && after != 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (auto reply = client.Get(PublishPath(800, "2", "after"))) after = reply->status;
+        if (auto reply = client.Get(PublishPath(PlayHonest(gameRemover, 800), "after")))
+            after = reply->status;
     }
     EXPECT_EQ(after, 200);
     EXPECT_EQ(Total(2), 2);
