@@ -112,7 +112,7 @@ void BM_ButtonHoverFrame(benchmark::State& state) {
         state.SkipWithError("no window");
         return;
     }
-    auto* button = new OButton("Cancel", nullptr, nullptr, nullptr, nullptr);
+    auto* button = new OButton("Cancel", nullptr, nullptr, nullptr);
     button->caption->style.height = 24;
     button->SetSize(120, 44, 0);
     button->MoveTo(100, 100, 0);

@@ -112,7 +112,7 @@ class Gallery : public OWindow {
     OButton* AddButton(const char* caption, const char* normal, const char* hover,
                        const char* pressed, int32_t height, int32_t weight, uint32_t colour,
                        int32_t x, int32_t y) {
-        auto* b = new OButton(caption, normal, hover, pressed, "DEFAULT");
+        auto* b = new OButton(caption, normal, hover, pressed);
         b->caption->style.height = height;
         b->caption->style.weight = weight;
         b->caption->style.colour = colour;

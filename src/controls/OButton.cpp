@@ -22,7 +22,7 @@ const char* LookPath(const char* path, int32_t look) {
 } // namespace
 
 OButton::OButton(const char* captionText, const char* normalPath, const char* hoverPath,
-                 const char* pressedPath, const char*) {
+                 const char* pressedPath) {
     const char* paths[3] = {normalPath, hoverPath, pressedPath};
     for (int32_t i = 0; i < 3; ++i) {
         auto* look = new OClip();

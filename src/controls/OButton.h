@@ -22,9 +22,8 @@ constexpr int32_t ButtonCaption = 3;
 class OButton : public OControl {
   public:
     // Each path may be null (an empty look) or "DEFAULT" in any letter case (the default look).
-    // The fourth path is accepted and not used.
     OButton(const char* captionText, const char* normalPath, const char* hoverPath,
-            const char* pressedPath, const char* unusedPath);
+            const char* pressedPath);
     ~OButton() override = default;
 
     // Attaching measures the caption and fits it into the button, as SetCaption does.

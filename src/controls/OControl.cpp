@@ -55,8 +55,18 @@ void OControl::UpdateState() {
     for (int i = 0; i < count; ++i) {
         // A screen may release the control while it reacts; the rest is then not sent.
         if (!IsLive(this)) return;
+        if (codes[i] == NotifyMouseEnter) window->ControlEntered(this);
+        if (!IsLive(this)) return;
         Notify(this, codes[i]);
+        if (codes[i] == NotifyClick && IsLive(this)) ClickAction();
     }
+}
+
+void OControl::ClickAction() {
+    if (!onClick) return;
+    // A copy runs, so that an action that releases this control does not end its own code.
+    const std::function<void()> action = onClick;
+    action();
 }
 
 void OControl::CaptureLost() {

@@ -7,6 +7,7 @@
 #include "OGroup.h"
 
 #include <cstdint>
+#include <functional>
 
 // Bits of OControl::controlState.
 constexpr uint32_t Hover = 1;     // the pointer is over the control
@@ -35,6 +36,8 @@ class OControl : public OGroup, public OControlInput {
     void KeyDown(int code, int px, int py) override;
     void KeyUp(int code, int px, int py) override;
     void KeyChar(int ch) override;
+    // Runs onClick.
+    void ClickAction() override;
     // Passes a notification up: to a parent control, or to the window when there is no parent.
     virtual void Notify(OControl* sender, int code);
 
@@ -46,4 +49,7 @@ class OControl : public OGroup, public OControlInput {
     uint32_t controlState = 0;
     // Whether the window may give this control the keyboard focus.
     bool focusable = false;
+    // What a click does: released over the control, Enter or Space released while it has the
+    // focus, or the window's key for it. The screens give each of their buttons one.
+    std::function<void()> onClick;
 };

@@ -17,6 +17,8 @@ class OControlInput {
     virtual void KeyDown(int code, int x, int y) = 0;
     virtual void KeyUp(int code, int x, int y) = 0;
     virtual void KeyChar(int ch) = 0;
+    // The control's own action on a click, run after the window has heard NotifyClick.
+    virtual void ClickAction() {}
     // Whether the window may give this control the keyboard focus (the control's focusable flag).
     virtual bool IsFocusable() const = 0;
     // Whether Enter is this control's own action while it has the focus (a button's click); when

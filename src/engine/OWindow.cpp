@@ -313,8 +313,10 @@ bool OWindow::ClickByKey(int code) {
         OControlInput* focused = InputOf(focusControl);
         if (focused == nullptr || !focused->ActsOnEnter()) target = defaultControl;
     }
-    if (target == nullptr || InputOf(target) == nullptr || !target->visible) return false;
+    OControlInput* input = InputOf(target);
+    if (input == nullptr || !target->visible) return false;
     Notify(target, NotifyClick);
+    if (IsLive(target)) input->ClickAction();
     return true;
 }
 
@@ -344,8 +346,13 @@ void OWindow::GraphChanged(OGraph* graph, int mode, const tagRECT* rect) {
     WakeFromOutside();
 }
 
+void OWindow::ControlEntered(OGraph* control) {
+    if (onControlEnter) onControlEnter(control);
+}
+
 void OWindow::Notify(OGraph* sender, int code) {
-    if (parent != nullptr && IsLiveWindow(parent)) parent->Notify(sender, code & 0xffff);
+    if (noticesToParent && parent != nullptr && IsLiveWindow(parent))
+        parent->Notify(sender, code & 0xffff);
 }
 
 void OWindow::Shutdown() {

@@ -65,6 +65,8 @@ class OWindow : public OGraphHost {
     // A control's notification; sender is the control (an OControl). The base forwards to the
     // parent window.
     void Notify(OGraph* sender, int code) override;
+    // Runs onControlEnter, the window's one hover hook.
+    void ControlEntered(OGraph* control) override;
 
     // Asks the frame thread to end; the window then frees itself on that thread. Do not touch the
     // window afterwards.
@@ -190,6 +192,12 @@ class OWindow : public OGraphHost {
     // desktop that QueryClose allowed), just before the window shuts itself down. Whoever keeps a
     // pointer to the window forgets it here and never touches the window again.
     std::function<void()> onSystemDestroy;
+    // Runs when the pointer enters one of this window's controls, before the window's Notify hears
+    // of it; the screens play their hover sound here.
+    std::function<void(OGraph* control)> onControlEnter;
+    // Whether the base Notify passes the controls' notices on to the parent window; a dialog keeps
+    // them to itself.
+    bool noticesToParent = true;
     std::recursive_mutex lock;
     std::vector<OGraph*> graphs;
     std::vector<OGraph*> controls; // every entry is a control (an OControlInput)

@@ -4,9 +4,11 @@
 #include "Game.h"
 
 #include "BoardNumber.h"
+#include "DialogParts.h"
 #include "DurableFile.h"
 #include "GameLine.h"
 #include "LineReplay.h"
+#include "OButton.h"
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
 #include "PlatformPath.h"
@@ -26,7 +28,6 @@
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
-#include <optional>
 #include <string>
 #include <utility>
 
@@ -46,6 +47,9 @@ int FloorDiv(int value, int divisor) {
 
 OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {
     view.playSound = [this](const char* name) { PlaySound(name); };
+    onControlEnter = [this](OGraph* control) {
+        if (SoundsOnEnter(control)) PlaySound(SoundOver);
+    };
 }
 
 bool OMorvaneWindow::Open() {
@@ -54,6 +58,13 @@ bool OMorvaneWindow::Open() {
     RemoveLeftoverTemporaries(PlatformFolders::ScoresFile());
 
     panel.Build(*this);
+    for (PanelButton which :
+         {PanelButton::Undo, PanelButton::Help, PanelButton::Down, PanelButton::Close,
+          PanelButton::GameType, PanelButton::New, PanelButton::Scores, PanelButton::Options,
+          PanelButton::Games, PanelButton::Hint}) {
+        if (OButton* button = panel.Button(which))
+            button->onClick = [this, which] { Press(which); };
+    }
     ApplyGameTypeTexts();
 
     // Pressing the panel outside every control drags the window.
@@ -642,18 +653,9 @@ void OMorvaneWindow::QueryClose(bool& allow) {
     OpenExitWindow();
 }
 
-void OMorvaneWindow::Notify(OGraph* sender, int code) {
+void OMorvaneWindow::Press(PanelButton button) {
     std::lock_guard guard(lock);
-    const std::optional<PanelButton> button = panel.ButtonOf(sender);
-    if (!button) return;
-
-    if (code == NotifyMouseEnter) {
-        PlaySound(SoundOver);
-        return;
-    }
-    if (code != NotifyClick) return;
-
-    switch (*button) {
+    switch (button) {
     case PanelButton::Undo:
         UndoMove();
         break;

@@ -32,7 +32,8 @@ class OMorvaneWindow : public OWindow {
     void MouseMove(int x, int y) override;
     // Keys and mouse buttons alike: the engine delivers a press as the button's code.
     void KeyDown(int code, int x, int y) override;
-    void Notify(OGraph* sender, int code) override;
+    // What each panel button does when clicked (its onClick).
+    void Press(PanelButton button);
     // A close from the desktop asks the quit question, as the panel's close button does; once the
     // game is finished the close goes through.
     void QueryClose(bool& allow) override;

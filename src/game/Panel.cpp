@@ -52,7 +52,7 @@ OText* MakeLabel(OWindow& window, const char* text, int32_t height, int32_t x, i
 // A button with its caption style set before it is added, so that the caption is laid out once.
 OButton* MakeButton(const char* caption, const char* normal, const char* hover, const char* pressed,
                     int32_t captionHeight, int32_t weight, uint32_t colour) {
-    auto* button = new OButton(caption, normal, hover, pressed, nullptr);
+    auto* button = new OButton(caption, normal, hover, pressed);
     if (button->caption != nullptr) {
         button->caption->style.height = captionHeight;
         button->caption->style.weight = weight;
@@ -222,13 +222,6 @@ void Panel::ApplyGameTypeTexts(int gameType) {
     // Turn Play has no undo, so its button is not offered there.
     if (OButton* undo = Button(PanelButton::Undo); IsLive(undo))
         undo->SetVisible(gameType != gameTurnPlay);
-}
-
-std::optional<PanelButton> Panel::ButtonOf(const OGraph* sender) const {
-    if (sender == nullptr) return std::nullopt;
-    for (size_t k = 0; k < buttons.size(); ++k)
-        if (sender == buttons[k]) return static_cast<PanelButton>(k);
-    return std::nullopt;
 }
 
 OButton* Panel::Button(PanelButton which) const {

@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +39,6 @@ class Panel {
     bool BoardLabelHit(int x, int y) const;
     // The game-type button's caption, the two score labels and the undo button for gameType.
     void ApplyGameTypeTexts(int gameType);
-
-    // Which of the panel's buttons sender is; empty for anything else.
-    std::optional<PanelButton> ButtonOf(const OGraph* sender) const;
 
     // What the panel shows, for the window and for tests.
     OButton* Button(PanelButton which) const;

@@ -38,6 +38,8 @@ class OGraphHost {
     virtual void FocusNext() = 0;
     virtual void FocusPrevious() = 0;
     virtual void Notify(OGraph* sender, int code) = 0;
+    // The pointer has entered one of the window's controls (its hover sound).
+    virtual void ControlEntered(OGraph* control) = 0;
     // The modifier bits of the key message being handled (0 outside key messages).
     virtual int KeyModifiers() const = 0;
 

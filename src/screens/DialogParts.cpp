@@ -13,7 +13,7 @@
 #include "Translate.h"
 
 OButton* MakeDialogButton(const char* caption) {
-    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    auto* button = new OButton(caption, "DEFAULT", "DEFAULT", "DEFAULT");
     button->focusable = true;
     button->caption->style.weight = 400;
     button->caption->style.height = 24;
@@ -65,9 +65,18 @@ int WriteQuestion(OWindow& window, int y, int height, const std::vector<const ch
     return writer.y;
 }
 
-bool ButtonClicked(int code) {
-    if (code == NotifyMouseEnter && soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-    return code == NotifyClick;
+bool SoundsOnEnter(const OGraph* control) {
+    const auto* asControl = dynamic_cast<const OControl*>(control);
+    return asControl != nullptr && static_cast<bool>(asControl->onClick);
+}
+
+void HoverSound(OGraph* control) {
+    if (soundOn && SoundsOnEnter(control)) PlatformSound::Play(PlatformPath::Native(SoundOver));
+}
+
+void SetDialogHooks(OWindow& window) {
+    window.onControlEnter = HoverSound;
+    window.noticesToParent = false;
 }
 
 OClip* LoadClip(const std::string& path) {

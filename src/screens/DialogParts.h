@@ -8,6 +8,7 @@
 
 class OButton;
 class OClip;
+class OGraph;
 class OLongText;
 class OWindow;
 
@@ -41,9 +42,16 @@ void StartHeading(OLongText& writer, int margin, int y, int height);
 // returns the bottom of the last line (a line wider than the window wraps).
 int WriteQuestion(OWindow& window, int y, int height, const std::vector<const char*>& lines);
 
-// Answers a notification of a dialog's button: plays the hover sound when the pointer enters it
-// (and sound is on); true only for a click.
-bool ButtonClicked(int code);
+// Whether the pointer entering control plays the hover sound: the controls that act on a click
+// (that have an onClick) do, the rest (edit boxes, check boxes, digits) stay quiet.
+bool SoundsOnEnter(const OGraph* control);
+
+// The hover hook of a dialog (OWindow::onControlEnter): plays the hover sound, while sound is on,
+// for a control that SoundsOnEnter.
+void HoverSound(OGraph* control);
+
+// What every dialog window is: it plays HoverSound and keeps its controls' notices to itself.
+void SetDialogHooks(OWindow& window);
 
 // Loads a clip file; null when it is missing or malformed (nothing is left behind then).
 OClip* LoadClip(const std::string& path);

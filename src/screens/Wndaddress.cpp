@@ -10,6 +10,7 @@
 
 OWndAddress::OWndAddress(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleAddress);
+    SetDialogHooks(*this);
 }
 
 bool OWndAddress::Open() {
@@ -17,6 +18,7 @@ bool OWndAddress::Open() {
     const int H = clientHeight;
 
     closeButton = MakeDialogButton("Close");
+    closeButton->onClick = [this] { PostClose(); };
     closeButton->MoveTo((W - closeButton->width) / 2, H - closeButton->height - 10, 0);
     AddGraph(closeButton);
     SetDialogKeys(*this, closeButton, closeButton);
@@ -45,9 +47,4 @@ bool OWndAddress::Open() {
 
     fps = 12;
     return OWindow::Open();
-}
-
-void OWndAddress::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || sender != closeButton) return;
-    if (ButtonClicked(code)) PostClose();
 }

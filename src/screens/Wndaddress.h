@@ -22,8 +22,6 @@ class OWndAddress : public OWindow {
 
     // Builds the lines and the button and copies the address to the clipboard.
     bool Open() override;
-    // "Close" (Enter, Esc) closes; nothing reaches the parent.
-    void Notify(OGraph* sender, int code) override;
 
     // Set by the opener before Open: what could not be opened ("The results page") and its
     // address.

@@ -30,7 +30,9 @@ OText* AddLine(OWindow& window, const std::string& text, int x, int y) {
 
 } // namespace
 
-OWndBoards::OWndBoards(OWindow* parentWindow) : OWindow(parentWindow) {}
+OWndBoards::OWndBoards(OWindow* parentWindow) : OWindow(parentWindow) {
+    SetDialogHooks(*this);
+}
 
 bool OWndBoards::Open() {
     SetTitle(TitleBoards);
@@ -45,6 +47,14 @@ bool OWndBoards::Open() {
     todayButton = MakeDialogButton("Today");
     playButton = MakeDialogButton("Play");
     cancelButton = MakeDialogButton("Cancel");
+    againButton->onClick = [this] { Choose(currentBoard); };
+    todayButton->onClick = [this] { Choose(dailyBoard); };
+    playButton->onClick = [this] {
+        std::uint32_t number = 0;
+        const char* typed = IsLive(numberEdit) ? numberEdit->GetCaption() : nullptr;
+        if (typed != nullptr && ParseBoardNumber(typed, number)) Choose(number);
+    };
+    cancelButton->onClick = [this] { PostClose(); };
     const int buttonX = W - againButton->width - 14;
     const int rowHeight = againButton->height + 12;
     int y = 56;
@@ -79,21 +89,6 @@ bool OWndBoards::Open() {
     SetFocusControl(numberFirst ? static_cast<OGraph*>(numberEdit) : againButton);
     fps = 12;
     return OWindow::Open();
-}
-
-void OWndBoards::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || !ButtonClicked(code)) return;
-    if (sender == cancelButton) {
-        PostClose();
-    } else if (sender == againButton) {
-        Choose(currentBoard);
-    } else if (sender == todayButton) {
-        Choose(dailyBoard);
-    } else if (sender == playButton) {
-        std::uint32_t number = 0;
-        const char* typed = IsLive(numberEdit) ? numberEdit->GetCaption() : nullptr;
-        if (typed != nullptr && ParseBoardNumber(typed, number)) Choose(number);
-    }
 }
 
 void OWndBoards::Choose(std::uint32_t board) {

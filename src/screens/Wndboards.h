@@ -21,9 +21,6 @@ class OWndBoards : public OWindow {
     // Builds the three choices, the number field and "Cancel"; the number field has the focus when
     // numberFirst is set, else "Again".
     bool Open() override;
-    // "Again", "Today" and "Play" (or Enter in the field) call onPlay with their board and close;
-    // "Play" with an empty field does nothing; "Cancel" and Esc close.
-    void Notify(OGraph* sender, int code) override;
 
     // Set by the opener before Open: the board in play, the board of the day and its date.
     std::uint32_t currentBoard = 0;

@@ -73,14 +73,19 @@ constexpr RulesParagraph RulesPage[] = {
 
 OWndHelp::OWndHelp(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleRules);
+    SetDialogHooks(*this);
 }
 
 bool OWndHelp::Open() {
     const int w = clientWidth;
     const int h = clientHeight;
 
-    playButton = new OButton(Tr("Play"), "DEFAULT", "DEFAULT", "DEFAULT", nullptr);
+    playButton = new OButton(Tr("Play"), "DEFAULT", "DEFAULT", "DEFAULT");
     playButton->focusable = true;
+    playButton->onClick = [this] {
+        finished = true;
+        PostClose();
+    };
     playButton->MoveTo(w - playButton->width - 10, h - playButton->height - 10, playButton->z);
     if (IsLive(playButton->caption)) {
         playButton->caption->style.weight = 400;
@@ -130,12 +135,4 @@ bool OWndHelp::Close() {
     std::lock_guard guard(lock);
     playButton = nullptr;
     return OWindow::Close();
-}
-
-void OWndHelp::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || sender != playButton) return;
-    if (ButtonClicked(code)) {
-        finished = true;
-        PostClose();
-    }
 }

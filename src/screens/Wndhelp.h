@@ -19,8 +19,6 @@ class OWndHelp : public OWindow {
 
     bool Open() override;
     bool Close() override;
-    // Hover sound and "Play" from the button; nothing is passed on to the parent.
-    void Notify(OGraph* sender, int code) override;
 
     OButton* playButton = nullptr;
 

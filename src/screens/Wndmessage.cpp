@@ -10,6 +10,7 @@
 
 OWndMessage::OWndMessage(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleGame);
+    SetDialogHooks(*this);
 }
 
 bool OWndMessage::Open() {
@@ -18,6 +19,10 @@ bool OWndMessage::Open() {
 
     // The default looks may be missing with the rest of the data: the caption alone then shows.
     okButton = MakeDialogButton("Ok");
+    okButton->onClick = [this] {
+        finished = true;
+        PostClose();
+    };
     if (okButton->width < 60) okButton->caption->style.colour = ColourBlack;
     okButton->MoveTo((W - okButton->width) / 2, H - okButton->height - 10, 0);
     AddGraph(okButton);
@@ -38,13 +43,6 @@ bool OWndMessage::Open() {
 
     fps = 12;
     return OWindow::Open();
-}
-
-void OWndMessage::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || sender != okButton) return;
-    if (!ButtonClicked(code)) return;
-    finished = true;
-    PostClose();
 }
 
 void OWndMessage::QueryClose(bool& allow) {

@@ -20,8 +20,6 @@ class OWndMessage : public OWindow {
 
     // Builds the lines and the button.
     bool Open() override;
-    // "Ok" (Enter, Esc) finishes the window and closes it.
-    void Notify(OGraph* sender, int code) override;
     // A close from the desktop finishes it too.
     void QueryClose(bool& allow) override;
 

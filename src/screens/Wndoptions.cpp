@@ -33,8 +33,7 @@ constexpr int AnimationRowTop = 37 * maxSkin + 135 + 32;
 
 // A button in the large purple look with a yellow caption, as the sound and animation switches.
 OButton* MakeToggle(const char* caption) {
-    auto* button =
-        new OButton(caption, "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp", nullptr);
+    auto* button = new OButton(caption, "CLP\\btlg1.clp", "CLP\\btlg2.clp", "CLP\\btlg3.clp");
     button->caption->style.weight = 400;
     button->caption->style.height = 28;
     button->caption->style.colour = ColourYellow;
@@ -48,6 +47,7 @@ OButton* MakeToggle(const char* caption) {
 
 OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleOptions);
+    SetDialogHooks(*this);
 }
 
 bool OWndOptions::Open() {
@@ -60,6 +60,19 @@ bool OWndOptions::Open() {
 
     okButton = MakeDialogButton(Tr("Ok"));
     cancelButton = MakeDialogButton(Tr("Cancel"));
+    okButton->onClick = [this] {
+        // The animation setting is kept at once: state.dat, written at the end of a game session,
+        // does not hold it.
+        if (animationsOn != savedAnimationsOn)
+            SaveAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFileForWriting()));
+        // The board shows the chosen skin only from here on.
+        if (onApply) onApply();
+        PostClose();
+    };
+    cancelButton->onClick = [this] {
+        RestoreSettings();
+        PostClose();
+    };
     PlaceButtonPair(okButton, cancelButton, W, H);
     AddGraph(okButton);
     AddGraph(cancelButton);
@@ -81,18 +94,25 @@ bool OWndOptions::Open() {
 
     soundButton = MakeToggle(soundOn ? Tr("Sound On") : Tr("Sound Off"));
     soundButton->MoveTo((W - soundButton->width) / 2, 75, 0);
+    soundButton->onClick = [this] {
+        soundOn = !soundOn;
+        soundButton->SetCaption(soundOn ? Tr("Sound On") : Tr("Sound Off"));
+    };
     AddGraph(soundButton);
     // Centred between the last skin row and the two buttons at the bottom.
     animationButton = MakeToggle(animationsOn ? "Animations On" : "Animations Off");
     animationButton->MoveTo(
         (W - animationButton->width) / 2,
         okButton->winY - (okButton->winY - AnimationRowTop) / 2 - animationButton->height / 2, 0);
+    animationButton->onClick = [this] {
+        animationsOn = !animationsOn;
+        animationButton->SetCaption(animationsOn ? "Animations On" : "Animations Off");
+    };
     AddGraph(animationButton);
 
     skinBoxes.clear();
     for (int i = 0; i <= maxSkin; ++i) {
-        auto* box =
-            new OButton("", "CLP\\ccheck1.clp", "CLP\\ccheck2.clp", "CLP\\ccheck2.clp", nullptr);
+        auto* box = new OButton("", "CLP\\ccheck1.clp", "CLP\\ccheck2.clp", "CLP\\ccheck2.clp");
         // A look keeps its ticked or empty frame when the pointer comes and goes.
         box->restartOnShow = false;
         box->MoveTo(70 - (box->width + 3), 37 * i + 135, 0);
@@ -160,40 +180,7 @@ void OWndOptions::RestoreSettings() {
 }
 
 void OWndOptions::Notify(OGraph* sender, int code) {
-    if (sender == nullptr) return;
-    if (code == NotifyMouseEnter) {
-        const bool ownButton = sender == okButton || sender == cancelButton ||
-                               sender == soundButton || sender == animationButton;
-        if (ownButton && soundOn) PlatformSound::Play(PlatformPath::Native(SoundOver));
-        return;
-    }
-    if (code != NotifyClick) return;
-
-    if (sender == okButton) {
-        // The animation setting is kept at once: state.dat, written at the end of a game session,
-        // does not hold it.
-        if (animationsOn != savedAnimationsOn)
-            SaveAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFileForWriting()));
-        // The board shows the chosen skin only from here on.
-        if (onApply) onApply();
-        PostClose();
-        return;
-    }
-    if (sender == cancelButton) {
-        RestoreSettings();
-        PostClose();
-        return;
-    }
-    if (sender == soundButton) {
-        soundOn = !soundOn;
-        soundButton->SetCaption(soundOn ? Tr("Sound On") : Tr("Sound Off"));
-        return;
-    }
-    if (sender == animationButton) {
-        animationsOn = !animationsOn;
-        animationButton->SetCaption(animationsOn ? "Animations On" : "Animations Off");
-        return;
-    }
+    if (sender == nullptr || code != NotifyClick) return;
     for (int i = 0; i < static_cast<int>(skinBoxes.size()); ++i) {
         if (sender != skinBoxes[i]) continue;
         if (skin >= 0 && skin < static_cast<int>(skinBoxes.size()) && IsLive(skinBoxes[skin]))

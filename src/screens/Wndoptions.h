@@ -21,9 +21,10 @@ class OWndOptions : public OWindow {
 
     // Remembers the settings, builds the buttons, the heading, the sound button and the skin rows.
     bool Open() override;
-    // "Ok" saves the animation setting and calls onApply, "Cancel" restores the settings, the
-    // sound and animation buttons and the check boxes change the settings at once. Nothing reaches
-    // the parent otherwise.
+    // A click on one of the seven check boxes ticks it and chooses its skin at once. The buttons
+    // act through their onClick: "Ok" saves the animation setting and calls onApply, "Cancel"
+    // restores the settings, the sound and animation switches flip theirs. The boxes make no
+    // hover sound.
     void Notify(OGraph* sender, int code) override;
     // Up and Down move the focus between the skin boxes; every other key as in any window.
     void KeyDown(int code, int x, int y) override;

@@ -9,10 +9,17 @@
 #include <utility>
 
 OWndQuestion::OWndQuestion(OWindow* parentWindow, Wording questionWording)
-    : OWindow(parentWindow), wording(std::move(questionWording)) {}
+    : OWindow(parentWindow), wording(std::move(questionWording)) {
+    SetDialogHooks(*this);
+}
 
 bool OWndQuestion::Open() {
     AddQuestionButtons(*this, yesButton, noButton, wording.enterSaysYes);
+    yesButton->onClick = [this] {
+        AnswerYes();
+        PostClose();
+    };
+    noButton->onClick = [this] { PostClose(); };
     const int linesEnd = WriteQuestion(*this, wording.top, wording.lineHeight, wording.lines);
 
     // A question whose lines wrap (a longer translation) reaches down into the picture's place, so
@@ -28,11 +35,4 @@ bool OWndQuestion::Open() {
 
     fps = 12;
     return OWindow::Open();
-}
-
-void OWndQuestion::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || (sender != yesButton && sender != noButton)) return;
-    if (!ButtonClicked(code)) return;
-    if (sender == yesButton) AnswerYes();
-    PostClose();
 }

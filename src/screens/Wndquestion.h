@@ -13,8 +13,6 @@ class OWndQuestion : public OWindow {
   public:
     // Builds the two buttons, the lines and the picture.
     bool Open() override;
-    // Reacts to the two buttons: "Yes" runs AnswerYes, either closes; nothing reaches the parent.
-    void Notify(OGraph* sender, int code) override;
 
     OButton* yesButton = nullptr;
     OButton* noButton = nullptr;

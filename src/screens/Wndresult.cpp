@@ -133,6 +133,7 @@ void RecordResultsBeforeEnd() {
 
 OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleResult);
+    SetDialogHooks(*this);
 }
 
 bool OWndResult::Open() {
@@ -141,6 +142,8 @@ bool OWndResult::Open() {
 
     okButton = MakeDialogButton(Tr("Ok"));
     cancelButton = MakeDialogButton(Tr("Cancel"));
+    okButton->onClick = [this] { Answer(true); };
+    cancelButton->onClick = [this] { Answer(false); };
     PlaceButtonPair(okButton, cancelButton, W, H);
 
     OLongText writer(this);
@@ -270,16 +273,14 @@ void OWndResult::QueryClose(bool& allow) {
     }
     // The desktop's close is "Cancel": a result for the top ten is given up only after "Yes".
     allow = false;
-    Notify(cancelButton, NotifyClick);
+    Answer(false);
 }
 
-void OWndResult::Notify(OGraph* sender, int code) {
-    if (sender == nullptr || (sender != okButton && sender != cancelButton)) return;
-    if (!ButtonClicked(code)) return;
+void OWndResult::Answer(bool ok) {
     // While the question is open, this window waits for its answer.
     if (OWindow::IsLiveWindow(discardQuestion)) return;
 
-    if (sender == okButton) {
+    if (ok) {
         if (Record()) {
             CloseWindow();
             return;

@@ -51,10 +51,10 @@ class OWndResult : public OWindow {
     // Builds the texts, the name field and the two buttons.
     bool Open() override;
     bool Close() override;
-    // "Ok" records the result and closes; a save that fails is told in the window and the result
-    // is kept for the next save. "Cancel" closes, after "Discard this result?" when the result
-    // would enter the top ten. Nothing reaches the parent.
-    void Notify(OGraph* sender, int code) override;
+    // The buttons' answers: "Ok" (true) records the result and closes; a save that fails is told
+    // in the window and the result is kept for the next save. "Cancel" (false) closes, after
+    // "Discard this result?" when the result would enter the top ten.
+    void Answer(bool ok);
     // A close from the desktop counts as "Cancel".
     void QueryClose(bool& allow) override;
 

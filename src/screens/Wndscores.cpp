@@ -27,7 +27,7 @@ constexpr int32_t RowInset = 4;
 
 // One display box of the list: a single look, no hover or pressed look, never focused.
 OButton* MakeRowBox(const char* look, int32_t weight, uint8_t align) {
-    auto* box = new OButton("", look, nullptr, nullptr, "DEFAULT");
+    auto* box = new OButton("", look, nullptr, nullptr);
     box->caption->style.weight = weight;
     box->caption->style.height = 24;
     box->caption->style.colour = ColourDarkBlue;
@@ -81,6 +81,7 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
 OWndScores::OWndScores(OWindow* parentWindow)
     : OWindow(parentWindow), openAddress(&PlatformShell::OpenWebAddress) {
     SetTitle(TitleScores);
+    SetDialogHooks(*this);
 }
 
 bool OWndScores::Open() {
@@ -90,6 +91,14 @@ bool OWndScores::Open() {
     closeButton = MakeDialogButton(Tr("Close"));
     publishButton = MakeDialogButton(Tr("Publish"));
     clearButton = MakeDialogButton(TrIn("scores", "Clear"));
+    closeButton->onClick = [this] { PostClose(); };
+    publishButton->onClick = [this] {
+        // After "Publish" only "Close" still acts: the window is about to close by itself.
+        if (!closePending) PublishBest();
+    };
+    clearButton->onClick = [this] {
+        if (!closePending) OpenClearWindow();
+    };
     const int publishX = (W - publishButton->width) / 2;
     publishButton->MoveTo(publishX, H - publishButton->height - 10, 0);
     closeButton->MoveTo(publishX - closeButton->width - 10, H - closeButton->height - 10, 0);
@@ -115,6 +124,9 @@ bool OWndScores::Open() {
     int tabsWidth = -TabGap;
     for (int t = 0; t < 3; ++t) {
         typeTabs[t] = MakeDialogButton(tabNames[t]);
+        typeTabs[t]->onClick = [this, t] {
+            if (!closePending) ShowType(std::to_string(t + 1));
+        };
         typeTabs[t]->caption->style.height = 22;
         tabsWidth += typeTabs[t]->width + TabGap;
     }
@@ -275,51 +287,31 @@ void OWndScores::Tick(uint32_t now) {
     OWindow::Tick(now);
 }
 
-void OWndScores::Notify(OGraph* sender, int code) {
-    if (sender == nullptr) return;
-    int tab = -1;
-    for (int t = 0; t < 3; ++t)
-        if (sender == typeTabs[t]) tab = t;
-    const bool fromButton =
-        sender == closeButton || sender == publishButton || sender == clearButton || tab >= 0;
-    if (!fromButton) return;
-    if (!ButtonClicked(code)) return;
-    if (sender == closeButton) {
-        PostClose();
+void OWndScores::PublishBest() {
+    const bool sent = Publish();
+    const bool nothing = publishedAddress.empty();
+    if (IsLive(messageText)) {
+        messageText->SetText(sent      ? Tr("The results page was opened in your browser.")
+                             : nothing ? Tr("No result of this game to publish.")
+                                       : Tr("The results page could not be opened."));
+        messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
+    }
+    if (sent || nothing) {
+        closePending = true;
+        closeAt = 0;
         return;
     }
-    // After "Publish" only "Close" still acts: the window is about to close by itself.
-    if (closePending) return;
-    if (tab >= 0) {
-        ShowType(std::to_string(tab + 1));
-    } else if (sender == publishButton) {
-        const bool sent = Publish();
-        const bool nothing = publishedAddress.empty();
-        if (IsLive(messageText)) {
-            messageText->SetText(sent      ? Tr("The results page was opened in your browser.")
-                                 : nothing ? Tr("No result of this game to publish.")
-                                           : Tr("The results page could not be opened."));
-            messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
-        }
-        if (sent || nothing) {
-            closePending = true;
-            closeAt = 0;
-            return;
-        }
-        // The browser did not start: the address is shown, and put on the clipboard, so that the
-        // player can open it by hand; this window stays.
-        nextWindowWidth = OWndAddress::OuterWidth;
-        nextWindowHeight = OWndAddress::OuterHeight;
-        auto* shown = new OWndAddress(this);
-        shown->what = "The results page";
-        shown->address = publishedAddress;
-        addressWindow = shown;
-        if (shown->createFailed != 0 || !shown->Open()) {
-            shown->Shutdown();
-            addressWindow = nullptr;
-        }
-    } else {
-        OpenClearWindow();
+    // The browser did not start: the address is shown, and put on the clipboard, so that the
+    // player can open it by hand; this window stays.
+    nextWindowWidth = OWndAddress::OuterWidth;
+    nextWindowHeight = OWndAddress::OuterHeight;
+    auto* shown = new OWndAddress(this);
+    shown->what = "The results page";
+    shown->address = publishedAddress;
+    addressWindow = shown;
+    if (shown->createFailed != 0 || !shown->Open()) {
+        shown->Shutdown();
+        addressWindow = nullptr;
     }
 }
 

@@ -35,7 +35,9 @@ class OWndScores : public OWindow {
     bool Close() override;
     // Closes the window once the word after "Publish" has been shown long enough.
     void Tick(uint32_t now) override;
-    void Notify(OGraph* sender, int code) override;
+    // "Publish": opens the best result's page, says what happened and closes the window soon
+    // after, or shows the address to open by hand when the browser did not start.
+    void PublishBest();
 
     // Shows the list of another game type ("1", "2" or "3") from the table read in Open.
     void ShowType(const std::string& type);

@@ -27,7 +27,7 @@ class ButtonTest : public ControlsTest {
 };
 
 TEST_F(ButtonTest, LooksFollowTheStateBits) {
-    auto* button = Place(new OButton("Ok", "DEFAULT", "default", "Default", "DEFAULT"), 100, 100);
+    auto* button = Place(new OButton("Ok", "DEFAULT", "default", "Default"), 100, 100);
     EXPECT_EQ(button->width, LookWidth);
     EXPECT_EQ(button->height, LookHeight);
     EXPECT_EQ(LookColour(button), NormalRgb);
@@ -56,7 +56,7 @@ TEST_F(ButtonTest, LooksFollowTheStateBits) {
 }
 
 TEST_F(ButtonTest, TheLookIsOnScreenBeforeTheScreenHearsOfIt) {
-    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT", nullptr), 100, 100);
+    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), 100, 100);
     std::vector<uint32_t> seen;
     window->reaction = [&](OGraph*, int) { seen.push_back(LookColour(button)); };
     window->MouseMove(110, 110);
@@ -65,8 +65,7 @@ TEST_F(ButtonTest, TheLookIsOnScreenBeforeTheScreenHearsOfIt) {
 }
 
 TEST_F(ButtonTest, ButtonWithOnlyANormalLookKeepsItAndStillNotifies) {
-    auto* button =
-        Place(new OButton("Ok", "DEFAULT", nullptr, "CLP/missing.clp", nullptr), 100, 100, false);
+    auto* button = Place(new OButton("Ok", "DEFAULT", nullptr, "CLP/missing.clp"), 100, 100, false);
     window->MouseMove(110, 110);
     window->KeyDown(ButtonLeft, 110, 110);
     window->Render();
@@ -79,7 +78,7 @@ TEST_F(ButtonTest, ButtonWithOnlyANormalLookKeepsItAndStillNotifies) {
 }
 
 TEST_F(ButtonTest, ButtonWithoutLooksOrCaptionCanNeverBeHit) {
-    auto* button = Place(new OButton("", nullptr, nullptr, nullptr, nullptr), 100, 100);
+    auto* button = Place(new OButton("", nullptr, nullptr, nullptr), 100, 100);
     EXPECT_EQ(button->width, 0);
     EXPECT_EQ(button->height, 0);
     EXPECT_FALSE(button->HitTest(0, 0));
@@ -91,7 +90,7 @@ TEST_F(ButtonTest, ButtonWithoutLooksOrCaptionCanNeverBeHit) {
 // A caption alone is measured only once the button has a window; the button then takes its size
 // and the caption stands, drawn, where the button was placed, and follows a new caption.
 TEST_F(ButtonTest, ButtonWithoutLooksTakesItsCaptionsSize) {
-    auto* button = Place(new OButton("Hint", nullptr, nullptr, nullptr, nullptr), 100, 100);
+    auto* button = Place(new OButton("Hint", nullptr, nullptr, nullptr), 100, 100);
     OText* caption = button->caption;
     ASSERT_TRUE(IsLive(caption));
     EXPECT_GT(button->width, 0);
@@ -107,7 +106,7 @@ TEST_F(ButtonTest, ButtonWithoutLooksTakesItsCaptionsSize) {
 }
 
 TEST_F(ButtonTest, CaptionIsCentredAndFollowsItsText) {
-    auto* button = new OButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+    auto* button = new OButton("Scores", "DEFAULT", "DEFAULT", "DEFAULT");
     ASSERT_NE(button->caption, nullptr);
     EXPECT_EQ(button->caption->style.height, 36);
     EXPECT_EQ(button->caption->style.weight, 400);
@@ -142,7 +141,7 @@ TEST_F(ButtonTest, CaptionIsCentredAndFollowsItsText) {
 }
 
 TEST_F(ButtonTest, EveryChangeInsideRepaintsTheWholeButton) {
-    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT", nullptr), 100, 100);
+    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), 100, 100);
     button->SetCaption("Cancel");
     EXPECT_TRUE(WholeButtonQueued(button));
     for (const OGraphNotify& change : window->changes) {
@@ -161,7 +160,7 @@ TEST_F(ButtonTest, EveryPointerMoveRestartsTheShownLook) {
     ASSERT_TRUE(WriteSolidClip("CLP/hover4.clp", {HoverRgb, PressedRgb, NormalRgb, HoverRgb},
                                LookWidth, LookHeight));
     for (bool restart : {true, false}) {
-        auto* button = new OButton("", "DEFAULT", "CLP/hover4.clp", "DEFAULT", nullptr);
+        auto* button = new OButton("", "DEFAULT", "CLP/hover4.clp", "DEFAULT");
         button->restartOnShow = restart;
         Place(button, 100, 100);
         window->MouseMove(110, 110);
@@ -192,7 +191,7 @@ TEST_F(ButtonTest, PlayAllPlaysTheLooksThatHaveTheFrame) {
                    {ClipWriter::CommandStop});
     ASSERT_TRUE(check.WriteFile("CLP/check.clp"));
 
-    auto* box = new OButton("", "CLP/check.clp", "DEFAULT", "CLP/check.clp", nullptr);
+    auto* box = new OButton("", "CLP/check.clp", "DEFAULT", "CLP/check.clp");
     box->restartOnShow = false;
     Place(box, 100, 100, false);
     box->PlayAll(1);
@@ -216,3 +215,99 @@ TEST_F(ButtonTest, PlayAllPlaysTheLooksThatHaveTheFrame) {
 }
 
 } // namespace
+
+TEST_F(ButtonTest, OnClickRunsOnceForEachWayOfClickingAndAfterTheWindowHeardIt) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingWindow&)> act;
+        int clicks;
+    };
+    const std::vector<Case> cases = {
+        {"press and release over it",
+         [](RecordingWindow& w) {
+             w.MouseMove(110, 110);
+             w.KeyDown(ButtonLeft, 110, 110);
+             w.KeyUp(ButtonLeft, 110, 110);
+         },
+         1},
+        {"release after dragging off it",
+         [](RecordingWindow& w) {
+             w.MouseMove(110, 110);
+             w.KeyDown(ButtonLeft, 110, 110);
+             w.MouseMove(300, 300);
+             w.KeyUp(ButtonLeft, 300, 300);
+         },
+         0},
+        {"Enter on the focused button",
+         [](RecordingWindow& w) {
+             w.MouseMove(110, 110);
+             w.KeyDown(KeyEnter, 0, 0);
+             w.KeyUp(KeyEnter, 0, 0);
+         },
+         1},
+        {"the window's key for it",
+         [](RecordingWindow& w) {
+             w.KeyDown('Y', 0, 0);
+             w.KeyUp('Y', 0, 0);
+         },
+         1},
+        {"the right button",
+         [](RecordingWindow& w) {
+             w.MouseMove(110, 110);
+             w.KeyDown(ButtonRight, 110, 110);
+             w.KeyUp(ButtonRight, 110, 110);
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), 100, 100);
+        window->SetKeyControl('Y', button);
+        int clicks = 0;
+        bool heardFirst = true;
+        button->onClick = [&] {
+            ++clicks;
+            heardFirst = heardFirst && !window->notices.empty() &&
+                         window->notices.back().code == NotifyClick;
+        };
+        c.act(*window);
+        EXPECT_EQ(clicks, c.clicks) << c.name;
+        EXPECT_TRUE(heardFirst) << c.name;
+        window->SetKeyControl('Y', nullptr);
+        window->MouseMove(300, 300);
+        window->RemoveGraph(button);
+        Release(button);
+        window->Take();
+    }
+}
+
+TEST_F(ButtonTest, AClickActionMayReleaseItsOwnButton) {
+    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), 100, 100);
+    button->onClick = [this, button] {
+        window->RemoveGraph(button);
+        Release(button);
+    };
+    window->MouseMove(110, 110);
+    window->KeyDown(ButtonLeft, 110, 110);
+    window->KeyUp(ButtonLeft, 110, 110);
+    EXPECT_FALSE(IsLive(button));
+    window->Render();
+    EXPECT_EQ(window->PixelAt(110, 110), window->PixelAt(5, 5))
+        << "the button is gone from the screen";
+}
+
+TEST_F(ButtonTest, TheWindowsHoverHookHearsThePointerEnterBeforeNotify) {
+    auto* button = Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), 100, 100);
+    std::vector<OGraph*> entered;
+    bool enterHeardBefore = true;
+    window->onControlEnter = [&](OGraph* control) {
+        entered.push_back(control);
+        enterHeardBefore = false;
+        for (const Notice& notice : window->notices)
+            enterHeardBefore = enterHeardBefore || notice.code == NotifyMouseEnter;
+    };
+    window->MouseMove(110, 110);
+    window->MouseMove(112, 112);
+    window->MouseMove(300, 300);
+    EXPECT_EQ(entered, std::vector<OGraph*>{button}) << "once per entry, and only for entering";
+    EXPECT_FALSE(enterHeardBefore);
+}

@@ -32,7 +32,7 @@ TEST_F(GeneratedLooksTest, DefaultButtonLooksLoadAndHoldTheScreensCaptions) {
                           {"Close", 24}, {"Publish", 24}, {"Clear", 24},   {"Play", 24},
                           {"New", 26},   {"Scores", 26},  {"Options", 26}, {"Games", 26}};
     for (const Case& c : cases) {
-        auto* button = new OButton(c.caption, "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+        auto* button = new OButton(c.caption, "DEFAULT", "DEFAULT", "DEFAULT");
         for (int32_t look : {ButtonNormalLook, ButtonHoverLook, ButtonPressedLook}) {
             auto* clip = dynamic_cast<OClip*>(button->children[static_cast<size_t>(look)]);
             ASSERT_NE(clip, nullptr);

@@ -17,8 +17,7 @@ using Codes = std::vector<int>;
 class InputRoutingTest : public ControlsTest {
   protected:
     OButton* NewButton(int32_t x, int32_t y, bool focusable = true) {
-        return Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT"), x, y,
-                     focusable);
+        return Place(new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT"), x, y, focusable);
     }
 };
 
@@ -386,7 +385,7 @@ class Panel : public OControl {
 
 TEST_F(InputRoutingTest, NotificationsTravelToAParentControlOrStopAtAPlainParent) {
     auto* panel = new Panel();
-    auto* inner = new OButton("In", "DEFAULT", nullptr, nullptr, nullptr);
+    auto* inner = new OButton("In", "DEFAULT", nullptr, nullptr);
     panel->AddChild(inner);
     inner->focusable = true;
     window->AddGraph(panel);
@@ -401,7 +400,7 @@ TEST_F(InputRoutingTest, NotificationsTravelToAParentControlOrStopAtAPlainParent
     EXPECT_EQ(window->Take(), Codes{}) << "the parent control keeps them";
 
     auto* group = new OGroup();
-    auto* plain = new OButton("Plain", "DEFAULT", nullptr, nullptr, nullptr);
+    auto* plain = new OButton("Plain", "DEFAULT", nullptr, nullptr);
     group->AddChild(plain);
     window->AddGraph(group);
     plain->KeyDown(KeyEnter, 0, 0);

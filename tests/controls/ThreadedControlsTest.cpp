@@ -31,7 +31,7 @@ TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
     OEdit* edit = nullptr;
     {
         std::lock_guard guard(window->lock);
-        button = new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT", "DEFAULT");
+        button = new OButton("Ok", "DEFAULT", "DEFAULT", "DEFAULT");
         button->focusable = true;
         button->MoveTo(20, 20, 0);
         window->AddGraph(button);

@@ -283,7 +283,7 @@ class BoardPixelsTest : public GeneratedGameTest {
     void PlayGame(int type, uint64_t seed) {
         std::mt19937 pick(static_cast<uint32_t>(seed));
         SeedRandom(static_cast<uint32_t>(seed));
-        game->Notify(game->SidePanel().Button(PanelButton::New), NotifyClick);
+        game->SidePanel().Button(PanelButton::New)->ClickAction();
         const bool canUndo = type != gameTurnPlay;
         int undoAt = 1 + static_cast<int>(pick() % 6);
         int redoAt = undoAt + 1 + static_cast<int>(pick() % 3);
@@ -316,10 +316,10 @@ class BoardPixelsTest : public GeneratedGameTest {
 
             if (canUndo && move == undoAt) {
                 const Board before = game->State().live.board;
-                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+                game->SidePanel().Button(PanelButton::Undo)->ClickAction();
                 ExpectBoardShows({}, where + ", then undo");
                 if (HasFatalFailure()) return;
-                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+                game->SidePanel().Button(PanelButton::Undo)->ClickAction();
                 ExpectBoardShows({}, where + ", then undo twice");
                 if (HasFatalFailure()) return;
                 // Redo brings back every undone move, up to the position before the undos.
@@ -327,7 +327,7 @@ class BoardPixelsTest : public GeneratedGameTest {
                 game->KeyDown(KeyF2, 0, 0);
                 ExpectBoardShowsBoard(before, {}, where + ", then undo twice and F2 twice");
                 if (HasFatalFailure()) return;
-                game->Notify(game->SidePanel().Button(PanelButton::Undo), NotifyClick);
+                game->SidePanel().Button(PanelButton::Undo)->ClickAction();
                 ExpectBoardShows({}, where + ", then one undo more");
                 if (HasFatalFailure()) return;
             }
@@ -343,7 +343,7 @@ class BoardPixelsTest : public GeneratedGameTest {
                 if (HasFatalFailure()) return;
             }
             if (move == dialogAt) {
-                game->Notify(game->SidePanel().Button(PanelButton::Help), NotifyClick);
+                game->SidePanel().Button(PanelButton::Help)->ClickAction();
                 ASSERT_TRUE(OWindow::IsLiveWindow(game->LastChild())) << where;
                 Frame(); // the blocked game window does not tick
                 game->LastChild()->Shutdown();

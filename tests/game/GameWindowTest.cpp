@@ -285,7 +285,7 @@ TEST_F(GameWindowTest, LoadsTheChosenSkinAndRefusesOnesWithoutTenFrames) {
         EXPECT_EQ(game->View().Sprites(), before) << wrong;
         ExpectSpritesMatchBoard();
         // A new game still shows its board, in the skin already loaded.
-        game->Notify(Button(PanelButton::New), NotifyClick);
+        Button(PanelButton::New)->ClickAction();
         EXPECT_EQ(game->createFailed, 2);
         EXPECT_EQ(game->View().Skin()->frameCount, 10);
         ExpectSpritesMatchBoard();
@@ -578,12 +578,12 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
     const Board afterSecond = game->State().live.board;
     EXPECT_EQ(game->State().playerScore, 400);
 
-    game->Notify(Button(PanelButton::Undo), NotifyClick);
+    Button(PanelButton::Undo)->ClickAction();
     EXPECT_EQ(game->State().live.board, afterFirst);
     EXPECT_EQ(game->State().playerScore, 200);
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][2][0][0]");
     ExpectSpritesMatchBoard();
-    game->Notify(Button(PanelButton::Undo), NotifyClick);
+    Button(PanelButton::Undo)->ClickAction();
     EXPECT_EQ(game->State().live.board, start);
     EXPECT_EQ(game->State().playerScore, 0);
     ExpectSpritesMatchBoard();
@@ -604,8 +604,8 @@ TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
 
     // Back to the start and a different line: F2 has nothing ahead, and the bonus counts only the
     // three take-outs of the new line.
-    game->Notify(Button(PanelButton::Undo), NotifyClick);
-    game->Notify(Button(PanelButton::Undo), NotifyClick);
+    Button(PanelButton::Undo)->ClickAction();
+    Button(PanelButton::Undo)->ClickAction();
     EXPECT_EQ(game->State().live.board, start);
     Click(14, 2); // the 3s
     Settle();
@@ -717,13 +717,13 @@ TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
     soundOn = false;
     OpenGame();
     UseBoard({"3..", "14.", "112"});
-    game->Notify(Button(PanelButton::New), NotifyMouseEnter);
+    game->ControlEntered(Button(PanelButton::New));
     Click(14, 0);
     Settle();
     EXPECT_EQ(game->StatusText(), "Game Over!");
     EXPECT_TRUE(sounds.empty());
     soundOn = true;
-    game->Notify(Button(PanelButton::New), NotifyMouseEnter);
+    game->ControlEntered(Button(PanelButton::New));
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 }
 
@@ -773,7 +773,7 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
 
     // Undo does nothing in Turn Play.
     const Board before = game->State().live.board;
-    game->Notify(Button(PanelButton::Undo), NotifyClick);
+    Button(PanelButton::Undo)->ClickAction();
     EXPECT_EQ(game->State().live.board, before);
 }
 
@@ -913,7 +913,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     for (const char* name : names) {
         Click(14, 0);
         Settle();
-        game->Notify(Button(PanelButton::GameType), NotifyClick);
+        Button(PanelButton::GameType)->ClickAction();
         AnswerNewGame(true);
         EXPECT_EQ(std::string(Button(PanelButton::GameType)->GetCaption()), name);
         EXPECT_EQ(game->State().gameType, gameType);
@@ -925,7 +925,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     EXPECT_EQ(gameType, gameCollector);
 
     // "Games" says what happened: opened in the status line, or the address shown to open by hand.
-    game->Notify(Button(PanelButton::Games), NotifyClick);
+    Button(PanelButton::Games)->ClickAction();
     ASSERT_EQ(addresses.size(), 1u);
     EXPECT_EQ(addresses[0].rfind("http", 0), 0u);
     EXPECT_EQ(game->StatusText(), "The games page was opened in your browser.");
@@ -934,7 +934,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
         addresses.emplace_back(address);
         return false;
     };
-    game->Notify(Button(PanelButton::Games), NotifyClick);
+    Button(PanelButton::Games)->ClickAction();
     auto* shown = dynamic_cast<OWndAddress*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(shown));
     EXPECT_EQ(shown->address, addresses.back());
@@ -945,14 +945,14 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     game->ForgetLastChild();
 
     // Hover sounds come from the panel buttons only.
-    game->Notify(game->SidePanel().Digits(0)[0], NotifyMouseEnter);
+    game->ControlEntered(game->SidePanel().Digits(0)[0]);
     EXPECT_TRUE(sounds.empty() || sounds.back() != SoundOver);
     sounds.clear();
-    game->Notify(Button(PanelButton::Help), NotifyMouseEnter);
+    game->ControlEntered(Button(PanelButton::Help));
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 
     gameType = gameRemover;
-    game->Notify(Button(PanelButton::Scores), NotifyClick);
+    Button(PanelButton::Scores)->ClickAction();
     auto* scores = dynamic_cast<OWndScores*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(scores));
     EXPECT_EQ(scores->typeText, "2");
@@ -978,7 +978,7 @@ TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
     };
     for (const Case& c : cases) {
         game->ForgetLastChild();
-        game->Notify(Button(c.button), NotifyClick);
+        Button(c.button)->ClickAction();
         OWindow* child = game->LastChild();
         ASSERT_NE(child, nullptr) << c.name;
         if (!OWindow::IsLiveWindow(child)) continue; // a dialog that could not build was shut
@@ -1287,8 +1287,7 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
         ASSERT_TRUE(game->GameInProgress());
         const Board board = game->State().live.board;
         const int type = gameType;
-        game->Notify(c.typeButton ? Button(PanelButton::GameType) : Button(PanelButton::New),
-                     NotifyClick);
+        (c.typeButton ? Button(PanelButton::GameType) : Button(PanelButton::New))->ClickAction();
         ASSERT_TRUE(AnswerNewGame(c.yes)) << "the question was asked";
         EXPECT_EQ(game->State().live.board == board, !c.yes);
         EXPECT_EQ(game->State().history.empty(), c.yes);

@@ -68,7 +68,7 @@ class GeneratedGameTest : public HeadlessWindowTest {
             {"the web address window",
              [this] {
                  game->addressOpener = [](std::string_view) { return false; };
-                 game->Notify(game->SidePanel().Button(PanelButton::Games), NotifyClick);
+                 game->SidePanel().Button(PanelButton::Games)->ClickAction();
              }},
             {"the new-game question",
              [this] {

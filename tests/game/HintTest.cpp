@@ -187,7 +187,7 @@ TEST_F(HintTest, HintsAreCountedOncePerMarkAndGoWithTheBoard) {
     OpenGame();
     UseBoard({"1122", "1133"});
     EXPECT_EQ(game->HintsUsed(), 0);
-    game->Notify(game->SidePanel().Button(PanelButton::Hint), NotifyClick);
+    game->SidePanel().Button(PanelButton::Hint)->ClickAction();
     ASSERT_TRUE(WaitForHint());
     EXPECT_EQ(game->HintsUsed(), 1);
     const std::vector<int32_t> marked = game->View().HintCells();

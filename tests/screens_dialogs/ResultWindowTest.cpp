@@ -336,7 +336,7 @@ TEST_F(ResultWindowTest, NotificationsOtherThanAButtonClickDoNotConfirm) {
     ClickControl(w, w->nameEdit);
     for (int code : {NotifyMouseLeave, NotifyFocusIn, NotifyPress, NotifyRelease, NotifyEnterUp})
         w->Notify(w->okButton, code);
-    w->Notify(w->nameEdit, NotifyClick);
+    w->nameEdit->ClickAction();
     w->Notify(nullptr, NotifyClick);
     PlatformLoop::PumpFor(50);
     EXPECT_FALSE(w->closing.load());

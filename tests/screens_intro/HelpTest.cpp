@@ -227,10 +227,10 @@ TEST_F(HelpTest, HoverSoundFollowsTheSoundSetting) {
 
     const SettingsGuard settings;
     soundOn = false;
-    help->Notify(help->playButton, NotifyMouseEnter);
+    help->ControlEntered(help->playButton);
     EXPECT_FALSE(PlatformSound::IsPlaying()) << "no sound while sound is off";
     soundOn = true;
-    help->Notify(help->playButton, NotifyMouseEnter);
+    help->ControlEntered(help->playButton);
     EXPECT_TRUE(PlatformSound::IsPlaying());
     PlatformSound::Stop();
     EXPECT_FALSE(help->finished);

@@ -539,7 +539,7 @@ TEST_F(ScoresWindowTest, PointingAtAButtonPlaysTheHoverSoundWhenSoundIsOn) {
         PlatformSound::Stop();
         soundOn = c.sound;
         // The sender is told the pointer entered; screens play on that code alone.
-        c.window->Notify(c.control, NotifyMouseEnter);
+        c.window->ControlEntered(c.control);
         EXPECT_EQ(PlatformSound::IsPlaying(), c.plays)
             << "control at " << c.control->winX << "," << c.control->winY << " sound " << c.sound;
     }

@@ -306,7 +306,7 @@ TEST_F(SequenceTest, AGameWindowClosedFromTheDesktopAsksTheQuitQuestionOnce) {
                 if (w != nullptr && dynamic_cast<OWndExit*>(w) != nullptr) ++questions;
             }
             gameLivedOn = OWindow::IsLiveWindow(game) && !game->finished;
-            question->Notify(question->yesButton, NotifyClick);
+            question->yesButton->ClickAction();
         });
     });
     EXPECT_EQ(questions, 1);
@@ -399,14 +399,14 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
     const int first = RunDriven([&] {
         if (!SkipIntro()) return false;
         if (!WithGame([](OMorvaneWindow* game) {
-                game->Notify(game->SidePanel().Button(PanelButton::GameType), NotifyClick);
+                game->SidePanel().Button(PanelButton::GameType)->ClickAction();
                 game->OpenOptionsWindow();
             }))
             return false;
         if (!WithWindow<OWndOptions>([](OWndOptions* options) {
                 options->Notify(options->skinBoxes[3], NotifyClick);
-                options->Notify(options->soundButton, NotifyClick);
-                options->Notify(options->okButton, NotifyClick);
+                options->soundButton->ClickAction();
+                options->okButton->ClickAction();
             }))
             return false;
         if (!OnUiUntil(
@@ -415,13 +415,12 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
                     if (game == nullptr || game->blocked) return false;
                     std::lock_guard guard(game->lock);
                     if (game->PixelAt(16, 16) != SkinRgb) return false;
-                    game->Notify(game->SidePanel().Button(PanelButton::Close), NotifyClick);
+                    game->SidePanel().Button(PanelButton::Close)->ClickAction();
                     return true;
                 },
                 15))
             return false;
-        return WithWindow<OWndExit>(
-            [](OWndExit* question) { question->Notify(question->yesButton, NotifyClick); });
+        return WithWindow<OWndExit>([](OWndExit* question) { question->yesButton->ClickAction(); });
     });
     ASSERT_EQ(first, 0);
     ASSERT_TRUE(AllGone());
