@@ -143,7 +143,8 @@ class TranslatedWindowsTest : public GeneratedGameTest,
 
     // The window shows each expected text's translation, whole or word by word, and each text it
     // shows is drawn as the text library draws it.
-    void ExpectTranslated(OWindow* w, const std::string& which, std::vector<Expected> expected) {
+    void ExpectTranslated(OWindow* w, const std::string& which,
+                          const std::vector<Expected>& expected) {
         ASSERT_TRUE(OWindow::IsLiveWindow(w)) << which;
         // The focus ring lies over a focused caption; without the focus every caption is whole.
         w->SetFocusControl(nullptr);
