@@ -1007,7 +1007,13 @@ bool PlatformWindow::ClientOrigin(uint32_t window, int& x, int& y) {
 
 void PlatformWindow::Show(uint32_t window) {
     PlatformLoop::RunOnUi([window] {
-        if (SDL_Window* sdl = SdlWindow(window)) SDL_ShowWindow(sdl);
+        Record record;
+        if (!Lookup(window, record) || record.sdl == nullptr) return;
+        SDL_ShowWindow(record.sdl);
+        // SDL 2.26 makes a Wayland window's toplevel only as it is shown, and names the parent
+        // only of a toplevel that exists; so the dialog is made modal again once shown.
+        if (SDL_Window* ownerSdl = record.owner != 0 ? SdlWindow(record.owner) : nullptr)
+            SDL_SetWindowModalFor(record.sdl, ownerSdl);
     });
 }
 

@@ -6,7 +6,10 @@
 # taking keys again; the window moves when its panel is dragged (the compositor's own move); the
 # quit question's "Yes" ends the game with 0; and on outputs of scale 2 and 3 the game draws every
 # pixel as a crisp square of 2 x 2 or 3 x 3 and a click still takes a block out.
+# The protocol the game speaks shows its app id (the application id), the titles, and the options
+# dialog made the game window's child.
 # Usage: Wayland.sh <morvane binary> <data folder> <Xvfb> <xdotool> <weston> <weston-screenshooter>
+#        <app id>
 set -uo pipefail
 
 game="$(realpath "$1")"
@@ -15,6 +18,7 @@ xvfb="$3"
 xdotool="$4"
 weston="$5"
 screenshooter="$6"
+app_id="$7"
 
 # shellcheck source=SCRIPTDIR/../support/EndToEnd.sh
 source "$(dirname "$0")/../support/EndToEnd.sh"
@@ -57,14 +61,15 @@ start_weston() {
   sleep 1
 }
 
-# Starts the game on weston with its own runtime folder and nothing of X11 in its environment.
+# Starts the game on weston with its own runtime folder and nothing of X11 in its environment;
+# further arguments go to env (WAYLAND_DEBUG=1, for example).
 start_game() {
   local run
   run="$(mktemp -d "$scratch/run.XXXXXX")"
   chmod 700 "$run"
   (cd "$scratch/data" && exec env -u DISPLAY -u MORVANE_SCALE SDL_VIDEODRIVER=wayland \
-    SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$run" timeout 60 "$game" \
-    2>"$scratch/game.err") &
+    SDL_AUDIODRIVER=dummy WAYLAND_DISPLAY="$socket" XDG_RUNTIME_DIR="$run" "$@" timeout 60 \
+    "$game" 2>"$scratch/game.err") &
   game_pid=$!
 }
 
@@ -243,4 +248,28 @@ check_output_scale() {
 }
 check_output_scale 2
 check_output_scale 3
+
+step "the game's app id is $app_id and the options dialog is the game window's child"
+start_weston 1024 768 1
+start_game WAYLAND_DEBUG=1
+wait_box "400 400" 15 || fail "the intro did not draw"
+read -r _ _ ix iy <<<"$box"
+xdo mousemove $((ix + 200)) $((iy + 200)) >/dev/null
+sleep 0.2
+xdo click 1 >/dev/null
+wait_box "704 484" 15 || fail "the game window did not draw"
+read -r _ _ gx gy <<<"$box"
+xdo mousemove $((gx + 300)) $((gy + 470)) >/dev/null
+sleep 0.5
+xdo key o >/dev/null
+sleep 1.5
+kill -TERM "$game_pid"
+e2e_expect_end "SIGTERM with the options open"
+protocol="$scratch/game.err"
+grep -q "set_app_id(\"$app_id\")" "$protocol" || fail "the game set no app id $app_id"
+! grep 'set_app_id(' "$protocol" | grep -qv "set_app_id(\"$app_id\")" || fail "a window set another app id"
+grep -q 'set_title("Morvane")' "$protocol" || fail "no window was titled Morvane"
+options="$(sed -n 's/.*-> \(xdg_toplevel@[0-9]*\)\.set_title("Morvane – Options").*/\1/p' "$protocol" | tail -n1)"
+[ -n "$options" ] || fail "no window was titled Morvane – Options"
+grep -q -- "-> $options\.set_parent(xdg_toplevel@" "$protocol" || fail "the options dialog has no parent"
 step "passed"
