@@ -23,31 +23,15 @@ bool ReadScore(std::string_view text, std::int64_t& score) {
     return true;
 }
 
-// One to `longest` digits, no sign; leading zeros allowed (a board number is any of its digits).
-bool ReadDigits(std::string_view text, std::size_t longest, std::int64_t& value) {
-    if (text.empty() || text.size() > longest) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
 // board TAB hints TAB take-outs.
 bool ReadLine(std::string_view text, GameLine& line) {
     const std::size_t firstTab = text.find('\t');
     if (firstTab == std::string_view::npos) return false;
     const std::size_t secondTab = text.find('\t', firstTab + 1);
     if (secondTab == std::string_view::npos) return false;
-    std::int64_t board = 0, hints = 0;
-    if (!ReadDigits(text.substr(0, firstTab), 9, board) ||
-        !ReadDigits(text.substr(firstTab + 1, secondTab - firstTab - 1), 4, hints))
-        return false;
-    if (!GameLine::ParseMoves(text.substr(secondTab + 1), line.moves)) return false;
-    line.board = static_cast<std::uint32_t>(board);
-    line.hints = static_cast<std::int32_t>(hints);
-    return true;
+    return line.ReadFields(text.substr(0, firstTab),
+                           text.substr(firstTab + 1, secondTab - firstTab - 1),
+                           text.substr(secondTab + 1));
 }
 
 bool IsNameByte(unsigned char b) {

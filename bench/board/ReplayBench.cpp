@@ -1,7 +1,9 @@
 // The cost of checking a published result: GameLine::Check over seeded whole games of each type,
-// the player's blocks drawn at random (Turn Play's computer searching every one of its moves).
+// the player's blocks drawn at random (Turn Play's computer searching every one of its moves), as
+// the results service's suites play them.
 #include "BoardNumber.h"
 #include "GameLine.h"
+#include "HonestGames.h"
 #include "Rules.h"
 
 #include <benchmark/benchmark.h>
@@ -13,38 +15,6 @@
 
 namespace {
 
-GameLine PlayedLine(int gameType, std::uint32_t board, std::mt19937& random) {
-    GameState state;
-    state.gameType = gameType;
-    NewGame(state, board);
-    for (;;) {
-        Node& live = state.live;
-        if (state.playerTurn) {
-            std::vector<std::int32_t> starts;
-            for (int cell = 0; cell < boardCells; ++cell) {
-                if (live.board[cell] == 0) continue;
-                live.cells.clear();
-                ClearVisitMarks();
-                const int n = FloodFill(live, cell, live.board[cell], 1);
-                if (n >= live.minBlock && n <= live.maxBlock) starts.push_back(cell);
-            }
-            if (starts.empty()) break;
-            const std::int32_t cell = starts[random() % starts.size()];
-            live.cells.clear();
-            ClearVisitMarks();
-            FloodFill(live, cell, live.board[cell], 1);
-        } else {
-            ChooseComputerBlock(state);
-        }
-        if (!TakeOutBlock(state) || FinishMove(state).next == NextMove::GameOver) break;
-    }
-    GameLine line;
-    line.gameType = gameType;
-    line.board = board;
-    line.moves = ::PlayedLine(state);
-    return line;
-}
-
 // Checks 200 seeded lines of the game type once each; reports the mean and the slowest check
 // and the take-outs of the longest line.
 void BM_CheckLines(benchmark::State& state) {
@@ -52,7 +22,7 @@ void BM_CheckLines(benchmark::State& state) {
     std::mt19937 random(20270104);
     std::vector<GameLine> lines;
     for (int i = 0; i < 200; ++i)
-        lines.push_back(PlayedLine(gameType, random() % boardNumberLimit, random));
+        lines.push_back(LineOf(PlayedGame(gameType, random() % boardNumberLimit, random)));
     double slowest = 0, total = 0;
     std::size_t longest = 0;
     for (auto _ : state) {

@@ -4,6 +4,39 @@
 #include "BoardNumber.h"
 #include "Rules.h"
 
+namespace {
+
+// One to `longest` digits 0-9 and nothing else.
+bool ReadDigits(std::string_view text, std::size_t longest, std::int64_t& value) {
+    if (text.empty() || text.size() > longest) return false;
+    std::int64_t read = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return false;
+        read = read * 10 + (c - '0');
+    }
+    value = read;
+    return true;
+}
+
+} // namespace
+
+std::string GameLine::FieldsText() const {
+    return std::to_string(board) + '\t' + std::to_string(hints) + '\t' + MovesText(moves);
+}
+
+bool GameLine::ReadFields(std::string_view boardText, std::string_view hintsText,
+                          std::string_view movesText) {
+    std::int64_t readBoard = 0, readHints = 0;
+    std::vector<std::int32_t> readMoves;
+    if (!ReadDigits(boardText, 9, readBoard) || !ReadDigits(hintsText, 4, readHints) ||
+        !ParseMoves(movesText, readMoves))
+        return false;
+    board = static_cast<std::uint32_t>(readBoard);
+    hints = static_cast<std::int32_t>(readHints);
+    moves = std::move(readMoves);
+    return true;
+}
+
 std::string GameLine::MovesText(const std::vector<std::int32_t>& moves) {
     std::string text;
     text.reserve(moves.size() * 2);

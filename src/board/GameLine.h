@@ -38,6 +38,14 @@ class GameLine {
     std::int32_t hints = 0;
     std::vector<std::int32_t> moves; // cell indices, row * 15 + column, row 0 at the top
 
+    // The line's three fields as the payload and lines.dat write them: board TAB hints TAB
+    // take-outs, the numbers in plain decimal.
+    std::string FieldsText() const;
+    // Reads the three fields: a board of one to nine digits, hints of one to four, take-outs as
+    // ParseMoves reads them; false, changing nothing, for anything else.
+    bool ReadFields(std::string_view boardText, std::string_view hintsText,
+                    std::string_view movesText);
+
     // Two letters a-o a take-out: its column, then its row (a the top row).
     static std::string MovesText(const std::vector<std::int32_t>& moves);
     // Reads MovesText; false for an odd length, a letter outside a-o or more than longestLine.

@@ -2,6 +2,7 @@
 #include "TGameLines.h"
 
 #include "BoardNumber.h"
+#include "DecimalText.h"
 #include "DurableFile.h"
 
 #include <algorithm>
@@ -20,33 +21,20 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-// One to `longest` digits 0-9 and nothing else.
-bool ReadDigits(std::string_view text, std::size_t longest, std::int64_t& value) {
-    if (text.empty() || text.size() > longest) return false;
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') return false;
-        value = value * 10 + (c - '0');
-    }
-    return true;
-}
-
 bool ReadEntry(std::string_view line, TGameLines::Entry& entry) {
     const auto fields = Fields(line);
     if (fields.size() != 7) return false;
     const std::string_view type = fields[2];
     if (type != "1" && type != "2" && type != "3") return false;
-    std::int64_t score = 0, board = 0, hints = 0;
-    if (!ReadDigits(fields[3], 9, score) || !ReadDigits(fields[4], 9, board) ||
-        !ReadDigits(fields[5], 4, hints))
+    const std::string_view score = fields[3];
+    if (score.empty() || score.size() > 9 ||
+        score.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     GameLine read;
-    if (!GameLine::ParseMoves(fields[6], read.moves)) return false;
+    if (!read.ReadFields(fields[4], fields[5], fields[6])) return false;
     read.gameType = type[0] - '0';
-    read.board = static_cast<std::uint32_t>(board);
-    read.hints = static_cast<std::int32_t>(hints);
     entry.record = {std::string(fields[0]), std::string(fields[1]), std::string(type)};
-    entry.score = static_cast<std::int32_t>(score);
+    entry.score = ParseDecimal(score);
     entry.line = std::move(read);
     return true;
 }
@@ -81,8 +69,7 @@ std::string TGameLines::SaveText() const {
     std::string text;
     for (const Entry& entry : entries) {
         text += entry.record.date + '\t' + entry.record.name + '\t' + entry.record.gameType + '\t';
-        text += std::to_string(entry.score) + '\t' + std::to_string(entry.line.board) + '\t';
-        text += std::to_string(entry.line.hints) + '\t' + GameLine::MovesText(entry.line.moves);
+        text += std::to_string(entry.score) + '\t' + entry.line.FieldsText();
         text += '\n';
     }
     return text;

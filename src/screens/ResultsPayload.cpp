@@ -21,14 +21,7 @@ std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
 
 std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
                                  std::string_view name, const GameLine& line) {
-    std::string text = Text(score, typeText, name);
-    text += '\t';
-    text += std::to_string(line.board);
-    text += '\t';
-    text += std::to_string(line.hints);
-    text += '\t';
-    text += GameLine::MovesText(line.moves);
-    return text;
+    return Text(score, typeText, name) + '\t' + line.FieldsText();
 }
 
 std::string ResultsPayload::Encode(std::string_view payload, std::uint8_t mask,

@@ -2,11 +2,7 @@
 // once ever, forged lines store nothing, board pages show the board and replay a line step by
 // step, the board of the day leads the games page, and an older file keeps its results.
 #include "BoardNumber.h"
-#include "HonestGames.h"
-#include "ResultService.h"
-#include "ResultStore.h"
-#include "ResultsPayload.h"
-#include "ScratchFolder.h"
+#include "ServiceFixture.h"
 #include "TestSeed.h"
 
 #include <gtest/gtest.h>
@@ -17,49 +13,15 @@
 
 namespace {
 
-class BoardServiceTest : public ::testing::Test {
+class BoardServiceTest : public ServiceFixture {
   protected:
-    void SetUp() override { OpenStore(); }
-
-    void OpenStore() {
-        service.reset();
-        store.reset();
-        std::string error;
-        store = ResultStore::Open("sqlite:" + folder.File("results.db"), 2, error);
-        ASSERT_TRUE(store) << error;
-        service = std::make_unique<ResultService>(*store, settings);
-    }
-
-    ResultService::Reply Get(const std::string& path,
-                             std::multimap<std::string, std::string> params = {}) {
-        ResultService::Request request;
-        request.path = path;
-        request.params = std::move(params);
-        request.remoteAddress = "127.0.0.1";
-        request.nowMs = now;
-        request.steadyMs = now;
-        return service->Answer(request);
-    }
+    BoardServiceTest() { now = 1799020800000; } // 2027-01-04 00:00 UTC
 
     ResultService::Reply Publish(std::int64_t score, const GameLine& line,
                                  const std::string& name) {
-        const std::string address = ResultsPayload::Address(ResultsPayload::Text(
-            static_cast<std::int32_t>(score), std::to_string(line.gameType), name, line));
-        return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
+        return ServiceFixture::Publish({static_cast<std::int32_t>(score), line}, name);
     }
 
-    std::int64_t Total(int type) {
-        std::vector<StoredResult> rows;
-        std::int64_t total = -1;
-        EXPECT_TRUE(store->Page(type, 0, 1, rows, total));
-        return total;
-    }
-
-    ScratchFolder folder;
-    ResultService::Settings settings{0, 60000};
-    std::unique_ptr<ResultStore> store;
-    std::unique_ptr<ResultService> service;
-    std::int64_t now = 1799020800000; // 2027-01-04 00:00 UTC
     std::mt19937 random{static_cast<std::uint32_t>(TestSeed())};
 };
 
