@@ -689,13 +689,13 @@ void OMorvaneWindow::Press(PanelButton button) {
         // Say what happened: the status line for a page opened, the address to open by hand
         // otherwise.
         if (opened) {
-            panel.ShowStatus("The games page was opened in your browser.");
+            panel.ShowStatus(Tr("The games page was opened in your browser."));
         } else {
-            OpenChild<OWndAddress>(OWndAddress::OuterWidth, OWndAddress::OuterHeight,
-                                   [](OWndAddress& shown) {
-                                       shown.what = "The games page";
-                                       shown.address = MORVANE_GAMES_PAGE;
-                                   });
+            OpenChild<OWndAddress>(
+                OWndAddress::OuterWidth, OWndAddress::OuterHeight, [](OWndAddress& shown) {
+                    shown.what = Tr("The games page could not be opened in your browser.");
+                    shown.address = MORVANE_GAMES_PAGE;
+                });
         }
         break;
     }
@@ -778,7 +778,7 @@ void OMorvaneWindow::ShowHintMove(const LineMove& move) {
 void OMorvaneWindow::AskClearable() {
     std::lock_guard guard(lock);
     if (gameType != gameRemover || Animating() || gameOver || resultPending) return;
-    panel.ShowStatus("Can this board still be cleared?");
+    panel.ShowStatus(Tr("Can this board still be cleared?"));
     ClearRequest request;
     request.board = state.live.board;
     request.seconds = clearSeconds;
@@ -793,21 +793,23 @@ void OMorvaneWindow::AskClearable() {
 }
 
 void OMorvaneWindow::ShowClearAnswer(const ClearCheck& check) {
-    char text[64];
+    std::string text;
     switch (check.answer) {
     case ClearAnswer::Clearable:
-        std::snprintf(text, sizeof text, "Yes: a clearing line of %zu moves exists",
-                      check.line.moves.size());
+        text = Translate::Format(TrPlural("Yes: a clearing line of %zu moves exists",
+                                          "Yes: a clearing line of %zu moves exists",
+                                          check.line.moves.size()),
+                                 check.line.moves.size());
         followLine = check.line;
         followNext = 0;
         followSerial = boardSerial;
         break;
     case ClearAnswer::NotClearable:
-        std::snprintf(text, sizeof text, "No: this board cannot be cleared");
+        text = Tr("No: this board cannot be cleared");
         break;
     case ClearAnswer::Unknown:
-        std::snprintf(text, sizeof text, "No clearing line found in %g s", clearSeconds);
+        text = Translate::Format(Tr("No clearing line found in %g s"), clearSeconds);
         break;
     }
-    panel.ShowStatus(text);
+    panel.ShowStatus(text.c_str());
 }

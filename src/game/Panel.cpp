@@ -123,7 +123,7 @@ void Panel::Build(OWindow& host) {
     Place(host, close, closeX, 0);
     // The hint is a caption alone, in the room between the undo button and the window buttons.
     OButton*& hint = buttons[Index(PanelButton::Hint)];
-    hint = MakeButton("Hint", nullptr, nullptr, nullptr, 22, 700, hintBlue);
+    hint = MakeButton(Tr("Hint"), nullptr, nullptr, nullptr, 22, 700, hintBlue);
     Place(host, hint, 545, 3);
     // Without looks the button takes its caption's size, which is known once the window has
     // measured the text.
@@ -203,7 +203,10 @@ void Panel::ShowStatus(const char* text) {
 void Panel::ShowBoard(std::uint32_t number, bool daily) {
     OText* board = Label(PanelLabel::Board);
     if (!IsLive(board)) return;
-    board->SetText(((daily ? "Board of the day " : "Board ") + BoardNumberText(number)).c_str());
+    // Translators: the panel's line under the window buttons; %s is the board's number.
+    board->SetText(Translate::Format(daily ? Tr("Board of the day %s") : Tr("Board %s"),
+                                     BoardNumberText(number).c_str())
+                       .c_str());
 }
 
 bool Panel::BoardLabelHit(int x, int y) const {

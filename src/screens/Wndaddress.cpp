@@ -7,6 +7,7 @@
 #include "OButton.h"
 #include "OLongText.h"
 #include "PlatformShell.h"
+#include "Translate.h"
 
 OWndAddress::OWndAddress(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleAddress);
@@ -17,7 +18,7 @@ bool OWndAddress::Open() {
     const int W = clientWidth;
     const int H = clientHeight;
 
-    closeButton = MakeDialogButton("Close");
+    closeButton = MakeDialogButton(Tr("Close"));
     closeButton->onClick = [this] { PostClose(); };
     closeButton->MoveTo((W - closeButton->width) / 2, H - closeButton->height - 10, 0);
     AddGraph(closeButton);
@@ -26,13 +27,12 @@ bool OWndAddress::Open() {
     copied = PlatformShell::CopyToClipboard(address);
     OLongText writer(this);
     StartHeading(writer, 10, 10, 24);
-    const std::string failed = what + " could not be opened in your browser.";
-    writer.AddText(failed.c_str());
+    writer.AddText(what.c_str());
     writer.y += 8;
     writer.style.colour = ColourBlack;
     writer.style.height = 18;
-    writer.AddText(copied ? "Its address is on the clipboard; paste it into your browser:"
-                          : "Type its address into your browser:");
+    writer.AddText(copied ? Tr("Its address is on the clipboard; paste it into your browser:")
+                          : Tr("Type its address into your browser:"));
     writer.y += 4;
     // The address has no spaces to wrap at: it is cut into lines of a fixed length.
     writer.style.colour = ColourDarkBlue;

@@ -23,7 +23,8 @@ class OWndAddress : public OWindow {
     // Builds the lines and the button and copies the address to the clipboard.
     bool Open() override;
 
-    // Set by the opener before Open: what could not be opened ("The results page") and its
+    // Set by the opener before Open: the sentence that says what could not be opened ("The
+    // results page could not be opened in your browser.", in the player's language) and its
     // address.
     std::string what;
     std::string address;

@@ -9,14 +9,18 @@
 #include "OEdit.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "Translate.h"
 
 #include <string>
 
 namespace {
 
-constexpr const char* monthNames[] = {"January",   "February", "March",    "April",
-                                      "May",       "June",     "July",     "August",
-                                      "September", "October",  "November", "December"};
+// Translators: the months as they stand after a day's number in a date ("4 January"); a language
+// that inflects them there gives that form.
+constexpr const char* monthNames[] = {TrMark("January"), TrMark("February"), TrMark("March"),
+                                      TrMark("April"),   TrMark("May"),      TrMark("June"),
+                                      TrMark("July"),    TrMark("August"),   TrMark("September"),
+                                      TrMark("October"), TrMark("November"), TrMark("December")};
 
 // A line of text at (x, y), black, height 20, added to the window.
 OText* AddLine(OWindow& window, const std::string& text, int x, int y) {
@@ -40,13 +44,13 @@ bool OWndBoards::Open() {
     const int H = clientHeight;
     OLongText writer(this);
     StartHeading(writer, 20, 8, 32);
-    writer.AddText("Boards");
+    writer.AddText(Tr("Boards"));
 
     // Each choice: a line on the left, its button on the right, one row each.
-    againButton = MakeDialogButton("Again");
-    todayButton = MakeDialogButton("Today");
-    playButton = MakeDialogButton("Play");
-    cancelButton = MakeDialogButton("Cancel");
+    againButton = MakeDialogButton(Tr("Again"));
+    todayButton = MakeDialogButton(Tr("Today"));
+    playButton = MakeDialogButton(Tr("Play"));
+    cancelButton = MakeDialogButton(Tr("Cancel"));
     againButton->onClick = [this] { Choose(currentBoard); };
     todayButton->onClick = [this] { Choose(dailyBoard); };
     playButton->onClick = [this] {
@@ -58,16 +62,18 @@ bool OWndBoards::Open() {
     const int buttonX = W - againButton->width - 14;
     const int rowHeight = againButton->height + 12;
     int y = 56;
-    AddLine(*this, "This board again: " + BoardNumberText(currentBoard), 14,
-            y + (againButton->height - 20) / 2);
+    AddLine(*this,
+            Translate::Format(Tr("This board again: %s"), BoardNumberText(currentBoard).c_str()),
+            14, y + (againButton->height - 20) / 2);
     againButton->MoveTo(buttonX, y, 0);
     y += rowHeight;
-    const std::string month = dailyMonth >= 1 && dailyMonth <= 12 ? monthNames[dailyMonth - 1] : "";
-    AddLine(*this, "Board of the day, " + std::to_string(dailyDay) + " " + month + ":", 14, y - 4);
+    const char* month = dailyMonth >= 1 && dailyMonth <= 12 ? Tr(monthNames[dailyMonth - 1]) : "";
+    // Translators: the day's number, then the month ("Board of the day, 4 January:").
+    AddLine(*this, Translate::Format(Tr("Board of the day, %d %s:"), dailyDay, month), 14, y - 4);
     AddLine(*this, BoardNumberText(dailyBoard), 14, y + 16);
     todayButton->MoveTo(buttonX, y, 0);
     y += rowHeight;
-    AddLine(*this, "Board number:", 14, y - 4);
+    AddLine(*this, Tr("Board number:"), 14, y - 4);
     numberEdit = new OEdit("DEFAULT", 0, 1, 2);
     numberEdit->focusable = true;
     numberEdit->digitsOnly = true;

@@ -3,10 +3,11 @@
 #include "Wnddiscard.h"
 
 #include "DialogNames.h"
+#include "Translate.h"
 
 OWndDiscard::OWndDiscard(OWindow* parentWindow)
     : OWndQuestion(parentWindow,
-                   Wording{.lines = {"Discard this result?"}, .enterSaysYes = false}) {}
+                   Wording{.lines = {Tr("Discard this result?")}, .enterSaysYes = false}) {}
 
 void OWndDiscard::AnswerYes() {
     if (onYes) onYes();

@@ -7,6 +7,7 @@
 #include "OButton.h"
 #include "OLongText.h"
 #include "OText.h"
+#include "Translate.h"
 
 OWndMessage::OWndMessage(OWindow* parentWindow) : OWindow(parentWindow) {
     SetTitle(TitleGame);
@@ -18,7 +19,7 @@ bool OWndMessage::Open() {
     const int H = clientHeight;
 
     // The default looks may be missing with the rest of the data: the caption alone then shows.
-    okButton = MakeDialogButton("Ok");
+    okButton = MakeDialogButton(Tr("Ok"));
     okButton->onClick = [this] {
         finished = true;
         PostClose();

@@ -100,13 +100,13 @@ bool OWndOptions::Open() {
     };
     AddGraph(soundButton);
     // Centred between the last skin row and the two buttons at the bottom.
-    animationButton = MakeToggle(animationsOn ? "Animations On" : "Animations Off");
+    animationButton = MakeToggle(animationsOn ? Tr("Animations On") : Tr("Animations Off"));
     animationButton->MoveTo(
         (W - animationButton->width) / 2,
         okButton->winY - (okButton->winY - AnimationRowTop) / 2 - animationButton->height / 2, 0);
     animationButton->onClick = [this] {
         animationsOn = !animationsOn;
-        animationButton->SetCaption(animationsOn ? "Animations On" : "Animations Off");
+        animationButton->SetCaption(animationsOn ? Tr("Animations On") : Tr("Animations Off"));
     };
     AddGraph(animationButton);
 

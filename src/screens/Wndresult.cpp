@@ -45,14 +45,14 @@ std::string FailureReason(int error) {
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return "no space left";
+        return Tr("no space left");
     case EROFS:
-        return "the folder is read-only";
+        return Tr("the folder is read-only");
     case EACCES:
     case EPERM:
-        return "no permission to write";
+        return Tr("no permission to write");
     default:
-        return "the file could not be written";
+        return Tr("the file could not be written");
     }
 }
 
@@ -62,7 +62,7 @@ std::string ScoresFolderShown() {
     if (!home.empty() && folder.compare(0, home.size(), home) == 0 &&
         (folder.size() == home.size() || folder[home.size()] == '/'))
         folder.replace(0, home.size(), "~");
-    return folder.empty() || folder == "." ? "the current folder" : folder;
+    return folder.empty() || folder == "." ? Tr("the current folder") : folder;
 }
 
 // The name on the best result of this game type in table.dat, or empty when there is none.
@@ -87,10 +87,10 @@ std::string GroupedNumber(int32_t value) {
 } // namespace
 
 std::string TurnPlayOutcome(int32_t playerScore, int32_t computerScore) {
+    // Translators: the winner's points first, then the loser's.
     if (playerScore >= computerScore)
-        return "You won " + std::to_string(playerScore) + " : " + std::to_string(computerScore);
-    return "The computer won " + std::to_string(computerScore) + " : " +
-           std::to_string(playerScore);
+        return Translate::Format(Tr("You won %d : %d"), playerScore, computerScore);
+    return Translate::Format(Tr("The computer won %d : %d"), computerScore, playerScore);
 }
 
 bool SavePendingResults() {
@@ -170,12 +170,14 @@ bool OWndResult::Open() {
         writer.y += 4;
         if (bestLineScore >= 0) {
             const std::string best =
-                "The best line found for this board scores " + GroupedNumber(bestLineScore);
+                Translate::Format(Tr("The best line found for this board scores %s"),
+                                  GroupedNumber(bestLineScore).c_str());
             writer.AddText(best.c_str());
         }
         if (hintsUsed > 0) {
-            const std::string hints = hintsUsed == 1 ? std::string("1 hint used")
-                                                     : std::to_string(hintsUsed) + " hints used";
+            const std::string hints = Translate::Format(
+                TrPlural("%d hint used", "%d hints used", static_cast<unsigned long>(hintsUsed)),
+                hintsUsed);
             writer.AddText(hints.c_str());
         }
         writer.y -= 12;
@@ -244,11 +246,10 @@ bool OWndResult::Record() {
 
 void OWndResult::ShowFailure(int error) {
     // Built by appending: GCC 12 sees a false overlap in chained additions (-Wrestrict).
-    failureText = "The score could not be saved: ";
-    failureText += FailureReason(error);
-    failureText += " in ";
-    failureText += ScoresFolderShown();
-    failureText += ". It is kept and saved again with the next result or when you quit.";
+    // Translators: the reason (such as "no space left"), then the folder.
+    failureText = Translate::Format(Tr("The score could not be saved: %s in %s. It is kept and "
+                                       "saved again with the next result or when you quit."),
+                                    FailureReason(error).c_str(), ScoresFolderShown().c_str());
     // The lines replace the space between the name field and the buttons.
     OLongText writer(this);
     writer.SetMargins(10, clientWidth - 10);

@@ -174,7 +174,7 @@ bool OWndScores::Open() {
     messageText->MoveTo(0, closeButton->y - 22, 0);
     AddGraph(messageText);
     // Shown over the first row while the tab lists nothing.
-    emptyText = new OText("No results yet");
+    emptyText = new OText(Tr("No results yet"));
     emptyText->style.height = 24;
     emptyText->style.colour = ColourDarkBlue;
     AddGraph(emptyText);
@@ -306,7 +306,7 @@ void OWndScores::PublishBest() {
     nextWindowWidth = OWndAddress::OuterWidth;
     nextWindowHeight = OWndAddress::OuterHeight;
     auto* shown = new OWndAddress(this);
-    shown->what = "The results page";
+    shown->what = Tr("The results page could not be opened in your browser.");
     shown->address = publishedAddress;
     addressWindow = shown;
     if (shown->createFailed != 0 || !shown->Open()) {

@@ -13,6 +13,7 @@
 #include "PlatformSignals.h"
 #include "PlatformWindow.h"
 #include "Settings.h"
+#include "Translate.h"
 #include "Wndintro.h"
 #include "Wndmessage.h"
 #include "Wndresult.h"
@@ -58,11 +59,12 @@ void ShowClipError() {
     const std::string searched =
         folder.empty() ? std::filesystem::current_path(error).string() : folder;
     const std::string where =
-        "The game's data (the CLP, SKINS and WAV folders) was looked for in " + searched +
-        " and not found there.";
-    const std::string hint = "Start the game with --data and the folder that holds it, for "
-                             "example: morvane --data /usr/share/morvane";
-    std::fprintf(stderr, "morvane: %s: %s %s\n", ClipErrorText, where.c_str(), hint.c_str());
+        Translate::Format(Tr("The game's data (the CLP, SKINS and WAV folders) was looked for in "
+                             "%s and not found there."),
+                          searched.c_str());
+    const std::string hint = Tr("Start the game with --data and the folder that holds it, for "
+                                "example: morvane --data /usr/share/morvane");
+    std::fprintf(stderr, "morvane: %s: %s %s\n", Tr(ClipErrorText), where.c_str(), hint.c_str());
     if (!WindowsCanBeSeen()) return;
 
     nextWindowColour = WindowColour;
@@ -77,7 +79,7 @@ void ShowClipError() {
         return;
     }
     box->isMainWindow = false;
-    box->heading = ClipErrorText;
+    box->heading = Tr(ClipErrorText);
     box->lines = {where, hint};
     bool gone = false;
     box->onSystemDestroy = [&gone] { gone = true; };

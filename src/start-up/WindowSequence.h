@@ -3,6 +3,8 @@
 // platform's loop and message box.
 #pragma once
 
+#include "Translate.h"
+
 // Stages of the sequence.
 constexpr int StageIntro = 0;
 constexpr int StageGame = 1;
@@ -17,7 +19,7 @@ constexpr int GameWindowWidth = 710;
 constexpr int GameWindowHeight = 490;
 
 // The message shown when a window's content cannot be loaded.
-constexpr const char* ClipErrorText = "Could not read clip";
+constexpr const char* ClipErrorText = TrMark("Could not read clip");
 
 // Builds the intro, runs the loop and returns the process's exit code. The display and the
 // single-copy checks come before it (see main).

@@ -938,7 +938,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     auto* shown = dynamic_cast<OWndAddress*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(shown));
     EXPECT_EQ(shown->address, addresses.back());
-    EXPECT_EQ(shown->what, "The games page");
+    EXPECT_EQ(shown->what, "The games page could not be opened in your browser.");
     EXPECT_TRUE(game->blocked);
     shown->Shutdown();
     shown->Destroy();

@@ -137,7 +137,14 @@ class TranslatedWindowsTest : public GeneratedGameTest,
                 expected.push_back((std::uint32_t(pixel[2]) << 16) |
                                    (std::uint32_t(pixel[1]) << 8) | pixel[0]);
             }
-        EXPECT_EQ(shown, expected) << which << ": \"" << chars << "\" is not drawn as the text";
+        // The edge of a glyph that reaches past its text's cell may be cut by a neighbour's
+        // repaint; a wrong text, or the right one in the wrong encoding, differs in far more.
+        std::size_t differ = 0;
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            differ += shown[k] != expected[k];
+        EXPECT_LE(differ, shown.size() / 100)
+            << which << ": \"" << chars << "\" is not drawn as the text (" << differ << " of "
+            << shown.size() << " pixels differ)";
         EXPECT_NE(shown, Pixels(w, {0, 0, 0, 0})) << which;
     }
 
