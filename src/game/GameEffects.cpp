@@ -5,6 +5,7 @@
 #include "DialogNames.h"
 #include "OText.h"
 #include "OWindow.h"
+#include "Translate.h"
 
 namespace {
 
@@ -49,8 +50,8 @@ void GameEffects::FloatPoints(int32_t points, int x, int y) {
 
 void GameEffects::Celebrate(int32_t bonus, int boardSide) {
     if (banner != nullptr) Release(banner);
-    bannerText = "Board cleared! Bonus ";
-    bannerText += Thousands(bonus);
+    // Translators: the banner over a cleared board; %s is the bonus, as "26,000".
+    bannerText = Translate::Format(Tr("Board cleared! Bonus %s"), Thousands(bonus).c_str());
     banner = MakeText(bannerText, 34, ColourYellow);
     window.AddGraph(banner);
     banner->MoveTo((boardSide - banner->width) / 2, (boardSide - banner->height) / 2, EffectDepth);

@@ -2,6 +2,7 @@
 // pictures, in English and in every language of the catalogues: each must lie inside its button or
 // inside its window a few pixels off the frame, the rules text inside its margins and above its
 // button, and the widest status lines inside the panel.
+#include "BoardView.h"
 #include "Game.h"
 #include "GeneratedGameTest.h"
 #include "GeneratedData.h"
@@ -213,6 +214,15 @@ TEST_P(TextFitTest, TheClearScoresQuestionsTextsFit) {
     ExpectTextsFit(scores->clearWindow, "clear-scores question");
     EndWindows({scores->clearWindow, scores});
     game->ForgetLastChild();
+}
+
+// The cleared-board banner, bold and 34 pixels high, stays inside the board with the largest bonus.
+TEST_P(TextFitTest, TheClearedBoardBannerFitsTheBoard) {
+    TextStyle banner;
+    banner.height = 34;
+    banner.weight = 800;
+    const std::string text = Translate::Format(Tr("Board cleared! Bonus %s"), "50,000");
+    EXPECT_LE(game->TextWidth(text.c_str(), banner), BoardView::Side - 2 * edgeMargin) << text;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, TextFitTest, ::testing::ValuesIn(Languages()),
