@@ -247,10 +247,6 @@ bool OBitmap::LoadFile(const char* path) {
     return pixels != nullptr;
 }
 
-int32_t OBitmap::Spare() {
-    return 0;
-}
-
 void OBitmap::Draw(tagRECT* rect) {
     if (!visible || window == nullptr || pixels == nullptr) return;
     const uint8_t blendAlpha = uint8_t(alpha & 0xFF);

@@ -29,7 +29,6 @@ class OBitmap : public OGraph {
     // Reads one image record of size bytes at the stream's position: a 16-byte header (width,
     // signed height, colour key, three channel bit counts) and the pixel rows.
     bool ReadStream(std::istream& stream, int32_t size) override;
-    int32_t Spare() override;
     void Draw(tagRECT* rect) override;
     void SetVisible(bool value) override;
     void SetAlpha(int32_t value) override;

@@ -170,10 +170,6 @@ bool OGraph::ReadStream(std::istream&, int32_t) {
     return false;
 }
 
-int32_t OGraph::Spare() {
-    return 0;
-}
-
 void OGraph::Tick(uint32_t) {
     if (vx != 0 || vy != 0 || vz != 0) MoveBy(vx, vy, vz);
 }

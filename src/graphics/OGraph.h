@@ -43,7 +43,6 @@ class OGraph {
     virtual bool Shift(int32_t dx, int32_t dy, int32_t dz);
     virtual bool LoadFile(const char* path);
     virtual bool ReadStream(std::istream& stream, int32_t size);
-    virtual int32_t Spare();
     virtual void Tick(uint32_t now);
     // Whether a coming Tick would still change the drawable (a velocity here; a clip that plays or
     // has a frame waiting to be shown). A window whose drawables all answer false needs no ticks.
