@@ -134,6 +134,7 @@ void OMorvaneWindow::NewGame(std::uint32_t board) {
     ForgetHover();
     resultPending = false;
     gameOver = false;
+    playerWon = true;
     UpdateStatus();
     if (keyboardLit) LightUnderInput();
 }
@@ -569,6 +570,7 @@ void OMorvaneWindow::AfterMove() {
         resultPending = true;
         resultOpenPosted = false;
         gameOver = true;
+        playerWon = outcome.celebrate;
         break;
     }
 }
@@ -609,12 +611,14 @@ void OMorvaneWindow::OpenResultWindow() {
     line.moves = PlayedLine(state);
     const int32_t best = bestLineScore;
     const int32_t hints = hintsUsed;
+    const bool won = playerWon;
     line.hints = hints;
     OpenChild<OWndResult>(400, 300,
-                          [score, computer, type, &line, best, hints](OWndResult& result) {
+                          [score, computer, type, won, &line, best, hints](OWndResult& result) {
                               result.score = score;
                               result.gameType = type;
                               result.computerScore = computer;
+                              result.playerWon = won;
                               result.gameLine = line;
                               result.bestLineScore = best;
                               result.hintsUsed = hints;

@@ -190,6 +190,8 @@ class OMorvaneWindow : public OWindow {
     // The model's cells only carry a block out of FloodFill; the lit block is kept here.
     std::vector<int32_t> litBlock;
     bool resultPending = false;
+    // Whether the rules let the player win the game that ended (MoveOutcome::celebrate).
+    bool playerWon = true;
     // Set when the game ends, until the next game starts.
     bool gameOver = false;
 

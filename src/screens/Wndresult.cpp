@@ -34,6 +34,7 @@ struct PendingResult {
     std::string line;
     GameLine gameLine;
     int32_t computerScore = 0;
+    bool playerWon = true;
 };
 std::vector<PendingResult> PendingResults;
 
@@ -86,10 +87,9 @@ std::string GroupedNumber(int32_t value) {
 
 } // namespace
 
-std::string TurnPlayOutcome(int32_t playerScore, int32_t computerScore) {
+std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t computerScore) {
     // Translators: the winner's points first, then the loser's.
-    if (playerScore >= computerScore)
-        return Translate::Format(Tr("You won %d : %d"), playerScore, computerScore);
+    if (playerWon) return Translate::Format(Tr("You won %d : %d"), playerScore, computerScore);
     return Translate::Format(Tr("The computer won %d : %d"), computerScore, playerScore);
 }
 
@@ -109,7 +109,7 @@ bool SavePendingResults() {
         parsed.AddRecord(result.line);
         if (parsed.records.empty()) continue;
         const auto& [score, record] = *parsed.records.begin();
-        LastRecordedResult = {true, score, record, result.computerScore};
+        LastRecordedResult = {true, score, record, result.computerScore, result.playerWon};
         if (result.gameLine.moves.empty()) continue;
         lines.Add(record, score, result.gameLine);
         anyLine = true;
@@ -150,11 +150,11 @@ bool OWndResult::Open() {
     StartHeading(writer, 20, 0, 36);
     // A Turn Play game says who won, the winner's points first; losing is not congratulated.
     if (gameType == 3) {
-        writer.AddText(score >= computerScore ? Tr("Congratulations!") : Tr("Game over"));
+        writer.AddText(playerWon ? Tr("Congratulations!") : Tr("Game over"));
         writer.y += 25;
         writer.style.colour = ColourBlue;
         writer.style.height = 30;
-        writer.AddText(TurnPlayOutcome(score, computerScore).c_str());
+        writer.AddText(TurnPlayOutcome(playerWon, score, computerScore).c_str());
         writer.y += 20;
     } else {
         writer.AddText(Tr("Congratulations!"));
@@ -238,7 +238,7 @@ bool OWndResult::Record() {
     if (kept)
         PendingResults.back().line = line;
     else
-        PendingResults.push_back({line, gameLine, computerScore});
+        PendingResults.push_back({line, gameLine, computerScore, playerWon});
     kept = true;
     recorded = SavePendingResults();
     return recorded;

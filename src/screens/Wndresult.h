@@ -24,13 +24,15 @@ struct RecordedResult {
     bool recorded = false;
     int32_t score = 0;
     TScoresTableRec record;
-    // The computer's final score of a Turn Play game (which the table does not keep).
+    // The computer's final score of a Turn Play game (which the table does not keep), and whether
+    // the player won it.
     int32_t computerScore = 0;
+    bool playerWon = true;
 };
 
-// Who won a Turn Play game, the winner's points first: "You won 731 : 327" (a draw is the
-// player's) or "The computer won 666 : 312".
-std::string TurnPlayOutcome(int32_t playerScore, int32_t computerScore);
+// Who won a Turn Play game, the winner's points first: "You won 731 : 327" or "The computer won
+// 666 : 312". The rules decide who won (a draw is the player's); this only words it.
+std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t computerScore);
 extern RecordedResult LastRecordedResult;
 
 // Saves every result whose save failed before, in the order they were made; true when none is
@@ -72,6 +74,9 @@ class OWndResult : public OWindow {
     int32_t score = 0;
     int32_t gameType = 1;
     int32_t computerScore = 0;
+    // In Turn Play, whether the player won or drew, as the rules decided at the end of the game
+    // (MoveOutcome::celebrate); the window says so and congratulates only then.
+    bool playerWon = true;
     // The score of the best line the solver found for the game's board (-1: none known), and the
     // hints the player used.
     int32_t bestLineScore = -1;

@@ -261,10 +261,11 @@ void OWndScores::FillRows() {
     // The Turn Play result just recorded says who won; the table keeps only the player's points.
     if (IsLive(messageText)) {
         const bool outcome = typeText == "3" && highlightedRow >= 0;
-        messageText->SetText(
-            outcome ? TurnPlayOutcome(LastRecordedResult.score, LastRecordedResult.computerScore)
-                          .c_str()
-                    : "");
+        messageText->SetText(outcome ? TurnPlayOutcome(LastRecordedResult.playerWon,
+                                                       LastRecordedResult.score,
+                                                       LastRecordedResult.computerScore)
+                                           .c_str()
+                                     : "");
         messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
     }
 }

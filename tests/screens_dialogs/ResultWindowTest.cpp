@@ -557,6 +557,8 @@ TEST_F(ResultWindowTest, TurnPlaySaysWhoWon) {
             r->score = c.score;
             r->gameType = c.type;
             r->computerScore = c.computer;
+            // As the rules decide it: a draw is the player's.
+            r->playerWon = c.score >= c.computer;
         });
         std::vector<std::string> words = Words(w);
         words.resize(std::min(words.size(), c.words.size()));

@@ -746,7 +746,7 @@ TEST_F(ScoresWindowTest, TheTurnPlayResultJustRecordedSaysWhoWon) {
     WriteTableText(Line("Ann", "3", 312) + Line("Bob", "3", 731));
     TScoresTable parsed;
     parsed.AddRecord("2026-12-15\tAnn\t3\t312");
-    LastRecordedResult = {true, 312, parsed.records.begin()->second, 666};
+    LastRecordedResult = {true, 312, parsed.records.begin()->second, 666, false};
     OWndScores* w = OpenScores("3");
     EXPECT_EQ(w->highlightedRow, 1);
     EXPECT_EQ(w->messageText->chars, "The computer won 666 : 312");
