@@ -2,8 +2,8 @@
 // by frame, undo and redo, a Turn Play computer turn and the game-over hand-over to the result
 // window, on small fixed boards in a scratch folder of fixture clips.
 #include "Game.h"
+#include "FixtureGameTest.h"
 #include "GameTestSupport.h"
-#include "HeadlessWindowTest.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OEdit.h"
@@ -54,25 +54,9 @@ std::string Captions(const std::vector<OButton*>& row) {
     return text;
 }
 
-class GameWindowTest : public HeadlessWindowTest {
+class GameWindowTest : public FixtureGameTest {
   protected:
-    GameWindowTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
-
-    void SetUp() override {
-        HeadlessWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        folder.Enter();
-        WriteFixtureClips();
-
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = true;
-    }
-
-    void TearDown() override {
-        if (game != nullptr) Keep(game->LastChild());
-        HeadlessWindowTest::TearDown();
-    }
+    GameWindowTest() : FixtureGameTest("game", true) {}
 
     void OpenGame() {
         game = Keep(new OMorvaneWindow(nullptr));
@@ -96,11 +80,6 @@ class GameWindowTest : public HeadlessWindowTest {
     void Click(int row, int column) {
         Hover(row, column);
         game->KeyDown(ButtonLeft, column * 32 + 5, row * 32 + 7);
-    }
-
-    void Frame() {
-        now += 84;
-        game->FrameStep(now);
     }
 
     // A frame at the moment of the playback's next step, where the picture is that step's own.
@@ -184,12 +163,8 @@ class GameWindowTest : public HeadlessWindowTest {
         return sprite->nextFrame == sprite->tag * 2 + 1;
     }
 
-    OMorvaneWindow* game = nullptr;
     std::vector<std::string> sounds;
     std::vector<std::string> addresses;
-    uint32_t now = 1000;
-    SettingsGuard settings;
-    ScratchFolder folder{"game"};
 };
 
 TEST_F(GameWindowTest, BuildsThePanelAndAFullBoard) {

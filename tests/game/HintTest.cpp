@@ -4,8 +4,8 @@
 // line.
 #include "BoardTestSupport.h"
 #include "Game.h"
+#include "FixtureGameTest.h"
 #include "GameTestSupport.h"
-#include "HeadlessWindowTest.h"
 #include "LineReplay.h"
 #include "OButton.h"
 #include "OText.h"
@@ -28,24 +28,9 @@ namespace {
 constexpr uint32_t markerWhite = 0xFFFFFF;
 constexpr uint32_t markerRim = 0x010101;
 
-class HintTest : public HeadlessWindowTest {
+class HintTest : public FixtureGameTest {
   protected:
-    HintTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
-
-    void SetUp() override {
-        HeadlessWindowTest::SetUp();
-        if (HasFatalFailure()) return;
-        folder.Enter();
-        WriteFixtureClips();
-        gameType = gameCollector;
-        skin = 0;
-        soundOn = false;
-    }
-
-    void TearDown() override {
-        if (game != nullptr) Keep(game->LastChild());
-        HeadlessWindowTest::TearDown();
-    }
+    HintTest() : FixtureGameTest("hint", false) {}
 
     void OpenGame() {
         game = Keep(new OMorvaneWindow(nullptr));
@@ -57,11 +42,6 @@ class HintTest : public HeadlessWindowTest {
     }
 
     void UseBoard(const std::vector<std::string>& bottomRows) { ::UseBoard(game, bottomRows); }
-
-    void Frame() {
-        now += 84;
-        game->FrameStep(now);
-    }
 
     void Settle() {
         for (int frames = 0; game->Animating() && frames < 5000; ++frames)
@@ -93,10 +73,6 @@ class HintTest : public HeadlessWindowTest {
         EXPECT_GE(static_cast<int>(cells.size()), std::max(2, game->State().live.minBlock));
         EXPECT_LE(static_cast<int>(cells.size()), game->State().live.maxBlock);
     }
-
-    ScratchFolder folder{"hint"};
-    OMorvaneWindow* game = nullptr;
-    uint32_t now = 0;
 };
 
 TEST_F(HintTest, TheMarkerShowsOnTheHintedBlockOnEverySkinUnlikeTheHoverLight) {
