@@ -93,6 +93,10 @@ Submission Submission::FromPayload(std::string_view payload) {
             return result;
         }
     }
+    if (name.find_first_not_of(' ') == std::string_view::npos) {
+        result.status = Status::blankName;
+        return result;
+    }
     const int gameType = typeText[0] - '0';
     if (!ScoreBounds::IsReachable(gameType, score)) {
         result.status = Status::implausible;
@@ -142,6 +146,8 @@ const char* Submission::Describe(Status status) {
         return "The game type is unknown.";
     case Status::badName:
         return "The name holds characters the game does not send, or is too long.";
+    case Status::blankName:
+        return "The result has no name; enter one in the game before publishing.";
     case Status::implausible:
         return "No game of this type can reach this score.";
     case Status::badLine:

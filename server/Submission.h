@@ -20,6 +20,7 @@ class Submission {
         badScore,    // not a plain decimal number
         badType,     // not "1", "2" or "3"
         badName,     // a control character, or longer than the service takes
+        blankName,   // empty, or spaces only: no name to list
         implausible, // a score no game of that type can reach
         badLine,     // line fields that are not board TAB hints TAB take-outs
         unchecked,   // a line that does not replay to a finished game (see replay)

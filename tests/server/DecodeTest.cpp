@@ -69,12 +69,13 @@ TEST(ResultsDecoder, GameEncodedRandomPayloadsDecodeToTheSameBytes) {
 TEST(ResultsDecoder, GameResultsWithRandomNamesReadBackFieldByField) {
     std::mt19937_64 random(TestSeed("GameResultsWithRandomNamesReadBackFieldByField"));
     for (int round = 0; round < 500; ++round) {
-        // Printable Windows-1252 bytes, as the name box takes them.
-        std::string name(random() % (Submission::maxNameBytes + 1), '\0');
+        // Printable Windows-1252 bytes, as the name box takes them, not only spaces.
+        std::string name(1 + random() % Submission::maxNameBytes, '\0');
         for (char& c : name) {
             const int b = 0x20 + static_cast<int>(random() % (0x100 - 0x20));
             c = static_cast<char>(b == 0x7f ? 'x' : b);
         }
+        if (name.find_first_not_of(' ') == std::string::npos) name[0] = 'x';
         const int type = 1 + static_cast<int>(random() % 3);
         const std::int64_t score = static_cast<std::int64_t>(2 + random() % 200) * 100;
         const Submission read =
@@ -136,13 +137,16 @@ TEST(ResultsDecoder, FieldsAreCheckedOneByOne) {
         Status expected;
     } cases[] = {
         {"a plain result", "123\t1\tAnn\tmvn\texe", Status::ok},
-        {"an empty name", "0\t3\t\tmvn\texe", Status::ok},
         {"the longest name", "9\t1\t" + longName + "\tmvn\texe", Status::ok},
         {"a name too long", "9\t1\t" + longName + "n\tmvn\texe", Status::badName},
         {"a TAB in the name", "9\t1\tA\tB\tmvn\texe", Status::badName},
         {"a line feed in the name", "9\t1\tA\nB\tmvn\texe", Status::badName},
         {"a zero byte in the name", std::string("9\t1\tA\0B\tmvn\texe", 15), Status::badName},
         {"DEL in the name", "9\t1\tA\x7f\tmvn\texe", Status::badName},
+        {"a score of nought", "0\t3\tAnn\tmvn\texe", Status::ok},
+        {"an empty name", "9\t1\t\tmvn\texe", Status::blankName},
+        {"a name of one space", "9\t1\t \tmvn\texe", Status::blankName},
+        {"a name of spaces", "9\t1\t    \tmvn\texe", Status::blankName},
         {"no tail", "123\t1\tAnn", Status::badFields},
         {"another tail", "123\t1\tAnn\tmvn\texf", Status::badFields},
         {"the tail alone", "\tmvn\texe", Status::badFields},
