@@ -4,15 +4,40 @@
 #include "PostgresStore.h"
 #include "SqliteStore.h"
 
+#include <libpq-fe.h>
+
 #include <algorithm>
+
+namespace {
+
+bool IsPostgres(std::string_view setting) {
+    return setting.substr(0, 13) == "postgresql://" || setting.substr(0, 11) == "postgres://";
+}
+
+// libpq's reading of an address; null when it cannot parse it. Its error message may quote the
+// address, so it is dropped.
+PQconninfoOption* Parsed(std::string_view setting) {
+    char* message = nullptr;
+    PQconninfoOption* options = PQconninfoParse(std::string(setting).c_str(), &message);
+    if (message != nullptr) PQfreemem(message);
+    return options;
+}
+
+} // namespace
 
 std::unique_ptr<ResultStore> ResultStore::Open(std::string_view setting, int connections,
                                                std::string& error) {
     constexpr std::string_view sqlite = "sqlite:";
     if (setting.substr(0, sqlite.size()) == sqlite && setting.size() > sqlite.size())
         return SqliteStore::Open(std::string(setting.substr(sqlite.size())), connections, error);
-    if (setting.substr(0, 13) == "postgresql://" || setting.substr(0, 11) == "postgres://")
+    if (IsPostgres(setting)) {
+        // Only what is wrong is said, never the address or a part of it.
+        if (!ValidAddress(setting)) {
+            error = "the address is not a valid PostgreSQL address";
+            return nullptr;
+        }
         return PostgresStore::Open(std::string(setting), connections, error);
+    }
     error = "unknown store setting (expected sqlite:PATH or postgresql://...)";
     return nullptr;
 }
@@ -32,25 +57,19 @@ void ResultStore::Fail(std::string reason) {
 }
 
 bool ResultStore::HoldsPassword(std::string_view setting) {
-    std::string_view rest;
-    if (setting.substr(0, 13) == "postgresql://")
-        rest = setting.substr(13);
-    else if (setting.substr(0, 11) == "postgres://")
-        rest = setting.substr(11);
-    else
-        return false;
-    // The user part ends at the first '@' before the path; a ':' in it starts a password.
-    const std::string_view authority = rest.substr(0, rest.find_first_of("/?"));
-    const auto at = authority.rfind('@');
-    if (at != std::string_view::npos && authority.substr(0, at).find(':') != std::string_view::npos)
-        return true;
-    const auto query = rest.find('?');
-    if (query == std::string_view::npos) return false;
-    const std::string_view parameters = rest.substr(query + 1);
-    for (std::size_t start = 0; start <= parameters.size();) {
-        const auto end = std::min(parameters.find('&', start), parameters.size());
-        if (parameters.substr(start, 9) == "password=") return true;
-        start = end + 1;
-    }
-    return false;
+    if (!IsPostgres(setting)) return false;
+    PQconninfoOption* options = Parsed(setting);
+    if (options == nullptr) return false;
+    bool holds = false;
+    for (const PQconninfoOption* option = options; option->keyword != nullptr; ++option)
+        if (std::string_view(option->keyword) == "password" && option->val != nullptr) holds = true;
+    PQconninfoFree(options);
+    return holds;
+}
+
+bool ResultStore::ValidAddress(std::string_view setting) {
+    if (!IsPostgres(setting)) return true;
+    PQconninfoOption* options = Parsed(setting);
+    PQconninfoFree(options);
+    return options != nullptr;
 }

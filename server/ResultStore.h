@@ -77,9 +77,13 @@ class ResultStore {
                                              std::string& error);
 
     // Whether a connection setting holds a password (postgresql://user:secret@host/... or a
-    // password= parameter). A command line is visible to every user of the machine, so the
-    // service takes such a setting only from its environment.
+    // password= parameter, however it is percent-encoded), as libpq's own parser reads it. A
+    // command line is visible to every user of the machine, so the service takes such a setting
+    // only from its environment.
     static bool HoldsPassword(std::string_view setting);
+
+    // False for a postgresql:// address that libpq cannot parse (any other setting is true).
+    static bool ValidAddress(std::string_view setting);
 
     // Why the last operation of this thread on any store failed, for the log: never a connection
     // setting or a value of a result, only what went wrong.

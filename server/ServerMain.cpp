@@ -115,6 +115,11 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         if (arg == "--listen") {
             if (!ReadListen(value, options)) return false;
         } else if (arg == "--db") {
+            if (!ResultStore::ValidAddress(value)) {
+                std::fputs("morvane-results: the --db address is not a valid PostgreSQL address\n",
+                           stderr);
+                return false;
+            }
             if (ResultStore::HoldsPassword(value)) {
                 std::fputs("morvane-results: a password in --db is visible to every user of this "
                            "machine; give the setting through MORVANE_RESULTS_DB instead\n",

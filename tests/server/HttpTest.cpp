@@ -483,6 +483,27 @@ TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
     EXPECT_EQ(Total(2), 2);
 }
 
+TEST(HttpProgram, AMalformedAddressIsNamedNeverQuoted) {
+    // From the environment, where a password may stand, and on the command line.
+    setenv("MORVANE_RESULTS_DB", "postgresql://player:s3cr3t@[::1/morvane", 1);
+    ServerProcess fromEnvironment(MORVANE_RESULTS_PROGRAM, {});
+    unsetenv("MORVANE_RESULTS_DB");
+    ServerProcess fromLine(MORVANE_RESULTS_PROGRAM, {"--db", "postgresql://[::1/s3cr3t"});
+    ServerProcess encoded(MORVANE_RESULTS_PROGRAM,
+                          {"--db", "postgresql://db.example/morvane?pass%77ord=s3cr3t"});
+    for (ServerProcess* process : {&fromEnvironment, &fromLine, &encoded}) {
+        EXPECT_EQ(process->Port(), 0);
+        EXPECT_NE(process->Stop(), 0);
+        const std::string log = process->Log();
+        EXPECT_EQ(log.find("s3cr3t"), std::string::npos) << log;
+        EXPECT_EQ(log.find("::1"), std::string::npos) << log;
+        EXPECT_EQ(log.find("db.example"), std::string::npos) << log;
+    }
+    EXPECT_NE(fromEnvironment.Log().find("not a valid PostgreSQL address"), std::string::npos);
+    EXPECT_NE(fromLine.Log().find("not a valid PostgreSQL address"), std::string::npos);
+    EXPECT_NE(encoded.Log().find("MORVANE_RESULTS_DB"), std::string::npos);
+}
+
 TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {
     ServerProcess refused(MORVANE_RESULTS_PROGRAM,
                           {"--db", "postgresql://player:secret@127.0.0.1:1/morvane"});

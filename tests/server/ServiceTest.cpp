@@ -266,6 +266,10 @@ TEST(ResultStoreSetting, APasswordIsFoundWhereverTheAddressCarriesIt) {
         {"postgres://player:secret@db.example:5432/morvane?sslmode=require", true},
         {"postgresql://db.example/morvane?sslmode=require&password=secret", true},
         {"postgresql://db.example/morvane?password=", true},
+        // libpq decodes the keys of the query as well.
+        {"postgresql://db.example/morvane?pass%77ord=secret", true},
+        {"postgresql://db.example/morvane?%70assword=secret", true},
+        {"postgresql://pl%61yer:secr%65t@db.example/morvane", true},
         {"postgresql://player@db.example/morvane", false},
         {"postgresql://db.example:5432/morvane", false},
         {"postgresql:///morvane?host=/run/postgresql", false},
