@@ -72,6 +72,7 @@ struct Link {
 struct Exchange {
     HttpFront::Impl* front = nullptr;
     Link* link = nullptr;
+    std::chrono::steady_clock::time_point began = std::chrono::steady_clock::now();
     std::size_t targetBytes = 0;
     std::size_t bodyBytes = 0;
     bool seen = false;    // the access handler has been called for the headers
@@ -135,6 +136,10 @@ struct HttpFront::Impl {
         const MHD_Result queued =
             MHD_queue_response(connection, static_cast<unsigned>(reply.status), response);
         MHD_destroy_response(response);
+        service.Metrics().Answered(
+            exchange.request.path, reply.status,
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - exchange.began)
+                .count());
         Log(exchange);
         return queued;
     }

@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view publishPath = "/cgi-bin/gameres.pl";
 constexpr std::string_view leaderboardPath = "/api/v1/leaderboard";
 constexpr std::string_view boardPath = "/board";
+constexpr std::string_view healthPath = "/healthz";
+constexpr std::string_view metricsPath = "/metrics";
 constexpr std::int64_t linesPerBoard = 10; // a board page lists the ten best of each game type
 constexpr std::int64_t rowsAround = 5;     // rows shown above and below a published result
 
@@ -72,7 +74,7 @@ ResultService::ResultService(ResultStore& resultStore, Settings serviceSettings)
 
 bool ResultService::NeedsStore(const Request& request) {
     return request.path == publishPath || request.path == "/" || request.path == leaderboardPath ||
-           request.path == boardPath;
+           request.path == boardPath || request.path == healthPath;
 }
 
 void ResultService::TrustProxies(std::vector<std::string> addresses) {
@@ -107,6 +109,20 @@ std::string ResultService::ClientAddress(const Request& request) const {
 }
 
 ResultService::Reply ResultService::Answer(const Request& request) {
+    Reply reply = Route(request);
+    if (reply.status == 503) metrics.StoreFailed();
+    return reply;
+}
+
+ResultService::Reply ResultService::Health() {
+    std::vector<StoredResult> none;
+    std::int64_t total = 0;
+    if (!store.Page(1, 0, 0, none, total))
+        return Unavailable({503, "text/plain; charset=utf-8", "unavailable\n", {}});
+    return {200, "text/plain; charset=utf-8", "ok\n", {}};
+}
+
+ResultService::Reply ResultService::Route(const Request& request) {
     if (!limiter.Allow(ClientAddress(request), request.steadyMs))
         return Html(429, "Too many requests from your address; please wait a moment.");
     if (request.method != "GET" && request.method != "HEAD")
@@ -115,6 +131,9 @@ ResultService::Reply ResultService::Answer(const Request& request) {
     if (request.path == "/") return GamesPage(request);
     if (request.path == leaderboardPath) return Leaderboard(request);
     if (request.path == boardPath) return BoardPage(request);
+    if (request.path == healthPath) return Health();
+    if (request.path == metricsPath)
+        return {200, "text/plain; version=0.0.4; charset=utf-8", metrics.Text(), {}};
     return Html(404, "There is no page at this address.");
 }
 
@@ -134,11 +153,16 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     if (!OnlyValue(request.params, "e", digits) || digits == nullptr)
         return Html(400, "The address holds no result (e=...), or more than one.");
     const Submission submission = Submission::FromDigits(*digits);
-    if (submission.status != Submission::Status::ok) return Html(400, submission.Explain());
+    if (submission.status != Submission::Status::ok) {
+        metrics.Published(ServiceMetrics::Publish::refused);
+        return Html(400, submission.Explain());
+    }
     // Only a result whose line replays to its score is ranked; the older form carries none.
-    if (!submission.hasLine)
+    if (!submission.hasLine) {
+        metrics.Published(ServiceMetrics::Publish::refused);
         return Html(400, "This result could not be checked: it carries no line of play. Results "
                          "are ranked with the line of the game that was played.");
+    }
 
     NewResult result;
     result.gameType = submission.gameType;
@@ -154,6 +178,8 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     if (!store.Add(result, settings.sameWindowMs, added))
         return Unavailable(
             Html(503, "The results cannot be stored at the moment; please try again later."));
+    metrics.Published(added.duplicate ? ServiceMetrics::Publish::repeated
+                                      : ServiceMetrics::Publish::stored);
     std::vector<StoredResult> around;
     std::int64_t total = 0;
     if (!store.Around(submission.gameType, added, rowsAround, rowsAround, around, total))

@@ -5,6 +5,7 @@
 
 #include "RateLimiter.h"
 #include "ResultStore.h"
+#include "ServiceMetrics.h"
 
 #include <cstdint>
 #include <map>
@@ -50,6 +51,9 @@ class ResultService {
     // the nearest address in X-Forwarded-For that is not one.
     std::string ClientAddress(const Request& request) const;
 
+    // The counters behind /metrics; the front adds each answer's route, status and time.
+    ServiceMetrics& Metrics() { return metrics; }
+
     // The short page (or JSON for the API) that goes with a refusal by the HTTP layer itself,
     // such as an over-long request line.
     static Reply Refusal(int status, const std::string& path);
@@ -59,6 +63,8 @@ class ResultService {
     static constexpr std::int64_t maxOffset = 1000000000;
 
   private:
+    Reply Route(const Request& request);
+    Reply Health();
     Reply Publish(const Request& request);
     Reply GamesPage(const Request& request);
     Reply Leaderboard(const Request& request);
@@ -67,5 +73,6 @@ class ResultService {
     ResultStore& store;
     Settings settings;
     RateLimiter limiter;
+    ServiceMetrics metrics;
     std::vector<std::string> trustedProxies;
 };

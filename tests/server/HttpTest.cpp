@@ -451,8 +451,13 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     EXPECT_EQ(status, 503);
     EXPECT_LT(timed("/", status), 3.0);
     EXPECT_EQ(status, 503);
+    EXPECT_LT(timed("/healthz", status), 3.0);
+    EXPECT_EQ(status, 503);
+    EXPECT_LT(timed("/metrics", status), 1.0);
+    EXPECT_EQ(status, 200);
     Postgres()->Signal(SIGCONT);
     // Back by itself within a few seconds, with nothing lost and nothing stored twice.
+    status = 0;
     for (int i = 0; i < 50 && status != 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         timed(PublishPath(PlayHonest(gameRemover, 900), "thawed"), status);

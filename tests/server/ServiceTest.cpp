@@ -210,6 +210,34 @@ TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
     EXPECT_EQ(Publish(game, "c").status, 200);
 }
 
+TEST_F(ServiceTest, HealthAndMetricsCountWhatHappened) {
+    EXPECT_EQ(Get("/healthz").status, 200);
+    EXPECT_EQ(Get("/healthz").body, "ok\n");
+    const HonestResult game = PlayHonest(2, 11);
+    EXPECT_EQ(Publish(game, "Ann").status, 200);
+    EXPECT_EQ(Publish(game, "Ann").status, 200); // a repeat, stored once
+    EXPECT_EQ(Publish(game, " ").status, 400);
+    service->Metrics().Answered("/cgi-bin/gameres.pl", 200, 0.002);
+    service->Metrics().Answered("/secret/path", 404, 0.0001);
+    const ResultService::Reply metrics = Get("/metrics");
+    EXPECT_EQ(metrics.status, 200);
+    EXPECT_EQ(metrics.contentType.rfind("text/plain; version=0.0.4", 0), 0u);
+    for (const char* line : {
+             "morvane_publishes_total{outcome=\"stored\"} 1\n",
+             "morvane_publishes_total{outcome=\"repeated\"} 1\n",
+             "morvane_publishes_total{outcome=\"refused\"} 1\n",
+             "morvane_requests_total{route=\"publish\",status=\"200\"} 1\n",
+             "morvane_requests_total{route=\"other\",status=\"404\"} 1\n",
+             "morvane_request_seconds_bucket{route=\"publish\",le=\"0.001\"} 0\n",
+             "morvane_request_seconds_bucket{route=\"publish\",le=\"0.0025\"} 1\n",
+             "morvane_request_seconds_count{route=\"publish\"} 1\n",
+             "morvane_store_errors_total 0\n",
+         })
+        EXPECT_NE(metrics.body.find(line), std::string::npos) << line << metrics.body;
+    // A path a client chose never becomes a label of its own.
+    EXPECT_EQ(metrics.body.find("secret"), std::string::npos);
+}
+
 TEST_F(ServiceTest, BehindATrustedProxyEachForwardedClientHasItsOwnRate) {
     settings.requestsPerSecond = 1; // bursts of two
     service = std::make_unique<ResultService>(*store, settings);
