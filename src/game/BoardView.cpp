@@ -16,7 +16,8 @@
 namespace {
 
 constexpr int framesPerColour = 2;
-constexpr int skinFrames = framesPerColour * colourCount;
+static_assert(SkinFrames == framesPerColour * colourCount,
+              "a skin's frames are the sprites' looks");
 constexpr int32_t fadeGone = 200;
 constexpr int32_t fallNotStarted = 1000;
 // The hint's markers lie above the squares and under the cursor's ring: each depth is drawn over
@@ -34,7 +35,7 @@ bool BoardView::LoadSkin(int skin) {
     // that undo, redo and new games can still draw with.
     auto* clip = new OClip();
     const std::string path = "SKINS\\" + std::to_string(skin) + ".clp";
-    if (!clip->LoadFile(path.c_str()) || clip->frameCount != skinFrames) {
+    if (!clip->LoadFile(path.c_str()) || clip->frameCount != SkinFrames) {
         Release(clip);
         return false;
     }

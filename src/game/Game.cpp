@@ -6,6 +6,7 @@
 #include "BoardNumber.h"
 #include "DialogParts.h"
 #include "DurableFile.h"
+#include "FloorDiv.h"
 #include "GameLine.h"
 #include "LineReplay.h"
 #include "OButton.h"
@@ -38,10 +39,6 @@
 namespace {
 
 constexpr int cellSize = BoardView::CellSize;
-
-int FloorDiv(int value, int divisor) {
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
 
 } // namespace
 
@@ -389,8 +386,8 @@ void OMorvaneWindow::HoverUnderPointer() {
 void OMorvaneWindow::HoverBoard(int x, int y) {
     if (Animating() || !state.playerTurn) return;
 
-    const int column = FloorDiv(x, cellSize);
-    const int row = FloorDiv(y, cellSize);
+    const int column = static_cast<int>(FloorDiv(x, cellSize));
+    const int row = static_cast<int>(FloorDiv(y, cellSize));
     if (column == hoverColumn && row == hoverRow) return;
 
     view.Light(litBlock, false);

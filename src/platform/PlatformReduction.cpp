@@ -2,16 +2,10 @@
 // positions at it, in 64-bit whole numbers.
 #include "PlatformReduction.h"
 
+#include "FloorDiv.h"
+
 #include <algorithm>
 #include <cstdint>
-
-namespace {
-
-int64_t FloorDiv(int64_t value, int64_t by) {
-    return value >= 0 ? value / by : -((-value + by - 1) / by);
-}
-
-} // namespace
 
 int PlatformReduction::ForDisplay(int usableWidth, int usableHeight, int outerWidth,
                                   int outerHeight) {

@@ -6,6 +6,7 @@
 // takes is in unscaled pixels, so nothing above it knows of the scale.
 #include "PlatformWindow.h"
 
+#include "FloorDiv.h"
 #include "KeyCodes.h"
 #include "PlatformEncoding.h"
 #include "PlatformFile.h"
@@ -123,11 +124,6 @@ SDL_Window* SdlWindow(uint32_t window) {
     return found == Table().records.end() ? nullptr : found->second.sdl;
 }
 
-// Division rounding toward minus infinity: screen pixels to unscaled ones, left of 0 included.
-int FloorDiv(int value, int scale) {
-    return value >= 0 ? value / scale : -((-value + scale - 1) / scale);
-}
-
 bool Reduced(const Record& record) {
     return record.reduction != PlatformReduction::Whole;
 }
@@ -149,11 +145,11 @@ int UnreducedLength(int screen, int made, int asked, int numerator) {
 // The window's place in unscaled screen coordinates.
 int UnscaledX(const Record& record) {
     if (Reduced(record)) return UnreducedPlace(record.x, record.askedX, record.reduction);
-    return FloorDiv(record.x, record.scale);
+    return static_cast<int>(FloorDiv(record.x, record.scale));
 }
 int UnscaledY(const Record& record) {
     if (Reduced(record)) return UnreducedPlace(record.y, record.askedY, record.reduction);
-    return FloorDiv(record.y, record.scale);
+    return static_cast<int>(FloorDiv(record.y, record.scale));
 }
 
 // The window's outer size in unscaled pixels.
@@ -203,8 +199,8 @@ void GlobalPointer(uint32_t window, int eventX, int eventY, int& x, int& y) {
         y = UnscaledY(record) +
             UnreducedInWindow(eventY, record.frame, record.outerHeight, UnscaledHeight(record));
     } else {
-        x = UnscaledX(record) + FloorDiv(eventX, record.scale);
-        y = UnscaledY(record) + FloorDiv(eventY, record.scale);
+        x = UnscaledX(record) + static_cast<int>(FloorDiv(eventX, record.scale));
+        y = UnscaledY(record) + static_cast<int>(FloorDiv(eventY, record.scale));
     }
     Table().cursorX = x;
     Table().cursorY = y;
@@ -963,8 +959,8 @@ void PlatformWindow::UsableArea(tagRECT& rect) {
         return;
     }
     const int scale = PlatformScale::Current();
-    rect.left = FloorDiv(bounds.x, scale);
-    rect.top = FloorDiv(bounds.y, scale);
+    rect.left = static_cast<int32_t>(FloorDiv(bounds.x, scale));
+    rect.top = static_cast<int32_t>(FloorDiv(bounds.y, scale));
     rect.right = rect.left + bounds.w / scale;
     rect.bottom = rect.top + bounds.h / scale;
 }

@@ -24,8 +24,6 @@ namespace {
 constexpr int32_t BoxEmpty = 0;
 constexpr int32_t BoxTicked = 1;
 
-// A skin file shows the five square colours in its even frames, so a usable one has exactly ten.
-constexpr int32_t SkinFrames = 10;
 constexpr int SquaresPerRow = 5;
 
 // Where the space below the last skin row (six rows of 37 pixels from 135, 32 high) begins.

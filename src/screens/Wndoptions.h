@@ -11,9 +11,6 @@
 
 class OButton;
 
-// The highest skin number offered; the window lists skins 0 ... maxSkin.
-constexpr int maxSkin = 6;
-
 class OWndOptions : public OWindow {
   public:
     // The opener sets nextWindowWidth and nextWindowHeight (300 x 490) first.

@@ -52,7 +52,7 @@ void ApplyStateText(std::string_view text) {
     }
     if (const std::string_view field = NextField(text); !field.empty()) {
         const std::int32_t value = ParseDecimal(field);
-        skin = value < 0 || value > 6 ? 0 : value;
+        skin = value < 0 || value > maxSkin ? 0 : value;
     }
     if (const std::string_view field = NextField(text); !field.empty())
         soundOn = ParseDecimal(field) != 0;

@@ -9,8 +9,14 @@
 
 // 1 "Collector", 2 "Remover", 3 "Turn Play".
 extern std::int32_t gameType;
-// The board skin 0 .. 6, the file SKINS/<skin>.clp.
+// The board skin 0 .. maxSkin, the file SKINS/<skin>.clp.
 extern std::int32_t skin;
+// The highest skin number: the options window lists skins 0 ... maxSkin, and a saved skin beyond
+// it falls back to 0.
+constexpr std::int32_t maxSkin = 6;
+// A skin file shows each of the five square colours in two frames (normal, lit), so a usable one
+// has exactly ten.
+constexpr std::int32_t SkinFrames = 10;
 extern bool soundOn;
 // Whether the board, the blink and the intro move (true) or show each change at once (false).
 // Kept in a file of its own beside state.dat, whose format stays as it is.
