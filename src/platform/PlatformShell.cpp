@@ -2,7 +2,7 @@
 // The only file of the shell services that sees SDL.
 #include "PlatformShell.h"
 
-#include "PlatformEncoding.h"
+#include "Windows1252.h"
 
 #include <SDL.h>
 
@@ -98,8 +98,8 @@ bool PlatformShell::ShowMessageBox(std::string_view caption, std::string_view te
     if (driver != nullptr &&
         (std::string_view(driver) == "dummy" || std::string_view(driver) == "offscreen"))
         return false;
-    const std::string utf8Caption = PlatformEncoding::Utf8FromWindows1252(caption);
-    const std::string utf8Text = PlatformEncoding::Utf8FromWindows1252(text);
+    const std::string utf8Caption = Windows1252::ToUtf8(caption);
+    const std::string utf8Text = Windows1252::ToUtf8(text);
     return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, utf8Caption.c_str(),
                                     utf8Text.c_str(), nullptr) == 0;
 }

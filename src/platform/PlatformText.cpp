@@ -4,6 +4,7 @@
 #include "PlatformText.h"
 
 #include "PlatformEncoding.h"
+#include "Windows1252.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -137,7 +138,7 @@ class TextEngine {
         FcPattern* pattern = FcPatternCreate();
         if (pattern == nullptr) return nullptr;
         const std::string family =
-            PlatformEncoding::Utf8FromWindows1252(std::string_view(style.face, FaceLength(style)));
+            Windows1252::ToUtf8(std::string_view(style.face, FaceLength(style)));
         if (!family.empty())
             FcPatternAddString(pattern, FC_FAMILY,
                                reinterpret_cast<const FcChar8*>(family.c_str()));
@@ -284,7 +285,7 @@ template <typename Use>
 void ForEachCharacter(std::string_view text, const PlatformText::Style& style, Use use) {
     if (style.windows1252 != 0) {
         for (char c : text)
-            use(PlatformEncoding::FromWindows1252(static_cast<unsigned char>(c)));
+            use(Windows1252::CodePoint(static_cast<unsigned char>(c)));
         return;
     }
     for (std::size_t at = 0; at < text.size();)

@@ -8,13 +8,13 @@
 
 #include "FloorDiv.h"
 #include "KeyCodes.h"
-#include "PlatformEncoding.h"
 #include "PlatformFile.h"
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
 #include "PlatformPresent.h"
 #include "PlatformReduction.h"
 #include "PlatformScale.h"
+#include "Windows1252.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -316,7 +316,7 @@ int Windows1252Byte(char32_t codePoint) {
         return static_cast<int>(codePoint);
     }
     for (int byte = 0x80; byte < 0xa0; ++byte) {
-        if (PlatformEncoding::FromWindows1252(static_cast<unsigned char>(byte)) == codePoint) {
+        if (Windows1252::CodePoint(static_cast<unsigned char>(byte)) == codePoint) {
             return byte;
         }
     }
@@ -786,7 +786,7 @@ void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const char* windows
                     static_cast<int>(utf8.size()));
     std::string latin1;
     for (const char* c = windows1252; *c != 0; ++c) {
-        const char32_t point = PlatformEncoding::FromWindows1252(static_cast<unsigned char>(*c));
+        const char32_t point = Windows1252::CodePoint(static_cast<unsigned char>(*c));
         latin1.push_back(point < 0x100 ? static_cast<char>(point) : '-');
     }
     XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
@@ -1054,7 +1054,7 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
 
 void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs) {
     std::string original = title != nullptr ? title : "";
-    std::string text = PlatformEncoding::Utf8FromWindows1252(original.c_str());
+    std::string text = Windows1252::ToUtf8(original.c_str());
     PlatformLoop::RunOnUiAndWait(
         [window, text = std::move(text), original = std::move(original)] {
             SDL_Window* sdl = SdlWindow(window);

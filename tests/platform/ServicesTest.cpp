@@ -1,7 +1,6 @@
 // Tests of the small services: the process clock, the local date, path mapping, Windows-1252.
 #include "EnvironmentGuard.h"
 #include "PlatformClock.h"
-#include "PlatformEncoding.h"
 #include "PlatformPath.h"
 
 #include <gtest/gtest.h>
@@ -79,20 +78,6 @@ TEST(PlatformPathTest, BackslashesBecomeSlashes) {
     };
     for (const auto& [game, native] : cases)
         EXPECT_EQ(PlatformPath::Native(game), native);
-}
-
-TEST(PlatformEncodingTest, Windows1252BytesMapToTheirCodePoints) {
-    const std::pair<unsigned char, char32_t> cases[] = {
-        {0x00, 0x0000}, {0x41, 0x0041}, {0x7f, 0x007f}, {0x80, 0x20ac},
-        {0x81, 0x0081}, {0x8a, 0x0160}, {0x8d, 0x008d}, {0x8f, 0x008f},
-        {0x90, 0x0090}, {0x96, 0x2013}, {0x99, 0x2122}, {0x9d, 0x009d},
-        {0x9f, 0x0178}, {0xa0, 0x00a0}, {0xe9, 0x00e9}, {0xff, 0x00ff},
-    };
-    for (const auto& [byte, code] : cases)
-        EXPECT_EQ(PlatformEncoding::FromWindows1252(byte), code) << static_cast<int>(byte);
-    EXPECT_EQ(PlatformEncoding::Utf8FromWindows1252("A\x80\xe9\x99\x81"),
-              "A\xe2\x82\xac\xc3\xa9\xe2\x84\xa2\xc2\x81");
-    EXPECT_EQ(PlatformEncoding::Utf8FromWindows1252(""), "");
 }
 
 } // namespace
