@@ -2,6 +2,7 @@
 // OControl, OClip, OText and OWindow.
 #include "OButton.h"
 
+#include "Blit.h"
 #include "OBitmap.h"
 #include "OGraphHost.h"
 #include "OText.h"
@@ -131,7 +132,7 @@ void OButton::ShowFocusRing(bool shown) {
         // light faces alike and leaves the caption clear.
         focusRing = new OBitmap();
         focusRing->CreateBlank(width, height);
-        const int stride = ((24 * width + 31) & ~31) / 8;
+        const auto stride = static_cast<int>(ImageStride(width, 24));
         for (int y = 0; y < height; ++y) {
             uint8_t* row = focusRing->pixels + static_cast<size_t>(y) * stride;
             for (int x = 0; x < width; ++x) {

@@ -3,6 +3,7 @@
 // system through the platform layer and the pixels through the blitter.
 #include "OWindow.h"
 
+#include "AlignAxis.h"
 #include "Blit.h"
 #include "OControlInput.h"
 #include "OGraph.h"
@@ -126,7 +127,7 @@ void OWindow::BuildBackBuffer(uint32_t colour) {
     // The buffer covers the screen; it must at least hold the client area.
     buffer.width = std::max(screenWidth, clientWidth);
     buffer.height = std::max(screenHeight, clientHeight);
-    buffer.stride = ((24 * buffer.width + 31) & ~31) / 8;
+    buffer.stride = static_cast<int32_t>(ImageStride(buffer.width, 24));
     buffer.bpp = 24;
     const size_t imageSize = static_cast<size_t>(buffer.stride) * buffer.height;
 
@@ -155,20 +156,9 @@ void OWindow::ApplyPlacement() {
         PlatformWindow::ScreenSize(screenWidth, screenHeight);
         reference = {0, 0, screenWidth, screenHeight};
     }
-    const auto axis = [](int flags, int low, int high, int extent) {
-        switch (flags) {
-        case 1:
-            return 0;
-        case 2:
-            return high - extent;
-        case 3:
-            return low + (high - low - extent) / 2;
-        default:
-            return low;
-        }
-    };
-    int px = axis(placement & 3, reference.left, reference.right, clientWidth);
-    int py = axis((placement >> 2) & 3, reference.top, reference.bottom, clientHeight);
+    int px = AlignAxis(placement & 3, reference.left, reference.left, reference.right, clientWidth);
+    int py = AlignAxis((placement >> 2) & 3, reference.top, reference.top, reference.bottom,
+                       clientHeight);
     // The whole window stays inside the part of the screen the desktop leaves to windows, so that
     // its buttons can be reached; one larger than that area keeps its top-left corner in it.
     tagRECT usable;

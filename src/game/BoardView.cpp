@@ -2,6 +2,7 @@
 // and plays a take-out back step by step. Touches the graphics and the engine window.
 #include "BoardView.h"
 
+#include "Blit.h"
 #include "DialogNames.h"
 #include "OBitmap.h"
 #include "OClip.h"
@@ -68,7 +69,7 @@ void BoardView::ShowHint(const std::vector<int32_t>& cells) {
         if (cell < 0 || cell >= boardCells) continue;
         auto* marker = new OBitmap();
         marker->CreateBlank(CellSize, CellSize);
-        const int stride = ((24 * CellSize + 31) & ~31) / 8;
+        const auto stride = static_cast<int>(ImageStride(CellSize, 24));
         const int middle = CellSize / 2;
         for (int y = 0; y < CellSize; ++y) {
             uint8_t* row = marker->pixels + static_cast<size_t>(y) * stride;
@@ -146,7 +147,7 @@ int32_t BoardView::ColourAt(int cell) const {
 void BoardView::BuildCursorRing() {
     cursorRing = new OBitmap();
     cursorRing->CreateBlank(CellSize, CellSize);
-    const int stride = ((24 * CellSize + 31) & ~31) / 8;
+    const auto stride = static_cast<int>(ImageStride(CellSize, 24));
     for (int y = 0; y < CellSize; ++y) {
         uint8_t* row = cursorRing->pixels + static_cast<size_t>(y) * stride;
         for (int x = 0; x < CellSize; ++x) {

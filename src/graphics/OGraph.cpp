@@ -2,6 +2,7 @@
 // window only through AddGraph's counterpart RemoveGraph and GraphChanged.
 #include "OGraph.h"
 
+#include "AlignAxis.h"
 #include "OGraphHost.h"
 
 #include <mutex>
@@ -19,21 +20,6 @@ struct RegistryState {
 RegistryState& Registry() {
     static RegistryState* state = new RegistryState;
     return *state;
-}
-
-// The new coordinate of one axis for the alignment pair `flags` (low bit: near edge, high bit: far
-// edge) inside a parent extent.
-int32_t AlignAxis(int32_t flags, int32_t current, int32_t parentExtent, int32_t extent) {
-    switch (flags) {
-    case 1:
-        return 0;
-    case 2:
-        return parentExtent - extent;
-    case 3:
-        return (parentExtent - extent) / 2;
-    default:
-        return current;
-    }
 }
 
 } // namespace
@@ -221,8 +207,8 @@ void OGraph::Realign() {
     int32_t ny = y;
     // A stale parent pointer is treated as no parent rather than followed.
     if (IsLive(parent)) {
-        nx = AlignAxis(align & 3, x, parent->width, width);
-        ny = AlignAxis((align >> 2) & 3, y, parent->height, height);
+        nx = AlignAxis(align & 3, x, 0, parent->width, width);
+        ny = AlignAxis((align >> 2) & 3, y, 0, parent->height, height);
     }
     if (nx != x || ny != y) MoveTo(nx, ny, z);
 }
