@@ -81,6 +81,11 @@ class OWindow : public OGraphHost {
     // that the parent's lock is never taken while the child's is held. Safe from any thread.
     void PostTask(std::function<void()> task);
 
+    // Opens a modal child of this window, w x h outside: builds it, lets setup fill in its inputs
+    // and opens it. Null when it could not be built or opened; it is then shut down (and freed at
+    // once where windows have no frame threads). UI thread only.
+    template <class Child, class Setup> Child* OpenChild(int w, int h, Setup setup);
+
     void SetTitle(const char* text);
     // Asks the window to close; from here on it takes no more input, so a click already waiting
     // behind the request cannot act a second time.
@@ -276,3 +281,16 @@ class OWindow : public OGraphHost {
     int routedX = 0;
     int routedY = 0;
 };
+
+template <class Child, class Setup> Child* OWindow::OpenChild(int w, int h, Setup setup) {
+    nextWindowWidth = w;
+    nextWindowHeight = h;
+    auto* child = new Child(this);
+    if (child->createFailed == 0) {
+        setup(*child);
+        if (child->Open()) return child;
+    }
+    child->Shutdown();
+    if (!FrameThreadsEnabled()) child->Destroy();
+    return nullptr;
+}

@@ -581,20 +581,7 @@ void OMorvaneWindow::PlaySound(const char* name) const {
 }
 
 template <class Child, class Setup> void OMorvaneWindow::OpenChild(int w, int h, Setup setup) {
-    nextWindowWidth = w;
-    nextWindowHeight = h;
-    auto* child = new Child(this);
-    lastChild = child;
-    if (child->createFailed != 0) {
-        child->Shutdown();
-        if (!OWindow::FrameThreadsEnabled()) child->Destroy();
-        return;
-    }
-    setup(*child);
-    if (!child->Open()) {
-        child->Shutdown();
-        if (!OWindow::FrameThreadsEnabled()) child->Destroy();
-    }
+    lastChild = OWindow::OpenChild<Child>(w, h, setup);
 }
 
 void OMorvaneWindow::OpenResultWindow() {

@@ -173,7 +173,7 @@ class OMorvaneWindow : public OWindow {
     // Recreates every sprite from the live board and lights the lit block again.
     void RefreshSprites();
     void PlaySound(const char* name) const;
-    // Opens a child window of the given outer size; a failed build is shut down.
+    // Opens a child window of the given outer size (OWindow::OpenChild) and keeps it as LastChild.
     template <class Child, class Setup> void OpenChild(int w, int h, Setup setup);
 
     BoardView view{*this};

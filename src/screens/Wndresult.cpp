@@ -295,15 +295,10 @@ void OWndResult::Answer(bool ok) {
         CloseWindow();
         return;
     }
-    nextWindowWidth = 300;
-    nextWindowHeight = 200;
-    auto* question = new OWndDiscard(this);
-    discardQuestion = question;
-    // "Yes" runs under the question's lock; this window closes under its own once that is free.
-    question->onYes = [this] { PostTask([this] { CloseWindow(); }); };
-    if (question->createFailed != 0 || !question->Open()) {
-        question->Shutdown();
-        discardQuestion = nullptr;
-        CloseWindow();
-    }
+    discardQuestion = OpenChild<OWndDiscard>(300, 200, [this](OWndDiscard& question) {
+        // "Yes" runs under the question's lock; this window closes under its own once that is
+        // free.
+        question.onYes = [this] { PostTask([this] { CloseWindow(); }); };
+    });
+    if (discardQuestion == nullptr) CloseWindow();
 }

@@ -304,16 +304,12 @@ void OWndScores::PublishBest() {
     }
     // The browser did not start: the address is shown, and put on the clipboard, so that the
     // player can open it by hand; this window stays.
-    nextWindowWidth = OWndAddress::OuterWidth;
-    nextWindowHeight = OWndAddress::OuterHeight;
-    auto* shown = new OWndAddress(this);
-    shown->what = Tr("The results page could not be opened in your browser.");
-    shown->address = publishedAddress;
-    addressWindow = shown;
-    if (shown->createFailed != 0 || !shown->Open()) {
-        shown->Shutdown();
-        addressWindow = nullptr;
-    }
+    addressWindow = OpenChild<OWndAddress>(OWndAddress::OuterWidth, OWndAddress::OuterHeight,
+                                           [this](OWndAddress& shown) {
+                                               shown.what = Tr("The results page could not be "
+                                                               "opened in your browser.");
+                                               shown.address = publishedAddress;
+                                           });
 }
 
 bool OWndScores::Publish() {
@@ -334,18 +330,12 @@ bool OWndScores::Publish() {
 }
 
 bool OWndScores::OpenClearWindow() {
-    nextWindowWidth = 330;
-    nextWindowHeight = 200;
-    auto* child = new OWndScoresClear(this);
-    child->typeText = typeText;
-    // The rows are emptied under this window's lock once the question's own lock is released.
-    child->onCleared = [this] { PostTask([this] { ClearRows(); }); };
-    clearWindow = child;
-    if (child->createFailed != 0 || !child->Open()) {
-        child->Shutdown();
-        return false;
-    }
-    return true;
+    clearWindow = OpenChild<OWndScoresClear>(330, 200, [this](OWndScoresClear& child) {
+        child.typeText = typeText;
+        // The rows are emptied under this window's lock once the question's own lock is released.
+        child.onCleared = [this] { PostTask([this] { ClearRows(); }); };
+    });
+    return clearWindow != nullptr;
 }
 
 void OWndScores::ClearRows() {
