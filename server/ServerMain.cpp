@@ -4,8 +4,11 @@
 #include "ResultService.h"
 #include "ResultStore.h"
 
+#include <grp.h>
 #include <pthread.h>
+#include <pwd.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -24,8 +27,10 @@ constexpr const char* usage =
     "                       [--max-connections N] [--request-timeout SECONDS]\n"
     "                       [--rate-limit PER_SECOND]\n"
     "                       [--same-window SECONDS] [--trust-proxy ADDRESS]... [--quiet]\n"
+    "                       [--user NAME]\n"
     "                       [--help] [--version]\n"
-    "Every option also takes the form --option=VALUE.\n"
+    "Every option also takes the form --option=VALUE. Started as root, the service needs --user:\n"
+    "it becomes that user before it opens the store (--user root keeps root, on purpose).\n"
     "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n"
     "          --network-threads 2 --per-address 64 --max-connections 4096\n"
     "          --request-timeout 5\n"
@@ -44,6 +49,7 @@ struct Options {
     double rate = 20;
     double sameWindowSeconds = 60;
     std::vector<std::string> trustedProxies;
+    std::string user;
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -84,6 +90,36 @@ bool ReadListen(const std::string& text, Options& options) {
     if (host.empty() || !ReadWhole(port.c_str(), 0, 65535, number)) return false;
     options.host = host;
     options.port = number;
+    return true;
+}
+
+// Started as root, becomes the user named (with its groups); false, having said why, when it
+// must not serve: root without a user, an unknown user, or a user it cannot become.
+bool BecomeUser(const std::string& name) {
+    if (geteuid() != 0) {
+        if (name.empty()) return true;
+        const passwd* wanted = getpwnam(name.c_str());
+        if (wanted != nullptr && wanted->pw_uid == geteuid()) return true;
+        std::fputs("morvane-results: --user needs the service to be started as root\n", stderr);
+        return false;
+    }
+    if (name.empty()) {
+        std::fputs("morvane-results: refusing to serve as root; give --user NAME to run as that "
+                   "user (or --user root to stay root on purpose)\n",
+                   stderr);
+        return false;
+    }
+    const passwd* user = getpwnam(name.c_str());
+    if (user == nullptr) {
+        std::fputs("morvane-results: --user names no user of this system\n", stderr);
+        return false;
+    }
+    if (user->pw_uid == 0) return true;
+    if (initgroups(user->pw_name, user->pw_gid) != 0 || setgid(user->pw_gid) != 0 ||
+        setuid(user->pw_uid) != 0 || setuid(0) == 0) {
+        std::fputs("morvane-results: cannot become the --user\n", stderr);
+        return false;
+    }
     return true;
 }
 
@@ -141,6 +177,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             if (!ReadNumber(value.c_str(), 0, 1e9, options.rate)) return false;
         } else if (arg == "--same-window") {
             if (!ReadNumber(value.c_str(), 0, 86400, options.sameWindowSeconds)) return false;
+        } else if (arg == "--user") {
+            if (value.empty()) return false;
+            options.user = value;
         } else if (arg == "--trust-proxy") {
             if (value.empty()) return false;
             options.trustedProxies.push_back(value);
@@ -182,6 +221,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    if (!BecomeUser(options.user)) return 2;
     std::string error;
     const std::unique_ptr<ResultStore> store =
         ResultStore::Open(options.db, options.threads, error);

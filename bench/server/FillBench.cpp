@@ -6,6 +6,8 @@
 //   bench_results_fill [--rows N] [--store sqlite|postgresql|both] [--seconds S]
 //                      [--connections N] [--program PATH]
 // Unknown flags (such as scripts/bench's Google Benchmark flags) are ignored.
+#include "BoardNumber.h"
+#include "HonestGames.h"
 #include "ResultsPayload.h"
 #include "ServerProcess.h"
 
@@ -62,9 +64,31 @@ double Percentile(std::vector<double> values, double share) {
     return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
 }
 
-std::string PublishPath(std::int32_t score, int type, const std::string& name) {
-    const std::string address =
-        ResultsPayload::Address(ResultsPayload::Text(score, std::to_string(type), name));
+// Finished games with their lines, 64 of each type on seeded boards: the service replays every
+// published line, so the publishes are whole games under names of their own.
+struct PlayedResult {
+    std::int32_t score = 0;
+    GameLine line;
+};
+
+const std::vector<PlayedResult>& GamePool() {
+    static const std::vector<PlayedResult> pool = [] {
+        std::vector<PlayedResult> games;
+        std::mt19937 random(20270104);
+        for (int type = 1; type <= 3; ++type) {
+            for (int i = 0; i < 64; ++i) {
+                const GameState game = PlayedGame(type, random() % boardNumberLimit, random);
+                games.push_back({game.playerScore, LineOf(game)});
+            }
+        }
+        return games;
+    }();
+    return pool;
+}
+
+std::string PublishPath(const PlayedResult& game, const std::string& name) {
+    const std::string address = ResultsPayload::Address(
+        ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 
@@ -162,12 +186,11 @@ double Publishes(int port, const Settings& settings, const std::string& tag, Lat
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_read_timeout(30);
-            std::mt19937 random(static_cast<unsigned>(c));
+            const std::vector<PlayedResult>& pool = GamePool();
             for (long i = 0; Clock::now() < end; ++i) {
-                const int type = 1 + static_cast<int>(i % 3);
-                const auto score = static_cast<std::int32_t>(200 + 100 * (random() % 200));
+                const PlayedResult& game = pool[static_cast<std::size_t>(c * 7 + i) % pool.size()];
                 const std::string path =
-                    PublishPath(score, type, tag + std::to_string(c) + "-" + std::to_string(i));
+                    PublishPath(game, tag + std::to_string(c) + "-" + std::to_string(i));
                 const auto sent = Clock::now();
                 auto reply = client.Get(path.c_str());
                 if (reply && reply->status == 200)
@@ -196,7 +219,6 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
     const auto start = Clock::now();
     for (int c = 0; c < settings.connections; ++c) {
         threads.emplace_back([&, c] {
-            std::mt19937 random(static_cast<unsigned>(c) + 100);
             if (kind == "sqlite") {
                 sqlite3* db = nullptr;
                 sqlite3_open(target.c_str(), &db);
@@ -204,16 +226,22 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
                 sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
                 sqlite3_stmt* insert = nullptr;
                 sqlite3_prepare_v2(db,
-                                   "INSERT INTO results (game_type, score, name, arrived) VALUES "
-                                   "(?1, ?2, ?3, ?4)",
+                                   "INSERT INTO results (game_type, score, name, arrived, board, "
+                                   "hints, moves) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                                    -1, &insert, nullptr);
                 for (long i = 0; Clock::now() < end; ++i) {
+                    const PlayedResult& game =
+                        GamePool()[static_cast<std::size_t>(c * 7 + i) % GamePool().size()];
                     const std::string name = "raw" + std::to_string(c) + "-" + std::to_string(i);
+                    const std::string moves = GameLine::MovesText(game.line.moves);
                     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                    sqlite3_bind_int(insert, 1, 1 + static_cast<int>(i % 3));
-                    sqlite3_bind_int64(insert, 2, 200 + 100 * (random() % 200));
+                    sqlite3_bind_int(insert, 1, game.line.gameType);
+                    sqlite3_bind_int64(insert, 2, game.score);
                     sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
                     sqlite3_bind_int64(insert, 4, 1767225600000 + i);
+                    sqlite3_bind_int64(insert, 5, game.line.board);
+                    sqlite3_bind_int(insert, 6, game.line.hints);
+                    sqlite3_bind_text(insert, 7, moves.c_str(), -1, SQLITE_TRANSIENT);
                     const bool ok = sqlite3_step(insert) == SQLITE_DONE;
                     sqlite3_reset(insert);
                     if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
@@ -226,17 +254,23 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
             } else {
                 PGconn* link = PQconnectdb(target.c_str());
                 for (long i = 0; Clock::now() < end; ++i) {
-                    const std::string type = std::to_string(1 + i % 3);
-                    const std::string score = std::to_string(200 + 100 * (random() % 200));
+                    const PlayedResult& game =
+                        GamePool()[static_cast<std::size_t>(c * 7 + i) % GamePool().size()];
+                    const std::string type = std::to_string(game.line.gameType);
+                    const std::string score = std::to_string(game.score);
                     const std::string name = "raw" + std::to_string(c) + "-" + std::to_string(i);
                     const std::string arrived = std::to_string(1767225600000 + i);
-                    const char* values[] = {type.c_str(), score.c_str(), name.c_str(),
-                                            arrived.c_str()};
-                    PGresult* result =
-                        PQexecParams(link,
-                                     "INSERT INTO results (game_type, score, name, arrived) VALUES "
-                                     "($1, $2, $3, $4)",
-                                     4, nullptr, values, nullptr, nullptr, 0);
+                    const std::string board = std::to_string(game.line.board);
+                    const std::string hints = std::to_string(game.line.hints);
+                    const std::string moves = GameLine::MovesText(game.line.moves);
+                    const char* values[] = {type.c_str(),    score.c_str(), name.c_str(),
+                                            arrived.c_str(), board.c_str(), hints.c_str(),
+                                            moves.c_str()};
+                    PGresult* result = PQexecParams(
+                        link,
+                        "INSERT INTO results (game_type, score, name, arrived, board, hints, "
+                        "moves) VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                        7, nullptr, values, nullptr, nullptr, 0);
                     if (PQresultStatus(result) == PGRES_COMMAND_OK) ++done;
                     PQclear(result);
                 }

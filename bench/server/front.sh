@@ -23,7 +23,9 @@ trap cleanup EXIT
 
 # Starts the service in the background; sets service_pid and service_port.
 start_service() {
-  "$program" --db "sqlite:$scratch/results.db" --rate-limit 0 --quiet --listen 127.0.0.1:0 \
+  local as_root=()
+  [ "$(id -u)" -eq 0 ] && as_root=(--user root)
+  "$program" "${as_root[@]}" --db "sqlite:$scratch/results.db" --rate-limit 0 --quiet --listen 127.0.0.1:0 \
     >"$scratch/service.out" 2>"$scratch/service.log" &
   service_pid=$!
   pids+=("$service_pid")

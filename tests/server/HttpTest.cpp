@@ -13,11 +13,17 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <thread>
@@ -507,6 +513,47 @@ TEST(HttpProgram, AMalformedAddressIsNamedNeverQuoted) {
     EXPECT_NE(fromEnvironment.Log().find("not a valid PostgreSQL address"), std::string::npos);
     EXPECT_NE(fromLine.Log().find("not a valid PostgreSQL address"), std::string::npos);
     EXPECT_NE(encoded.Log().find("MORVANE_RESULTS_DB"), std::string::npos);
+}
+
+TEST(HttpProgram, AsRootItServesOnlyAsTheUserItIsGiven) {
+    if (geteuid() != 0) GTEST_SKIP() << "the tests do not run as root here";
+    ScratchFolder folder;
+    ServerProcess refused(MORVANE_RESULTS_PROGRAM,
+                          {"--user", "", "--db", "sqlite:" + folder.File("a.db")});
+    EXPECT_EQ(refused.Port(), 0);
+    // Without --user (ServerProcess gives one as root unless the test does): refused, nothing made.
+    const std::vector<std::string> bare{"--db", "sqlite:" + folder.File("b.db")};
+    const int child = fork();
+    if (child == 0) {
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        execl(MORVANE_RESULTS_PROGRAM, MORVANE_RESULTS_PROGRAM, "--listen", "127.0.0.1:0", "--db",
+              bare[1].c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2);
+    EXPECT_FALSE(std::filesystem::exists(folder.File("b.db")));
+    // With a user, it is that user before it opens the store: a folder only nobody may write.
+    const passwd* nobody = getpwnam("nobody");
+    if (nobody == nullptr) GTEST_SKIP() << "no user nobody";
+    const std::string theirs = folder.File("nobody");
+    ASSERT_EQ(mkdir(theirs.c_str(), 0700), 0);
+    ASSERT_EQ(chown(theirs.c_str(), nobody->pw_uid, nobody->pw_gid), 0);
+    ServerProcess dropped(MORVANE_RESULTS_PROGRAM,
+                          {"--user", "nobody", "--db", "sqlite:" + theirs + "/c.db"});
+    ASSERT_NE(dropped.Port(), 0) << dropped.Log();
+    struct stat made {};
+    ASSERT_EQ(stat((theirs + "/c.db").c_str(), &made), 0);
+    EXPECT_EQ(made.st_uid, nobody->pw_uid);
+    std::ifstream statusFile("/proc/" + std::to_string(dropped.Pid()) + "/status");
+    std::string line;
+    std::string uids;
+    while (std::getline(statusFile, line))
+        if (line.rfind("Uid:", 0) == 0) uids = line;
+    EXPECT_EQ(uids.find("\t0"), std::string::npos) << uids;
 }
 
 TEST(HttpProgram, RefusesAPasswordOnTheCommandLine) {

@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -65,6 +66,12 @@ ServerProcess::ServerProcess(const std::string& program,
     words.insert(words.end(), arguments.begin(), arguments.end());
     words.push_back("--listen");
     words.push_back("127.0.0.1:0");
+    // As root the service needs a user; the suites' scratch files belong to root.
+    if (geteuid() == 0 &&
+        std::find(arguments.begin(), arguments.end(), "--user") == arguments.end()) {
+        words.push_back("--user");
+        words.push_back("root");
+    }
     child = fork();
     if (child == 0) {
         dup2(out[1], 1);

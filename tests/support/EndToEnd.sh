@@ -216,8 +216,9 @@ e2e_expect_end() {
 }
 
 # Starts the results service on a free loopback port with a fresh SQLite file and sets port;
-# arguments are added to its command line.
+# arguments are added to its command line. As root it keeps root: the scratch folder is root's.
 e2e_start_service() {
+  [ "$(id -u)" -eq 0 ] && set -- --user root "$@"
   "$service" --listen 127.0.0.1:0 --db "sqlite:$scratch/results.db" "$@" >"$scratch/service.out" \
     2>"$scratch/service.log" &
   service_pid=$!
