@@ -20,6 +20,12 @@ grep -qx "ExecStart=$prefix/bin/morvane-results --listen 127.0.0.1:8642 --db sql
   fail "the unit starts something else: $(grep ExecStart "$unit")"
 grep -qx "KillSignal=SIGTERM" "$unit" || fail "the unit does not stop the service with SIGTERM"
 grep -qx "StateDirectory=morvane-results" "$unit" || fail "the unit gives the service no state folder"
+# The sandbox: systemd's own rating of the unit's exposure, at most 2.0 (of 10), where systemd is.
+if command -v systemd-analyze >/dev/null 2>&1; then
+  rating="$(systemd-analyze security --offline=yes "$unit" 2>/dev/null | sed -n 's/.*exposure level for [^:]*: \([0-9.]*\).*/\1/p')"
+  [ -n "$rating" ] || fail "systemd-analyze gave no rating of the unit"
+  awk -v r="$rating" 'BEGIN { exit !(r <= 2.0) }' || fail "the unit's exposure is $rating, above 2.0"
+fi
 # Only the service: nothing of the game comes with this component.
 others="$(find "$prefix" -type f ! -path "$unit" ! -path "$prefix/bin/morvane-results")"
 [ -z "$others" ] || fail "the component installs more: $others"
