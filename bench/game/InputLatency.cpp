@@ -15,6 +15,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fstream>
+#include <map>
 #include <numeric>
 #include <random>
 #include <string>
@@ -37,11 +38,18 @@ void Sleep(int milliseconds) {
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
-// The first window below `from` named `name`, searched depth first; 0 when there is none.
-Window FindWindow(Display* display, Window from, const char* name) {
+// The game window's title, and how every dialog's title begins (the window layer gives X11 the
+// titles in ASCII, the en dash as '-').
+constexpr const char* gameTitle = "Morvane";
+constexpr const char* dialogTitle = "Morvane -";
+
+// The first window below `from` named `name` (or, with prefix, whose name begins with it),
+// searched depth first; 0 when there is none.
+Window FindWindow(Display* display, Window from, const char* name, bool prefix = false) {
     char* title = nullptr;
     if (XFetchName(display, from, &title) != 0 && title != nullptr) {
-        const bool match = std::strcmp(title, name) == 0;
+        const bool match = prefix ? std::strncmp(title, name, std::strlen(name)) == 0
+                                  : std::strcmp(title, name) == 0;
         XFree(title);
         if (match) return from;
     }
@@ -51,7 +59,7 @@ Window FindWindow(Display* display, Window from, const char* name) {
     if (XQueryTree(display, from, &root, &parent, &children, &count) == 0) return 0;
     Window found = 0;
     for (unsigned int i = 0; i < count && found == 0; ++i)
-        found = FindWindow(display, children[i], name);
+        found = FindWindow(display, children[i], name, prefix);
     if (children != nullptr) XFree(children);
     return found;
 }
@@ -147,11 +155,32 @@ class Desktop {
     Display* display;
 };
 
+// Whether a dialog (the result window at game over, a question) stands over the game window.
+bool DialogOpen(Display* display) {
+    return FindWindow(display, DefaultRootWindow(display), dialogTitle, true) != 0;
+}
+
+// Game over: closes the result window (Esc) and answers the question whether to give the result
+// up (Y), then starts the board of the day again, so that every run plays the same boards.
+void DismissDialogs(Display* display, Desktop& screen, int left, int top) {
+    for (int round = 0; round < 6 && DialogOpen(display); ++round) {
+        screen.Key(XK_Escape);
+        Sleep(300);
+        if (DialogOpen(display)) {
+            screen.Key(XK_y);
+            Sleep(300);
+        }
+    }
+    screen.Key(XK_d);
+    screen.WaitStill(left, top, 300, 3000);
+}
+
 // CPU time (nanoseconds) and context switches summed over every thread of a process, from
 // /proc/PID/task/*/schedstat and status.
 struct ProcessUsage {
     double cpuNs = 0;
     long switches = 0;
+    std::map<std::string, double> threadCpuNs; // per thread, "tid name"
 };
 
 ProcessUsage ReadUsage(int pid, std::vector<std::string>* perThread = nullptr) {
@@ -175,6 +204,7 @@ ProcessUsage ReadUsage(int pid, std::vector<std::string>* perThread = nullptr) {
                 threadSwitches += std::atol(line.substr(line.find(':') + 1).c_str());
         }
         usage.switches += threadSwitches;
+        usage.threadCpuNs[std::string(entry->d_name) + name] = run;
         if (perThread != nullptr)
             perThread->push_back(std::string(entry->d_name) + name + " " +
                                  std::to_string(threadSwitches));
@@ -228,16 +258,18 @@ int RunAnimation(Display* display, Desktop& screen, int pid, int left, int top, 
         return std::pair{left + (cell % 15) * cellSide + cellSide / 2,
                          top + (cell / 15) * cellSide + cellSide / 2};
     };
+    // A new board may keep a thread of the game busy for a while (the hint search); the take-outs
+    // start once the game has used less than 5 ms of CPU in half a second, at most after 60 s.
+    for (int waited = 0; waited < 120; ++waited) {
+        const ProcessUsage before = ReadUsage(pid);
+        Sleep(500);
+        if ((ReadUsage(pid).cpuNs - before.cpuNs) / 1e6 < 5) break;
+    }
+    const ProcessUsage seriesStart = ReadUsage(pid);
     for (int tries = 0; takeOuts.size() < static_cast<size_t>(wanted) && tries < wanted * 40;
          ++tries) {
-        if (FindWindow(display, DefaultRootWindow(display), "Dialog window") != 0) {
-            screen.Key(XK_Escape);
-            Sleep(300);
-            screen.Move(left + 490 + 20, top + 370 + 10);
-            Sleep(100);
-            screen.Button(true);
-            screen.Button(false);
-            screen.WaitStill(left, top, 300, 3000);
+        if (DialogOpen(display)) {
+            DismissDialogs(display, screen, left, top);
             continue;
         }
         const auto [x, y] = cellCentre(static_cast<int>(pick() % 225));
@@ -291,6 +323,9 @@ int RunAnimation(Display* display, Desktop& screen, int pid, int left, int top, 
 
     std::vector<double> gaps, durations, cpu, pictures;
     double longest = 0;
+    // The last picture of a take-out is often only the block lit under the resting pointer when the
+    // move ends, a step after the squares stopped; the longest gap before it is the motion's own.
+    double longestMoving = 0;
     std::printf("take-out  rows  pictures  duration ms  longest gap ms  cpu ms\n");
     for (size_t i = 0; i < takeOuts.size(); ++i) {
         const TakeOut& t = takeOuts[i];
@@ -303,11 +338,14 @@ int RunAnimation(Display* display, Desktop& screen, int pid, int left, int top, 
         cpu.push_back(t.cpuMs);
         pictures.push_back(t.pictures);
         longest = std::max(longest, tLongest);
+        for (size_t g = 0; g + 1 < t.gaps.size(); ++g)
+            longestMoving = std::max(longestMoving, t.gaps[g]);
     }
     std::printf(
         "take-outs %zu  pictures per take-out median %.1f  gap median %.1f ms  p95 %.1f ms  "
-        "longest %.1f ms\n",
-        takeOuts.size(), Median(pictures), Median(gaps), Percentile(gaps, 0.95), longest);
+        "longest %.1f ms (%.1f ms before the last picture)\n",
+        takeOuts.size(), Median(pictures), Median(gaps), Percentile(gaps, 0.95), longest,
+        longestMoving);
     std::printf("duration median %.1f ms  mean %.1f ms  cpu per take-out median %.2f ms  max %.2f "
                 "ms  capture interval median %.2f ms\n",
                 Median(durations),
@@ -316,6 +354,14 @@ int RunAnimation(Display* display, Desktop& screen, int pid, int left, int top, 
                                         static_cast<double>(durations.size()),
                 Median(cpu), cpu.empty() ? 0 : *std::max_element(cpu.begin(), cpu.end()),
                 Median(captureTimes));
+    // Where the CPU of the whole series went, thread by thread.
+    const ProcessUsage seriesEnd = ReadUsage(pid);
+    for (const auto& [thread, ns] : seriesEnd.threadCpuNs) {
+        const auto before = seriesStart.threadCpuNs.find(thread);
+        const double from = before == seriesStart.threadCpuNs.end() ? 0 : before->second;
+        std::printf("  cpu over the take-outs, thread %s: %.2f ms\n", thread.c_str(),
+                    (ns - from) / 1e6);
+    }
     for (int span = 1; span <= 4; ++span) {
         std::vector<double> of;
         for (const TakeOut& t : takeOuts)
@@ -385,7 +431,7 @@ int main(int argc, char** argv) {
         screen.Button(true);
         screen.Button(false);
     }
-    const Window game = WaitForWindow(display, "MVN Morvane", 15);
+    const Window game = WaitForWindow(display, gameTitle, 15);
     if (game == 0) {
         std::fprintf(stderr, "input latency: the game window did not appear\n");
         return 1;
@@ -399,6 +445,10 @@ int main(int argc, char** argv) {
         return std::pair{left + (cell % 15) * cellSide + cellSide / 2,
                          top + (cell / 15) * cellSide + cellSide / 2};
     };
+    // The board of the day, before any move (so nothing asks first): the same board in every run
+    // of the same date, so that two builds play the same take-outs.
+    screen.Key(XK_d);
+    screen.WaitStill(left, top, 300, 5000);
     // One click on the board first: SDL may still count the intro's button as held.
     screen.Move(left + 240, top + 470);
     screen.Button(true);
@@ -429,15 +479,8 @@ int main(int argc, char** argv) {
     // Click: the pointer rests on a cell, then presses; only presses that take a block out count.
     for (int tries = 0; click.size() < static_cast<size_t>(wanted) && tries < wanted * 20;
          ++tries) {
-        if (FindWindow(display, DefaultRootWindow(display), "Dialog window") != 0) {
-            // Game over: the result window is in the way. Esc closes it; then a new game.
-            screen.Key(XK_Escape);
-            Sleep(300);
-            screen.Move(left + 490 + 20, top + 370 + 10);
-            Sleep(100);
-            screen.Button(true);
-            screen.Button(false);
-            screen.WaitStill(left, top, 300, 3000);
+        if (DialogOpen(display)) {
+            DismissDialogs(display, screen, left, top);
             continue;
         }
         const auto [x, y] = cellCentre(static_cast<int>(pick() % 225));
