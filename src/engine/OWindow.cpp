@@ -662,6 +662,8 @@ void OWindow::Render() {
     for (const OGraphNotify& piece : DrawOrder(merged)) {
         tagRECT area = piece.rect;
         piece.graph->Draw(&area);
+        // A drawable may write the buffer itself; whatever it wrote lies inside its piece.
+        if (bufferChanged) MarkChanged(piece.rect);
     }
     clearRects.clear();
     removedAreas.clear();
@@ -789,7 +791,7 @@ void OWindow::ClearRect(tagRECT& rect) {
     for (int line = rect.top; line < rect.bottom; ++line) {
         std::memcpy(buffer.Row(line) + offset, bgRow.data() + offset, bytes);
     }
-    bufferChanged = true;
+    MarkChanged(rect);
 }
 
 void OWindow::BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t w, int32_t h,
@@ -798,12 +800,28 @@ void OWindow::BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t
     std::lock_guard guard(lock);
     if (buffer.Empty()) return;
     BlitClipped(buffer, image, x, y, w, h, srcX, srcY, srcW, srcH, blendAlpha, key);
-    bufferChanged = true;
+    MarkChanged({x, y, x + w, y + h});
 }
 
-void OWindow::PresentNow() {
+void OWindow::PresentNow(bool whole) {
     if (buffer.Empty() || systemWindow == 0) return;
-    PlatformWindow::Present(systemWindow, buffer, clientWidth, clientHeight);
+    // A frame shows only the part of the buffer it changed; a paint request shows everything.
+    const tagRECT area = changedArea;
+    changedArea = {};
+    PlatformWindow::Present(systemWindow, buffer, clientWidth, clientHeight,
+                            whole ? nullptr : &area);
+}
+
+void OWindow::MarkChanged(const tagRECT& rect) {
+    bufferChanged = true;
+    if (rect.IsEmpty()) return;
+    if (changedArea.IsEmpty()) {
+        changedArea = rect;
+        return;
+    }
+    changedArea = {std::min(changedArea.left, rect.left), std::min(changedArea.top, rect.top),
+                   std::max(changedArea.right, rect.right),
+                   std::max(changedArea.bottom, rect.bottom)};
 }
 
 int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
@@ -834,7 +852,7 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
         case PlatformPaint:
         case PlatformPresent:
             w->needsPresent = false;
-            w->PresentNow();
+            w->PresentNow(message == PlatformPaint);
             return answer;
         case PlatformClose:
             if (!w->closing) {
@@ -1009,7 +1027,7 @@ int OWindow::DrawRun(const char* text, int count, const TextStyle& textStyle, in
     } else {
         PlatformText::Draw(buffer, run, style, x, y, clip);
     }
-    bufferChanged = true;
+    MarkChanged(clip);
     return measured;
 }
 

@@ -242,7 +242,9 @@ class OWindow : public OGraphHost {
     void BuildBackBuffer(uint32_t colour);
     void ApplyPlacement();
     // The paint and present paths: copy the client area of the back buffer to the window.
-    void PresentNow();
+    void PresentNow(bool whole = false);
+    // Notes that pixels inside rect changed: the next present shows at least that part.
+    void MarkChanged(const tagRECT& rect);
     // A control's input side, or null when the pointer is not live or not a control.
     static OControlInput* InputOf(OGraph* control);
     // The click of a key given to SetDefaultControl or SetKeyControl; false when the key is not
@@ -275,6 +277,8 @@ class OWindow : public OGraphHost {
     std::atomic<bool> needsPresent{false};
     // Set whenever pixels of the back buffer change; a frame that changed nothing presents nothing.
     bool bufferChanged = false;
+    // The bounding box of what changed since the last present, in client coordinates.
+    tagRECT changedArea{};
     // The last pointer position routed to the controls, so that a press elsewhere routes its own
     // position first.
     bool pointerRouted = false;

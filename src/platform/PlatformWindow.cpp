@@ -478,6 +478,42 @@ void PresentScaled(const Record& record, SDL_Surface* surface, const PixelView& 
     if (frame > 0) DrawFrame(surface, record.frame, scale);
 }
 
+// Copies only `area` of the client area to the surface and shows that part, which is all a frame
+// that moved a few squares changed; false, with nothing done, where the surface's format needs
+// the whole picture's slower path.
+bool PresentPart(const Record& record, SDL_Surface* surface, const PixelView& buffer, int width,
+                 int height, const tagRECT& area) {
+    const int scale = record.scale;
+    const int frame = record.frame * scale;
+    PlatformPresent::Layout layout = PlatformPresent::Layout::Bgrx;
+    if (buffer.Empty() || buffer.bpp != 24 || !LayoutOf(surface, layout)) return false;
+    width = std::min({width, (surface->w - 2 * frame) / scale, buffer.width});
+    height = std::min({height, (surface->h - 2 * frame) / scale, buffer.height});
+    const int left = std::max(area.left, 0), top = std::max(area.top, 0);
+    const int right = std::min(area.right, width), bottom = std::min(area.bottom, height);
+    if (left >= right || top >= bottom) return true;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return true;
+    // The part as a buffer of its own: the rows are bottom-up, so it begins `buffer.height -
+    // bottom` rows into the memory.
+    PixelView part = buffer;
+    part.pixels = buffer.pixels +
+                  static_cast<std::ptrdiff_t>(buffer.height - bottom) * buffer.stride +
+                  static_cast<std::ptrdiff_t>(left) * 3;
+    part.width = right - left;
+    part.height = bottom - top;
+    const int bytes = surface->format->BytesPerPixel;
+    uint8_t* origin = static_cast<uint8_t*>(surface->pixels) +
+                      static_cast<std::ptrdiff_t>(frame + top * scale) * surface->pitch +
+                      static_cast<std::ptrdiff_t>(frame + left * scale) * bytes;
+    PlatformPresent::CopyScaled(part, part.width, part.height, origin, surface->pitch, layout,
+                                scale);
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    const SDL_Rect shown{frame + left * scale, frame + top * scale, part.width * scale,
+                         part.height * scale};
+    SDL_UpdateWindowSurfaceRects(record.sdl, &shown, 1);
+    return true;
+}
+
 // The whole number of output pixels per window pixel: 2 or 3 for a window on a Wayland output of
 // that buffer scale, 1 elsewhere. A fractional ratio is rounded down, so the picture is enlarged
 // by whole numbers only and stays crisp; the renderer stretches what remains.
@@ -1172,7 +1208,8 @@ void PlatformWindow::RequestPresent(uint32_t window) {
     PlatformLoop::PostToUi([window] { Deliver(window, PlatformPresent, 0, 0); });
 }
 
-void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width, int height) {
+void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width, int height,
+                             const tagRECT* area) {
     if (!PlatformLoop::IsUiThread()) return;
     Record record;
     if (!Lookup(window, record) || record.sdl == nullptr) return;
@@ -1182,6 +1219,9 @@ void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width
     }
     SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
     if (surface == nullptr) return;
+    if (area != nullptr && !Reduced(record) &&
+        PresentPart(record, surface, buffer, width, height, *area))
+        return;
     // Positions are in screen pixels: the picture is enlarged or reduced here and only here.
     if (Reduced(record))
         PresentReduced(record, surface, buffer, width, height);

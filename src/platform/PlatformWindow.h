@@ -111,8 +111,11 @@ class PlatformWindow {
     // Asks the UI thread to deliver PlatformPresent to the window; safe from any thread.
     static void RequestPresent(uint32_t window);
     // Copies the top-left width x height of a 24-bit buffer to the client area, draws the frame
-    // and shows the result. UI thread only (inside PlatformPresent or PlatformPaint).
-    static void Present(uint32_t window, const PixelView& buffer, int width, int height);
+    // and shows the result. With area, only that part of the client area (client coordinates) is
+    // copied and shown where the window is drawn on its surface at 1:1 or enlarged; elsewhere the
+    // whole picture is. UI thread only (inside PlatformPresent or PlatformPaint).
+    static void Present(uint32_t window, const PixelView& buffer, int width, int height,
+                        const tagRECT* area = nullptr);
 
     // Hands one SDL event to the window it belongs to; called by the loop.
     static void HandleEvent(const SDL_Event& event);

@@ -541,6 +541,53 @@ TEST_P(ScaledWindowTest, PresentationEnlargesThePictureAndTheFrame) {
     ExpectEnlargedPicture(id, scale);
 }
 
+// A present of one part of the client area changes only that part of the window, enlarged like
+// the whole; the rest keeps what the last present showed.
+TEST_P(ScaledWindowTest, PresentingAPartChangesOnlyThatPart) {
+    const uint32_t id = Create(7);
+    const int width = 194, height = 94, bufferHeight = 120;
+    const int stride = ((24 * 256 + 31) & ~31) / 8;
+    std::vector<uint8_t> pixels(static_cast<size_t>(stride) * bufferHeight + 4, 0);
+    const PixelView buffer{pixels.data(), 256, bufferHeight, stride};
+    const auto paint = [&](uint8_t salt) {
+        for (int line = 0; line < bufferHeight; ++line)
+            for (int x = 0; x < 256; ++x) {
+                uint8_t* p = buffer.Row(line) + x * 3;
+                p[0] = static_cast<uint8_t>(x);
+                p[1] = static_cast<uint8_t>(line);
+                p[2] = salt;
+            }
+    };
+    paint(0x11);
+    PlatformWindow::Present(id, buffer, width, height);
+    paint(0x99);
+    const tagRECT part{10, 20, 51, 43};
+    PlatformWindow::Present(id, buffer, width, height, &part);
+    SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(id));
+    ASSERT_NE(surface, nullptr);
+    const auto pixelAt = [&](int x, int y) {
+        uint32_t value = 0;
+        const uint8_t* at = static_cast<const uint8_t*>(surface->pixels) +
+                            static_cast<size_t>(y) * surface->pitch +
+                            static_cast<size_t>(x) * surface->format->BytesPerPixel;
+        std::memcpy(&value, at, surface->format->BytesPerPixel);
+        uint8_t r = 0, g = 0, b = 0;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    };
+    const int frame = 3 * scale;
+    for (int y = 0; y < height * scale; ++y) {
+        for (int x = 0; x < width * scale; ++x) {
+            const int px = x / scale, py = y / scale;
+            const bool inside = part.Contains(px, py);
+            const uint32_t expected =
+                (uint32_t(inside ? 0x99 : 0x11) << 16) | (uint32_t(py) << 8) | px;
+            ASSERT_EQ(pixelAt(frame + x, frame + y), expected) << "screen " << x << ", " << y;
+        }
+    }
+    EXPECT_EQ(pixelAt(50 * scale, 0), 0xd4d0c8u) << "the frame stays";
+}
+
 // Where the window has no surface of its own (Wayland), the picture goes through a renderer and a
 // streaming texture; the window shows the same pixels. The dummy driver's renderer draws into the
 // window surface, where they are read back.
