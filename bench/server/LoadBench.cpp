@@ -4,7 +4,9 @@
 // number of requests is sent or a fixed time is up, whichever comes first. Prints throughput and
 // p50/p99 latency per kind, then checks that every accepted result is stored exactly once.
 //   bench_results_load [--store sqlite|postgresql|both] [--connections N] [--requests N]
-//                      [--seconds S] [--publish-share P] [--threads N]
+//                      [--seconds S] [--publish-share P] [--threads N] [--nginx 1]
+// With --nginx 1, the PostgreSQL run is three: 1, 2 and 4 service processes on one database
+// behind nginx (started in a scratch folder), every request through the proxy.
 // Every publish carries a whole game's line of play (from a pool of seeded games of every type,
 // each published under new names), which the service replays before it stores.
 // Unknown flags (such as scripts/bench's Google Benchmark flags) are ignored.
@@ -21,13 +23,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #ifndef MORVANE_RESULTS_PROGRAM
@@ -43,6 +52,7 @@ struct Settings {
     double seconds = 20;
     double publishShare = 0.3;
     int threads = 0;
+    bool nginx = false; // PostgreSQL behind nginx with 1, 2 and 4 processes
 };
 
 // Finished games with their lines and scores, 64 of each type on seeded boards.
@@ -119,19 +129,108 @@ std::multiset<std::string> StoredNames(int port, long& total) {
     return names;
 }
 
+// A free loopback port, as the kernel gives one out for a moment.
+int FreePort() {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    bind(probe, reinterpret_cast<sockaddr*>(&at), sizeof at);
+    getsockname(probe, reinterpret_cast<sockaddr*>(&at), &size);
+    close(probe);
+    return ntohs(at.sin_port);
+}
+
+// nginx from Debian in front of the services' ports, in a scratch folder, stopped by its id.
+class Proxy {
+  public:
+    explicit Proxy(const std::vector<int>& ports) {
+        folder = std::filesystem::temp_directory_path() /
+                 ("morvane-nginx-" + std::to_string(getpid()) + "-" + std::to_string(ports.size()));
+        std::filesystem::create_directories(folder);
+        port = FreePort();
+        std::string upstream;
+        for (const int service : ports)
+            upstream += "    server 127.0.0.1:" + std::to_string(service) + ";\n";
+        std::ofstream conf(folder / "nginx.conf");
+        conf << "worker_processes 2;\npid " << (folder / "nginx.pid").string() << ";\nerror_log "
+             << (folder / "error.log").string()
+             << ";\nevents { worker_connections 4096; }\nhttp {\n  access_log off;\n"
+             << "  upstream results {\n"
+             << upstream << "    keepalive 64;\n  }\n"
+             << "  server {\n    listen 127.0.0.1:" << port << " backlog=1024;\n"
+             << "    location / {\n      proxy_pass http://results;\n"
+             << "      proxy_http_version 1.1;\n      proxy_set_header Connection \"\";\n"
+             << "      proxy_set_header X-Forwarded-For $proxy_add_x_forwarded_for;\n"
+             << "    }\n  }\n}\n";
+        conf.close();
+        child = fork();
+        if (child == 0) {
+            const std::string prefix = folder.string();
+            const std::string file = (folder / "nginx.conf").string();
+            execlp("nginx", "nginx", "-p", prefix.c_str(), "-c", file.c_str(), "-g", "daemon off;",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        // Ready once it answers on its port.
+        for (int i = 0; i < 100; ++i) {
+            httplib::Client probe("127.0.0.1", port);
+            probe.set_connection_timeout(0, 100000);
+            if (probe.Get("/healthz")) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        port = 0;
+    }
+    ~Proxy() {
+        if (child > 0) {
+            kill(child, SIGQUIT);
+            waitpid(child, nullptr, 0);
+        }
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    Proxy(const Proxy&) = delete;
+    Proxy& operator=(const Proxy&) = delete;
+
+    int port = 0;
+
+  private:
+    std::filesystem::path folder;
+    int child = -1;
+};
+
 bool Run(const std::string& kind, const std::string& db, const Settings& settings,
-         const std::vector<PlayedResult>& pool) {
+         const std::vector<PlayedResult>& pool, int processes = 0) {
     std::vector<std::string> arguments{"--db", db, "--rate-limit", "0", "--quiet"};
     if (settings.threads > 0) {
         arguments.push_back("--threads");
         arguments.push_back(std::to_string(settings.threads));
     }
-    ServerProcess server(MORVANE_RESULTS_PROGRAM, arguments);
-    if (server.Port() == 0) {
-        std::printf("%s: the service did not start\n%s\n", kind.c_str(), server.Log().c_str());
-        return false;
+    // Behind nginx: that many processes on the one database, each trusting the proxy.
+    if (processes > 0) {
+        arguments.insert(arguments.end(), {"--trust-proxy", "127.0.0.1", "--per-address", "1024"});
     }
-    const int port = server.Port();
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    std::vector<int> ports;
+    for (int i = 0; i < std::max(1, processes); ++i) {
+        servers.push_back(std::make_unique<ServerProcess>(MORVANE_RESULTS_PROGRAM, arguments));
+        if (servers.back()->Port() == 0) {
+            std::printf("%s: the service did not start\n%s\n", kind.c_str(),
+                        servers.back()->Log().c_str());
+            return false;
+        }
+        ports.push_back(servers.back()->Port());
+    }
+    std::unique_ptr<Proxy> proxy;
+    if (processes > 0) {
+        proxy = std::make_unique<Proxy>(ports);
+        if (proxy->port == 0) {
+            std::printf("%s: nginx did not start\n", kind.c_str());
+            return false;
+        }
+    }
+    const int port = proxy ? proxy->port : ports.front();
     std::atomic<long> left{settings.requests};
     const Clock::time_point start = Clock::now();
     const Clock::time_point deadline = start + std::chrono::duration_cast<Clock::duration>(
@@ -235,6 +334,8 @@ int main(int argc, char** argv) {
             settings.publishShare = std::clamp(std::atof(value), 0.0, 1.0);
         } else if (flag == "--threads") {
             settings.threads = std::clamp(std::atoi(value), 1, 256);
+        } else if (flag == "--nginx") {
+            settings.nginx = std::atoi(value) != 0;
         } else {
             continue;
         }
@@ -258,7 +359,15 @@ int main(int argc, char** argv) {
         if (!postgres.Running()) {
             std::printf("postgresql: skipped: %s\n", postgres.Failure().c_str());
         } else {
-            ok = Run("postgresql", postgres.NewDatabase(), settings, pool) && ok;
+            if (!settings.nginx) {
+                ok = Run("postgresql", postgres.NewDatabase(), settings, pool) && ok;
+            } else {
+                for (const int processes : {1, 2, 4})
+                    ok = Run("postgresql behind nginx, " + std::to_string(processes) +
+                                 (processes == 1 ? " process" : " processes"),
+                             postgres.NewDatabase(), settings, pool, processes) &&
+                         ok;
+            }
         }
     }
     return ok ? 0 : 1;
