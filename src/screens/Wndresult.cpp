@@ -39,7 +39,7 @@ struct PendingResult {
 std::vector<PendingResult> PendingResults;
 
 // The result window open now, if any: an end signal records its result. UI thread only.
-OWndResult* OpenResultWindow = nullptr;
+OWndResult* ShownResultWindow = nullptr;
 
 // What the player is told about a failed save: why, in words, and where.
 std::string FailureReason(int error) {
@@ -124,9 +124,9 @@ std::size_t PendingResultCount() {
 }
 
 void RecordResultsBeforeEnd() {
-    if (OpenResultWindow != nullptr && OWindow::IsLiveWindow(OpenResultWindow)) {
-        std::lock_guard guard(OpenResultWindow->lock);
-        OpenResultWindow->Record();
+    if (ShownResultWindow != nullptr && OWindow::IsLiveWindow(ShownResultWindow)) {
+        std::lock_guard guard(ShownResultWindow->lock);
+        ShownResultWindow->Record();
     }
     SavePendingResults();
 }
@@ -209,12 +209,12 @@ bool OWndResult::Open() {
     SetDialogKeys(*this, okButton, cancelButton);
     fps = 12;
     if (!OWindow::Open()) return false;
-    OpenResultWindow = this;
+    ShownResultWindow = this;
     return true;
 }
 
 bool OWndResult::Close() {
-    if (OpenResultWindow == this) OpenResultWindow = nullptr;
+    if (ShownResultWindow == this) ShownResultWindow = nullptr;
     return OWindow::Close();
 }
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <random>
 #include <string>
@@ -151,6 +152,11 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
         PlayWholeGame(c.type, seed + static_cast<uint32_t>(c.type));
         if (HasFatalFailure()) return;
         const std::vector<std::string> heard = Mixed();
+        // What the game played, for the notes: every sound it asked for reached the mix.
+        std::cout << c.name << ": " << asked.size() << " sounds asked, " << heard.size()
+                  << " mixed (" << Count(heard, SoundDelete) << " del, " << Count(heard, SoundCheck)
+                  << " check, " << Count(heard, SoundCongratulate) << " congr, "
+                  << Count(heard, SoundEnd) << " end)\n";
         EXPECT_EQ(heard, asked);
         EXPECT_GE(Count(heard, SoundDelete), 1);
         if (c.type == gameTurnPlay) {
