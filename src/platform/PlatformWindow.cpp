@@ -8,6 +8,7 @@
 
 #include "FloorDiv.h"
 #include "KeyCodes.h"
+#include "PlatformEncoding.h"
 #include "PlatformFile.h"
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
@@ -810,7 +811,7 @@ void MarkAsDialog(SDL_Window* sdl) {
 // character beyond ASCII into garbage in WM_NAME and leaves _NET_WM_NAME unchanged. The title is
 // written here instead: _NET_WM_NAME in UTF-8, which window managers and task bars show, and
 // WM_NAME in Latin-1 for older readers, with '-' for what Latin-1 lacks (the en dash).
-void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const char* windows1252) {
+void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const std::string& latin1) {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(sdl, &info) || info.subsystem != SDL_SYSWM_X11) return;
@@ -820,11 +821,6 @@ void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const char* windows
                     XInternAtom(display, "UTF8_STRING", False), 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(utf8.data()),
                     static_cast<int>(utf8.size()));
-    std::string latin1;
-    for (const char* c = windows1252; *c != 0; ++c) {
-        const char32_t point = Windows1252::CodePoint(static_cast<unsigned char>(*c));
-        latin1.push_back(point < 0x100 ? static_cast<char>(point) : '-');
-    }
     XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(latin1.data()),
                     static_cast<int>(latin1.size()));
@@ -832,7 +828,7 @@ void WriteX11Title(SDL_Window* sdl, const std::string& utf8, const char* windows
 }
 #else
 void MarkAsDialog(SDL_Window*) {}
-void WriteX11Title(SDL_Window*, const std::string&, const char*) {}
+void WriteX11Title(SDL_Window*, const std::string&, const std::string&) {}
 #endif
 
 } // namespace
@@ -1089,10 +1085,17 @@ void PlatformWindow::Move(uint32_t window, int x, int y) {
 }
 
 void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs) {
-    std::string original = title != nullptr ? title : "";
-    std::string text = Windows1252::ToUtf8(original.c_str());
+    std::string text = title != nullptr ? title : "";
+    // The title's characters within ASCII and within Latin-1, '-' for the others (the en dash).
+    std::string ascii;
+    std::string latin1;
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t code = PlatformEncoding::NextUtf8(text, at);
+        ascii.push_back(code < 0x80 ? static_cast<char>(code) : '-');
+        latin1.push_back(code < 0x100 ? static_cast<char>(code) : '-');
+    }
     PlatformLoop::RunOnUiAndWait(
-        [window, text = std::move(text), original = std::move(original)] {
+        [window, text = std::move(text), ascii = std::move(ascii), latin1 = std::move(latin1)] {
             SDL_Window* sdl = SdlWindow(window);
             if (sdl == nullptr) return;
             if (!DriverIs("x11")) {
@@ -1102,11 +1105,8 @@ void PlatformWindow::SetTitle(uint32_t window, const char* title, int timeoutMs)
             // SDL 2.26 leaks Xlib's converted title whenever the locale cannot hold a character
             // of it (the en dash in the "C" locale), so it is given the title in ASCII and the
             // properties the desktop reads are written here.
-            std::string ascii;
-            for (const char c : original)
-                ascii.push_back(static_cast<unsigned char>(c) < 0x80 ? c : '-');
             SDL_SetWindowTitle(sdl, ascii.c_str());
-            WriteX11Title(sdl, text, original.c_str());
+            WriteX11Title(sdl, text, latin1);
         },
         timeoutMs);
 }

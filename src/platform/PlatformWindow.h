@@ -83,7 +83,7 @@ class PlatformWindow {
     static void Minimise(uint32_t window);
     static void Restore(uint32_t window);
     static void Move(uint32_t window, int x, int y);
-    // Sets the title; from a thread other than the UI thread, waits at most timeoutMs.
+    // Sets the title, UTF-8; from a thread other than the UI thread, waits at most timeoutMs.
     static void SetTitle(uint32_t window, const char* title, int timeoutMs);
     // A disabled window drops its input; a click on it raises its enabled owned window.
     static void Enable(uint32_t window, bool enabled);

@@ -2,22 +2,24 @@
 // caption and text colours (colour words 0x00BBGGRR). Constants only.
 #pragma once
 
+#include "Translate.h"
+
 #include <cstdint>
 
-// Window titles, Windows-1252 like every text of the game (0x96 is the en dash). The game window
-// and the intro are "Morvane"; each dialog adds what it is, so the desktop's window list tells
-// them apart.
+// Window titles in UTF-8, marked for the catalogue and translated where a window sets its title
+// (the bytes E2 80 93 are the en dash). The game window and the intro are "Morvane"; each dialog
+// adds what it is, so the desktop's window list tells them apart.
 constexpr const char* TitleGame = "Morvane";
-constexpr const char* TitleRules = "Morvane \x96 Rules";
-constexpr const char* TitleOptions = "Morvane \x96 Options";
-constexpr const char* TitleQuit = "Morvane \x96 Quit";
-constexpr const char* TitleNewGame = "Morvane \x96 New game";
-constexpr const char* TitleResult = "Morvane \x96 Result";
-constexpr const char* TitleScores = "Morvane \x96 Scores";
-constexpr const char* TitleClearScores = "Morvane \x96 Clear scores";
-constexpr const char* TitleDiscard = "Morvane \x96 Discard result";
-constexpr const char* TitleAddress = "Morvane \x96 Web page";
-constexpr const char* TitleBoards = "Morvane \x96 Boards";
+constexpr const char* TitleRules = TrMark("Morvane \xe2\x80\x93 Rules");
+constexpr const char* TitleOptions = TrMark("Morvane \xe2\x80\x93 Options");
+constexpr const char* TitleQuit = TrMark("Morvane \xe2\x80\x93 Quit");
+constexpr const char* TitleNewGame = TrMark("Morvane \xe2\x80\x93 New game");
+constexpr const char* TitleResult = TrMark("Morvane \xe2\x80\x93 Result");
+constexpr const char* TitleScores = TrMark("Morvane \xe2\x80\x93 Scores");
+constexpr const char* TitleClearScores = TrMark("Morvane \xe2\x80\x93 Clear scores");
+constexpr const char* TitleDiscard = TrMark("Morvane \xe2\x80\x93 Discard result");
+constexpr const char* TitleAddress = TrMark("Morvane \xe2\x80\x93 Web page");
+constexpr const char* TitleBoards = TrMark("Morvane \xe2\x80\x93 Boards");
 
 // Sound files, played only while soundOn is set.
 constexpr const char* SoundOver = "WAV\\over.wav";

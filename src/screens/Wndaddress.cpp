@@ -10,7 +10,7 @@
 #include "Translate.h"
 
 OWndAddress::OWndAddress(OWindow* parentWindow) : OWindow(parentWindow) {
-    SetTitle(TitleAddress);
+    SetTitle(Tr(TitleAddress));
     SetDialogHooks(*this);
 }
 

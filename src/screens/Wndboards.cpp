@@ -39,7 +39,7 @@ OWndBoards::OWndBoards(OWindow* parentWindow) : OWindow(parentWindow) {
 }
 
 bool OWndBoards::Open() {
-    SetTitle(TitleBoards);
+    SetTitle(Tr(TitleBoards));
     const int W = clientWidth;
     const int H = clientHeight;
     OLongText writer(this);

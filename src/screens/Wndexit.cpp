@@ -11,7 +11,7 @@
 
 OWndExit::OWndExit(OWindow* parentWindow)
     : OWndQuestion(parentWindow, Wording{.lines = {Tr("Quit the game?")}}) {
-    SetTitle(TitleQuit);
+    SetTitle(Tr(TitleQuit));
 }
 
 void OWndExit::AnswerYes() {

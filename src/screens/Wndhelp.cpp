@@ -72,7 +72,7 @@ constexpr RulesParagraph RulesPage[] = {
 } // namespace
 
 OWndHelp::OWndHelp(OWindow* parentWindow) : OWindow(parentWindow) {
-    SetTitle(TitleRules);
+    SetTitle(Tr(TitleRules));
     SetDialogHooks(*this);
 }
 

@@ -7,7 +7,7 @@
 
 OWndNewGame::OWndNewGame(OWindow* parentWindow)
     : OWndQuestion(parentWindow, Wording{.lines = {Tr("Start a new game?")}}) {
-    SetTitle(TitleNewGame);
+    SetTitle(Tr(TitleNewGame));
 }
 
 void OWndNewGame::AnswerYes() {

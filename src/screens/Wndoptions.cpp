@@ -44,7 +44,7 @@ OButton* MakeToggle(const char* caption) {
 } // namespace
 
 OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {
-    SetTitle(TitleOptions);
+    SetTitle(Tr(TitleOptions));
     SetDialogHooks(*this);
 }
 

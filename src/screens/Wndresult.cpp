@@ -132,7 +132,7 @@ void RecordResultsBeforeEnd() {
 }
 
 OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {
-    SetTitle(TitleResult);
+    SetTitle(Tr(TitleResult));
     SetDialogHooks(*this);
 }
 

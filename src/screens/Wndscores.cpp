@@ -80,7 +80,7 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
 
 OWndScores::OWndScores(OWindow* parentWindow)
     : OWindow(parentWindow), openAddress(&PlatformShell::OpenWebAddress) {
-    SetTitle(TitleScores);
+    SetTitle(Tr(TitleScores));
     SetDialogHooks(*this);
 }
 

@@ -16,7 +16,7 @@ OWndScoresClear::OWndScoresClear(OWindow* parentWindow)
                            .lineHeight = 28,
                            .withCube = false,
                            .enterSaysYes = false}) {
-    SetTitle(TitleClearScores);
+    SetTitle(Tr(TitleClearScores));
 }
 
 void OWndScoresClear::AnswerYes() {

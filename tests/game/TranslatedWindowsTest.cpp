@@ -1,6 +1,7 @@
 // The game window and every dialog opened in German and in Polish (whose letters lie beyond
 // Windows-1252): each window shows the translations of its texts, and every text it shows has the
 // pixels of the same characters drawn by the text library directly over the window's background.
+#include "DialogNames.h"
 #include "Game.h"
 #include "GeneratedGameTest.h"
 #include "OButton.h"
@@ -200,17 +201,21 @@ TEST_P(TranslatedWindowsTest, TheGameWindowAndEveryDialogShowTheirTranslations) 
         const char* name;
         std::function<void()> open;
         std::vector<Expected> expected;
+        const char* title;
     };
     const Case cases[] = {
         {"rules window",
          [this] { game->OpenHelpWindow(); },
-         {{nullptr, "Game rules:"}, {nullptr, "Play"}}},
+         {{nullptr, "Game rules:"}, {nullptr, "Play"}},
+         TitleRules},
         {"quit question",
          [this] { game->OpenExitWindow(); },
-         {{nullptr, "Quit the game?"}, {nullptr, "Yes"}, {nullptr, "No"}}},
+         {{nullptr, "Quit the game?"}, {nullptr, "Yes"}, {nullptr, "No"}},
+         TitleQuit},
         {"options window",
          [this] { game->OpenOptionsWindow(); },
-         {{nullptr, "Options:"}, {nullptr, "Sound Off"}, {nullptr, "Ok"}, {nullptr, "Cancel"}}},
+         {{nullptr, "Options:"}, {nullptr, "Sound Off"}, {nullptr, "Ok"}, {nullptr, "Cancel"}},
+         TitleOptions},
         {"scores window",
          [this] { game->OpenScoresWindow(); },
          {{nullptr, "Top 10"},
@@ -219,25 +224,31 @@ TEST_P(TranslatedWindowsTest, TheGameWindowAndEveryDialogShowTheirTranslations) 
           {nullptr, "Turn Play"},
           {nullptr, "Close"},
           {nullptr, "Publish"},
-          {"scores", "Clear"}}},
+          {"scores", "Clear"}},
+         TitleScores},
         {"result window",
          [this] { game->OpenResultWindow(); },
          {{nullptr, "Congratulations!"},
           {nullptr, "Your score is"},
           {nullptr, "Enter your name:"},
           {nullptr, "Ok"},
-          {nullptr, "Cancel"}}},
+          {nullptr, "Cancel"}},
+         TitleResult},
         {"new-game question",
          [this] {
              game->EditState().history.push_back(game->State().live);
              game->AskForNewGame(false);
              game->EditState().history.clear();
          },
-         {{nullptr, "Start a new game?"}, {nullptr, "Yes"}, {nullptr, "No"}}},
+         {{nullptr, "Start a new game?"}, {nullptr, "Yes"}, {nullptr, "No"}},
+         TitleNewGame},
     };
     for (const Case& c : cases) {
         OWindow* child = OpenChild(c.open);
         ExpectTranslated(child, c.name, c.expected);
+        // The desktop's window list shows the title in the player's language too.
+        EXPECT_EQ(child->title, Tr(c.title)) << c.name;
+        EXPECT_NE(child->title, c.title) << c.name;
         EndWindows({child});
         game->ForgetLastChild();
     }
