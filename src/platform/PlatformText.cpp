@@ -288,8 +288,16 @@ void ForEachCharacter(std::string_view text, const PlatformText::Style& style, U
             use(Windows1252::CodePoint(static_cast<unsigned char>(c)));
         return;
     }
-    for (std::size_t at = 0; at < text.size();)
-        use(PlatformEncoding::NextUtf8(text, at));
+    // ASCII, most of every text, is read here; the decoder sees only the other bytes.
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte < 0x80) {
+            use(byte);
+            ++at;
+        } else {
+            use(PlatformEncoding::NextUtf8(text, at));
+        }
+    }
 }
 
 int MeasureWidth(TextEngine& engine, Font& font, std::string_view text,
