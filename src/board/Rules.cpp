@@ -5,6 +5,7 @@
 #include "Opponent.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -111,6 +112,24 @@ bool TakeOutBlock(GameState& state, Settle* settle) {
     return true;
 }
 
+bool TakeOutBlock(GameState& state, const std::vector<std::int32_t>& block, Settle* settle) {
+    state.live.cells = block;
+    const bool taken = TakeOutBlock(state, settle);
+    state.live.cells.clear();
+    return taken;
+}
+
+std::vector<std::int32_t> LegalBlockAt(GameState& state, int cell, int colour) {
+    Node& live = state.live;
+    ClearVisitMarks();
+    live.cells.clear();
+    const int n = FloodFill(live, cell, colour, 1);
+    std::vector<std::int32_t> block;
+    if (n >= live.minBlock && n <= live.maxBlock) block = live.cells;
+    live.cells.clear();
+    return block;
+}
+
 MoveOutcome FinishMove(GameState& state) {
     Node& live = state.live;
     int moves = CountMoves(live);
@@ -145,6 +164,13 @@ void ChooseComputerBlock(GameState& state) {
     // The limit lets the search run to the end of the turn: each take-out raises minBlock by one or
     // more.
     ChooseMove(live, live.maxBlock - live.minBlock + 1, state.random);
+}
+
+std::vector<std::int32_t> ComputerBlock(GameState& state) {
+    ChooseComputerBlock(state);
+    std::vector<std::int32_t> block = std::move(state.live.cells);
+    state.live.cells.clear();
+    return block;
 }
 
 bool Undo(GameState& state) {

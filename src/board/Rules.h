@@ -68,6 +68,12 @@ void StartGame(GameState& state);
 // stay as the sorted list of removed cells). Returns false, changing nothing, for an illegal size.
 // With settle, how every square moved is written there, for the window to play back.
 bool TakeOutBlock(GameState& state, Settle* settle = nullptr);
+// The same for a block given as its cells; live.cells is left empty either way.
+bool TakeOutBlock(GameState& state, const std::vector<std::int32_t>& block, Settle* settle);
+
+// The block of the live board that holds cell, of the given colour (1 ... 5), when its size is
+// legal for the side to move; empty otherwise. Leaves live.cells empty and the visit marks clear.
+std::vector<std::int32_t> LegalBlockAt(GameState& state, int cell, int colour);
 
 enum class NextMove { Player, Computer, GameOver };
 
@@ -84,6 +90,8 @@ MoveOutcome FinishMove(GameState& state);
 // The computer's choice for the rest of its turn, stored in live.cells; ties are broken by the
 // game's own stream.
 void ChooseComputerBlock(GameState& state);
+// The same choice returned as the block's cells, leaving live.cells empty.
+std::vector<std::int32_t> ComputerBlock(GameState& state);
 
 // Undo and redo along the recorded line of play; false when nothing changed. Redo reaches every
 // position that undo left, up to the latest one, until a take-out starts a new line. Undo does

@@ -400,16 +400,12 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     const int32_t colour = view.ColourAt(cell);
     if (colour < 0) return;
 
-    // The block is found in the live board; the model's cells only carry it out of FloodFill.
-    ClearVisitMarks();
-    state.live.cells.clear();
-    const int n = FloodFill(state.live, cell, colour + 1, 1);
-    if (n >= state.live.minBlock && n <= state.live.maxBlock) {
-        litBlock = state.live.cells;
+    if (std::vector<int32_t> block = LegalBlockAt(state, cell, colour + 1); !block.empty()) {
+        litBlock = std::move(block);
         view.Light(litBlock, true);
-        if (gameType != gameTurnPlay) panel.ShowNumber(1, BlockPoints(n, gameType));
+        if (gameType != gameTurnPlay)
+            panel.ShowNumber(1, BlockPoints(static_cast<int>(litBlock.size()), gameType));
     }
-    state.live.cells.clear();
     hoverColumn = column;
     hoverRow = row;
 }
@@ -460,13 +456,9 @@ void OMorvaneWindow::KeyDown(int code, int x, int y) {
 
 bool OMorvaneWindow::TakeOutHovered() {
     // TakeOutBlock refuses a lone square or a block outside the bounds, changing nothing.
-    state.live.cells = litBlock;
     const int32_t before = state.playerTurn ? state.playerScore : state.computerScore;
     Settle settle;
-    if (!TakeOutBlock(state, &settle)) {
-        state.live.cells.clear();
-        return false;
-    }
+    if (!TakeOutBlock(state, litBlock, &settle)) return false;
     // The block's points float up from its middle while it fades.
     effects.animated = animationsOn;
     if (!litBlock.empty()) {
@@ -492,7 +484,6 @@ bool OMorvaneWindow::TakeOutHovered() {
         ++followNext;
         followSerial = boardSerial;
     }
-    state.live.cells.clear();
     litBlock.clear();
     ClearVisitMarks();
     view.StartSettle(std::move(settle));
@@ -550,9 +541,7 @@ void OMorvaneWindow::AfterMove() {
         LightUnderInput();
         break;
     case NextMove::Computer:
-        ChooseComputerBlock(state);
-        litBlock = state.live.cells;
-        state.live.cells.clear();
+        litBlock = ComputerBlock(state);
         view.StartBlink(litBlock);
         break;
     case NextMove::GameOver:

@@ -123,6 +123,33 @@ TEST(TakeOutBlock, CreditsTheMoverAndRecordsThePosition) {
     EXPECT_TRUE(state.live.cells.empty());
 }
 
+TEST(TakeOutBlock, BlocksGoInAndComeOutWithoutTheLiveCells) {
+    // Turn Play's first turn takes exactly two squares: the pair is legal, the three and the lone
+    // square are not.
+    GameState state = StateWithBoard(gameTurnPlay, {"1122234"});
+    const struct {
+        int cell;
+        std::vector<std::int32_t> block;
+    } cases[] = {
+        {Cell(14, 1), {Cell(14, 0), Cell(14, 1)}},
+        {Cell(14, 3), {}},
+        {Cell(14, 6), {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::int32_t> block = LegalBlockAt(state, c.cell, state.live.board[c.cell]);
+        std::sort(block.begin(), block.end());
+        EXPECT_EQ(block, c.block) << c.cell;
+        EXPECT_TRUE(state.live.cells.empty()) << c.cell;
+    }
+
+    EXPECT_FALSE(TakeOutBlock(state, {Cell(14, 6)}, nullptr));
+    EXPECT_TRUE(state.history.empty());
+    ASSERT_TRUE(TakeOutBlock(state, LegalBlockAt(state, Cell(14, 0), 1), nullptr));
+    EXPECT_EQ(state.live.board, BoardFromRows({"22234"}));
+    EXPECT_EQ(state.playerScore, BlockPoints(2, gameTurnPlay));
+    EXPECT_TRUE(state.live.cells.empty());
+}
+
 // Ten columns of two vertical pairs each: twenty take-outs of two squares clear the board when each
 // starts from the bottom left.
 std::vector<std::string> TwentyPairs() {
