@@ -3,6 +3,7 @@
 #include "Submission.h"
 
 #include "ResultsCode.h"
+#include "Rules.h"
 #include "ScoreBounds.h"
 
 namespace {
@@ -79,7 +80,7 @@ Submission Submission::FromPayload(std::string_view payload) {
         result.status = Status::badScore;
         return result;
     }
-    if (typeText.size() != 1 || typeText[0] < '1' || typeText[0] > '3') {
+    if (!IsGameTypeText(typeText)) {
         result.status = Status::badType;
         return result;
     }

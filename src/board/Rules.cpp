@@ -23,6 +23,14 @@ int BlockPoints(int n, int gameType) {
     return n * n * n / 3;
 }
 
+bool IsGameType(std::int32_t number) {
+    return number >= gameCollector && number <= gameTurnPlay;
+}
+
+bool IsGameTypeText(std::string_view text) {
+    return text.size() == 1 && text[0] >= '0' && IsGameType(text[0] - '0');
+}
+
 const char* GameTypeName(int gameType) {
     switch (gameType) {
     case gameRemover:

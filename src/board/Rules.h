@@ -7,11 +7,19 @@
 
 #include <array>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
-constexpr int gameCollector = 1;
-constexpr int gameRemover = 2;
-constexpr int gameTurnPlay = 3;
+// The three game types, numbered as state.dat, table.dat, the published results and the results
+// service write them ("1" ... "3").
+enum class GameType : std::int32_t { Collector = 1, Remover = 2, TurnPlay = 3 };
+constexpr int gameCollector = static_cast<int>(GameType::Collector);
+constexpr int gameRemover = static_cast<int>(GameType::Remover);
+constexpr int gameTurnPlay = static_cast<int>(GameType::TurnPlay);
+
+// Whether a stored number or its text ("1", "2" or "3", nothing more) names a game type.
+bool IsGameType(std::int32_t number);
+bool IsGameTypeText(std::string_view text);
 
 // The upper block bound of Collector and Remover: a stored number that no board can reach.
 constexpr std::int32_t unboundedBlock = 100000;

@@ -12,6 +12,7 @@
 #include "PlatformFolders.h"
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
+#include "Rules.h"
 #include "TGameLines.h"
 #include "Translate.h"
 #include "Wndaddress.h"
@@ -44,10 +45,7 @@ constexpr int RankWidth = 36;
 
 // The tab of a game type text, -1 for any other text.
 int TypeIndex(const std::string& typeText) {
-    if (typeText == "1") return 0;
-    if (typeText == "2") return 1;
-    if (typeText == "3") return 2;
-    return -1;
+    return IsGameTypeText(typeText) ? typeText[0] - '1' : -1;
 }
 
 // The heading clip shows one frame per game type; other texts choose none.

@@ -5,6 +5,7 @@
 
 #include "DecimalText.h"
 #include "DurableFile.h"
+#include "Rules.h"
 #include "TScoresTable.h"
 
 #include <filesystem>
@@ -48,7 +49,7 @@ void ApplyStateText(std::string_view text) {
     // An empty field leaves its setting as it was; anything after the third field is ignored.
     if (const std::string_view field = NextField(text); !field.empty()) {
         const std::int32_t value = ParseDecimal(field);
-        gameType = value < 1 || value > 3 ? 1 : value;
+        gameType = IsGameType(value) ? value : gameCollector;
     }
     if (const std::string_view field = NextField(text); !field.empty()) {
         const std::int32_t value = ParseDecimal(field);

@@ -47,6 +47,18 @@ TEST(BlockPoints, CubeRuleAndRemoverRule) {
     }
 }
 
+TEST(GameTypeTexts, OnlyOneToThreeNameAGameType) {
+    const struct {
+        std::string_view text;
+        bool type;
+    } cases[] = {{"1", true}, {"2", true},   {"3", true},   {"0", false}, {"4", false},
+                 {"", false}, {"12", false}, {"3 ", false}, {"/", false}, {"\x31", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(IsGameTypeText(c.text), c.type) << "'" << c.text << "'";
+    for (int number = -1; number <= 5; ++number)
+        EXPECT_EQ(IsGameType(number), number >= 1 && number <= 3) << number;
+}
+
 TEST(GameTypeTexts, NamesAndLabels) {
     EXPECT_STREQ(GameTypeName(gameCollector), "Collector");
     EXPECT_STREQ(GameTypeName(gameRemover), "Remover");
