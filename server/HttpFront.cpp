@@ -191,10 +191,8 @@ struct HttpFront::Impl {
             exchange.reply = ResultService::Refusal(status, exchange.request.path);
             return Send(connection, exchange);
         }
-        if (!ResultService::NeedsStore(exchange.request)) {
-            exchange.reply = service.Answer(exchange.request);
+        if (service.AnswerAtOnce(exchange.request, exchange.reply))
             return Send(connection, exchange);
-        }
         MHD_suspend_connection(connection);
         workers->Post([this, connection, &exchange] {
             // An answer that waited in the queue behind a stalled store is refused at once: the
@@ -203,7 +201,7 @@ struct HttpFront::Impl {
                 exchange.reply = ResultService::Refusal(503, exchange.request.path);
                 exchange.reply.note = "waited too long for a free worker";
             } else {
-                exchange.reply = service.Answer(exchange.request);
+                exchange.reply = service.AnswerFromStore(exchange.request);
             }
             exchange.ready.store(true);
             MHD_resume_connection(connection);

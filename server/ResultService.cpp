@@ -109,8 +109,60 @@ std::string ResultService::ClientAddress(const Request& request) const {
 }
 
 ResultService::Reply ResultService::Answer(const Request& request) {
+    Reply reply;
+    if (AnswerAtOnce(request, reply)) return reply;
+    return AnswerFromStore(request);
+}
+
+void ResultService::CacheReads(std::int64_t ms) {
+    cacheMs = ms;
+}
+
+std::string ResultService::CacheKey(const Request& request) const {
+    std::string key = request.path;
+    for (const auto& [name, value] : request.params) {
+        key += '\n';
+        key += name;
+        key += '=';
+        key += value;
+    }
+    return key;
+}
+
+bool ResultService::AnswerAtOnce(const Request& request, Reply& reply) {
+    if (!limiter.Allow(ClientAddress(request), request.steadyMs)) {
+        reply = Html(429, "Too many requests from your address; please wait a moment.");
+        return true;
+    }
+    if (request.method != "GET" && request.method != "HEAD") {
+        reply = Html(405, "This service answers GET requests only.");
+        return true;
+    }
+    if (!NeedsStore(request)) {
+        reply = Route(request);
+        return true;
+    }
+    if (cacheMs <= 0 || (request.path != "/" && request.path != leaderboardPath)) return false;
+    const std::lock_guard<std::mutex> guard(cacheMutex);
+    const auto found = cache.find(CacheKey(request));
+    if (found == cache.end() || found->second.generation != generation ||
+        request.steadyMs - found->second.madeMs >= cacheMs)
+        return false;
+    reply = found->second.reply;
+    return true;
+}
+
+ResultService::Reply ResultService::AnswerFromStore(const Request& request) {
     Reply reply = Route(request);
     if (reply.status == 503) metrics.StoreFailed();
+    if (cacheMs > 0 && reply.status == 200 &&
+        (request.path == "/" || request.path == leaderboardPath)) {
+        // A bounded cache: a flood of distinct queries clears it rather than growing it.
+        constexpr std::size_t mostEntries = 1024;
+        const std::lock_guard<std::mutex> guard(cacheMutex);
+        if (cache.size() >= mostEntries) cache.clear();
+        cache[CacheKey(request)] = {reply, generation, request.steadyMs};
+    }
     return reply;
 }
 
@@ -123,10 +175,6 @@ ResultService::Reply ResultService::Health() {
 }
 
 ResultService::Reply ResultService::Route(const Request& request) {
-    if (!limiter.Allow(ClientAddress(request), request.steadyMs))
-        return Html(429, "Too many requests from your address; please wait a moment.");
-    if (request.method != "GET" && request.method != "HEAD")
-        return Html(405, "This service answers GET requests only.");
     if (request.path == publishPath) return Publish(request);
     if (request.path == "/") return GamesPage(request);
     if (request.path == leaderboardPath) return Leaderboard(request);
@@ -180,6 +228,10 @@ ResultService::Reply ResultService::Publish(const Request& request) {
             Html(503, "The results cannot be stored at the moment; please try again later."));
     metrics.Published(added.duplicate ? ServiceMetrics::Publish::repeated
                                       : ServiceMetrics::Publish::stored);
+    if (!added.duplicate) {
+        const std::lock_guard<std::mutex> guard(cacheMutex);
+        ++generation;
+    }
     std::vector<StoredResult> around;
     std::int64_t total = 0;
     if (!store.Around(submission.gameType, added, rowsAround, rowsAround, around, total))

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,16 @@ class ResultService {
 
     Reply Answer(const Request& request);
 
+    // Answer in two steps, for a front that keeps the store's waits off its network threads:
+    // AnswerAtOnce answers what needs no store (the rate limit, refusals, 404, a page still in
+    // the read cache) and is false otherwise; AnswerFromStore then answers the rest.
+    bool AnswerAtOnce(const Request& request, Reply& reply);
+    Reply AnswerFromStore(const Request& request);
+
+    // Keeps the games page and leaderboard answers for up to `ms` milliseconds (0, the default:
+    // never); a result stored through this service drops them at once.
+    void CacheReads(std::int64_t ms);
+
     // Whether answering the request reads or writes the store: such answers may wait for the
     // database, all others never do.
     static bool NeedsStore(const Request& request);
@@ -74,5 +85,18 @@ class ResultService {
     Settings settings;
     RateLimiter limiter;
     ServiceMetrics metrics;
+
+    // The read cache: answers by path and query, with the store's generation and the moment
+    // they were made.
+    struct Cached {
+        Reply reply;
+        std::uint64_t generation;
+        std::int64_t madeMs;
+    };
+    std::string CacheKey(const Request& request) const;
+    std::int64_t cacheMs = 0;
+    std::mutex cacheMutex;
+    std::map<std::string, Cached> cache;
+    std::uint64_t generation = 0; // changes with every result this service stores
     std::vector<std::string> trustedProxies;
 };

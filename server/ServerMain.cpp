@@ -25,6 +25,7 @@ constexpr const char* usage =
     "usage: morvane-results [--listen HOST:PORT] [--db sqlite:PATH | --db postgresql://...]\n"
     "                       [--threads N] [--network-threads N] [--per-address N]\n"
     "                       [--max-connections N] [--request-timeout SECONDS]\n"
+    "                       [--cache-ms MILLISECONDS]\n"
     "                       [--rate-limit PER_SECOND]\n"
     "                       [--same-window SECONDS] [--trust-proxy ADDRESS]... [--quiet]\n"
     "                       [--user NAME]\n"
@@ -33,7 +34,7 @@ constexpr const char* usage =
     "it becomes that user before it opens the store (--user root keeps root, on purpose).\n"
     "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n"
     "          --network-threads 2 --per-address 64 --max-connections 4096\n"
-    "          --request-timeout 5\n"
+    "          --request-timeout 5 --cache-ms 1000\n"
     "MORVANE_RESULTS_DB in the environment sets --db; a PostgreSQL password goes there, in\n"
     "PGPASSWORD or in ~/.pgpass, never on the command line.\n";
 
@@ -46,6 +47,7 @@ struct Options {
     int perAddress = 64;
     int maxConnections = 4096;
     int requestSeconds = 5;
+    int cacheMs = 1000;
     double rate = 20;
     double sameWindowSeconds = 60;
     std::vector<std::string> trustedProxies;
@@ -173,6 +175,8 @@ bool ReadOptions(int argc, char** argv, Options& options) {
             if (!ReadWhole(value.c_str(), 1, 1000000, options.maxConnections)) return false;
         } else if (arg == "--request-timeout") {
             if (!ReadWhole(value.c_str(), 1, 600, options.requestSeconds)) return false;
+        } else if (arg == "--cache-ms") {
+            if (!ReadWhole(value.c_str(), 0, 60000, options.cacheMs)) return false;
         } else if (arg == "--rate-limit") {
             if (!ReadNumber(value.c_str(), 0, 1e9, options.rate)) return false;
         } else if (arg == "--same-window") {
@@ -234,6 +238,7 @@ int main(int argc, char** argv) {
     settings.sameWindowMs = static_cast<std::int64_t>(options.sameWindowSeconds * 1000);
     ResultService service(*store, settings);
     service.TrustProxies(options.trustedProxies);
+    service.CacheReads(options.cacheMs);
     HttpFront::Settings frontSettings;
     frontSettings.networkThreads = options.networkThreads;
     frontSettings.storeThreads = options.threads;

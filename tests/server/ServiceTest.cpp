@@ -238,6 +238,27 @@ TEST_F(ServiceTest, HealthAndMetricsCountWhatHappened) {
     EXPECT_EQ(metrics.body.find("secret"), std::string::npos);
 }
 
+TEST_F(ServiceTest, ReadsAreCachedForAMomentAndDroppedByAStoredResult) {
+    service->CacheReads(1000);
+    const auto total = [this] {
+        const ResultService::Reply reply = Get("/api/v1/leaderboard", {{"type", "2"}});
+        const std::size_t at = reply.body.find("\"total\":");
+        return at == std::string::npos ? -1 : std::stoll(reply.body.substr(at + 8));
+    };
+    EXPECT_EQ(total(), 0);
+    // A result stored by someone else (another process) shows once the answer is old enough.
+    Seed(500, 2, "elsewhere");
+    EXPECT_EQ(total(), 0);
+    now += 1000;
+    EXPECT_EQ(total(), 1);
+    // A result stored through this service shows at once.
+    EXPECT_EQ(Publish(PlayHonest(2, 11), "here").status, 200);
+    EXPECT_EQ(total(), 2);
+    // Another query is another answer.
+    EXPECT_NE(Get("/api/v1/leaderboard", {{"type", "2"}, {"limit", "1"}}).body,
+              Get("/api/v1/leaderboard", {{"type", "2"}}).body);
+}
+
 TEST_F(ServiceTest, BehindATrustedProxyEachForwardedClientHasItsOwnRate) {
     settings.requestsPerSecond = 1; // bursts of two
     service = std::make_unique<ResultService>(*store, settings);
