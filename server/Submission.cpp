@@ -8,8 +8,9 @@
 
 namespace {
 
-constexpr std::string_view tail = "\tmvn\texe";
-constexpr std::string_view tailWithLine = "\tmvn\texe\t";
+constexpr std::string_view tail = ResultsCode::fixedTail;
+// The line of play's fields follow the fixed tail after one more TAB.
+const std::string tailWithLine = std::string(ResultsCode::fixedTail) + "\t";
 
 // A decimal number as the game writes it: digits only, no sign, no leading zero, at most ten.
 bool ReadScore(std::string_view text, std::int64_t& score) {

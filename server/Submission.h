@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "GameLine.h"
+#include "ResultsCode.h"
 
 class Submission {
   public:
@@ -29,7 +30,7 @@ class Submission {
 
     // The longest name the service stores, in bytes; the longest value of e= that can hold one
     // with the longest line of play (board, hints and two letters a take-out).
-    static constexpr std::size_t maxNameBytes = 64;
+    static constexpr std::size_t maxNameBytes = ResultsCode::longestName;
     static constexpr std::size_t maxLineBytes = 1 + 9 + 1 + 4 + 1 + 2 * GameLine::longestLine;
     static constexpr std::size_t maxDigits =
         3 * (2 + 10 + 1 + 1 + 1 + maxNameBytes + 8 + maxLineBytes);

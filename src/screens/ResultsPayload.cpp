@@ -15,7 +15,7 @@ std::string ResultsPayload::Text(std::int32_t score, std::string_view typeText,
     text += typeText;
     text += '\t';
     text += name.substr(0, longestName);
-    text += "\tmvn\texe";
+    text += ResultsCode::fixedTail;
     return text;
 }
 

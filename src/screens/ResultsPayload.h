@@ -8,13 +8,13 @@
 #include <string_view>
 
 #include "GameLine.h"
+#include "ResultsCode.h"
 
 class ResultsPayload {
   public:
-    // The longest name that is published, in bytes, and the longest the result window takes. With
-    // it every results address stays far below the length a browser or the opener accepts
-    // (PlatformShell::longestWebAddress), whatever is in table.dat.
-    static constexpr std::size_t longestName = 64;
+    // The longest name that is published, in bytes, and the longest the result window takes
+    // (ResultsCode::longestName, which the service checks).
+    static constexpr std::size_t longestName = ResultsCode::longestName;
 
     // The result as the service reads it: score, TAB, game type text, TAB, name (its first
     // longestName bytes), TAB "mvn" TAB "exe".
