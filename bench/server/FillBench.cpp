@@ -287,8 +287,18 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
 bool Run(const std::string& kind, const std::string& setting, const std::string& rawTarget,
          const Settings& settings) {
     const auto started = Clock::now();
-    ServerProcess server(settings.program, {"--db", setting, "--rate-limit", "0", "--quiet",
-                                            "--threads", std::to_string(settings.connections)});
+    std::vector<std::string> arguments{"--db",
+                                       setting,
+                                       "--rate-limit",
+                                       "0",
+                                       "--quiet",
+                                       "--threads",
+                                       std::to_string(settings.connections)};
+    // The reads measure the store, not the read cache (which a build given by --program may
+    // not have).
+    if (settings.program == MORVANE_RESULTS_PROGRAM)
+        arguments.insert(arguments.end(), {"--cache-ms", "0"});
+    ServerProcess server(settings.program, arguments);
     if (server.Port() == 0) {
         std::printf("%s: the service did not start\n%s\n", kind.c_str(), server.Log().c_str());
         return false;
