@@ -117,6 +117,10 @@ void TScoresTable::AddRecord(std::string_view line) {
     records.emplace(ParseDecimal(token), std::move(record));
 }
 
+void TScoresTable::AddRecord(std::int32_t score, const TScoresTableRec& record) {
+    records.emplace(score, record);
+}
+
 std::string TScoresTable::SaveText() {
     for (auto& entry : counts)
         entry.second = 0;

@@ -30,6 +30,8 @@ class TScoresTable {
     bool Load(const std::string& fileName);
     // Parses one line (date TAB name TAB game type TAB score, without its LF) and inserts it.
     void AddRecord(std::string_view line);
+    // Inserts one result as it is, after the equal scores already present.
+    void AddRecord(std::int32_t score, const TScoresTableRec& record);
     // Writes each name's ten best results per game type, best first. Returns false when the file
     // could not be replaced; the old file is then unchanged.
     bool Save(const std::string& fileName);

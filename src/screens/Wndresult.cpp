@@ -28,10 +28,11 @@ namespace {
 
 constexpr const char* DefaultName = "Anonymous";
 
-// A result on its way to table.dat: its line and its line of play. Results whose save failed
-// wait here, in the order they were made, for the next save or the end of the game.
+// A result on its way to table.dat: its score and record, and its line of play. Results whose save
+// failed wait here, in the order they were made, for the next save or the end of the game.
 struct PendingResult {
-    std::string line;
+    std::int32_t score = 0;
+    TScoresTableRec record;
     GameLine gameLine;
     int32_t computerScore = 0;
     bool playerWon = true;
@@ -98,20 +99,17 @@ bool SavePendingResults() {
     TScoresTable table;
     table.Load(PlatformFolders::ScoresFile());
     for (const PendingResult& result : PendingResults)
-        table.AddRecord(result.line);
+        table.AddRecord(result.score, result.record);
     if (!table.Save(PlatformFolders::ScoresFileForWriting())) return false;
     // The lines of play are kept beside the table once the results themselves are safe.
     TGameLines lines;
     lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
     bool anyLine = false;
     for (const PendingResult& result : PendingResults) {
-        TScoresTable parsed;
-        parsed.AddRecord(result.line);
-        if (parsed.records.empty()) continue;
-        const auto& [score, record] = *parsed.records.begin();
-        LastRecordedResult = {true, score, record, result.computerScore, result.playerWon};
+        LastRecordedResult = {true, result.score, result.record, result.computerScore,
+                              result.playerWon};
         if (result.gameLine.moves.empty()) continue;
-        lines.Add(record, score, result.gameLine);
+        lines.Add(result.record, result.score, result.gameLine);
         anyLine = true;
     }
     if (anyLine) lines.Save(TGameLines::FileBeside(PlatformFolders::ScoresFileForWriting()), table);
@@ -231,14 +229,16 @@ bool OWndResult::Record() {
     const char* entered = IsLive(nameEdit) ? nameEdit->GetCaption() : nullptr;
     LastPlayerName = entered != nullptr ? entered : "";
     const PlatformClock::Date today = PlatformClock::Today();
-    const std::string line = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
-                             std::to_string(today.day) + "\t" + LastPlayerName + "\t" +
-                             std::to_string(gameType) + "\t" + std::to_string(score);
+    TScoresTableRec record;
+    record.date = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
+                  std::to_string(today.day);
+    record.name = LastPlayerName;
+    record.gameType = std::to_string(gameType);
     // A result kept after a failed save takes the name the box holds now.
     if (kept)
-        PendingResults.back().line = line;
+        PendingResults.back().record = record;
     else
-        PendingResults.push_back({line, gameLine, computerScore, playerWon});
+        PendingResults.push_back({score, record, gameLine, computerScore, playerWon});
     kept = true;
     recorded = SavePendingResults();
     return recorded;

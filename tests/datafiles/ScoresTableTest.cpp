@@ -87,6 +87,25 @@ TEST_F(ScoresTableTest, AddRecordParsesOneLineAndLeavesUnreachedFieldsEmpty) {
                 ElementsAre("1250 2001-5-4|Anonymous|1", "300 ||", "77 d|n|2", "0 d||"));
 }
 
+TEST_F(ScoresTableTest, AResultAddedAsItStandsSavesAsItsLineWould) {
+    TScoresTable fromLines, fromRecords;
+    const struct {
+        const char* line;
+        std::int32_t score;
+        TScoresTableRec record;
+    } results[] = {
+        {"2001-5-4\tAnn\t1\t900", 900, {"2001-5-4", "Ann", "1"}},
+        {"2027-1-4\t\t3\t900", 900, {"2027-1-4", "", "3"}},
+        {"2027-1-4\tZo\xeb\t2\t0", 0, {"2027-1-4", "Zo\xeb", "2"}},
+    };
+    for (const auto& r : results) {
+        fromLines.AddRecord(r.line);
+        fromRecords.AddRecord(r.score, r.record);
+    }
+    EXPECT_EQ(fromRecords.records, fromLines.records);
+    EXPECT_EQ(fromRecords.SaveText(), fromLines.SaveText());
+}
+
 TEST_F(ScoresTableTest, EqualScoresListLatestFirstAndSaveKeepsThatOrder) {
     WriteTable("d\tA\t1\t100\nd\tB\t1\t100\n");
 
