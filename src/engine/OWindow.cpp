@@ -375,8 +375,6 @@ void OWindow::FrameThread(OWindow* w) {
             // What asked for this frame is served by it; whatever asks from here on gets another.
             std::lock_guard guard(w->stopMutex);
             w->wakeRequested = false;
-            if (w->wakeAtPending && static_cast<int32_t>(w->wakeAtTime - now) <= 0)
-                w->wakeAtPending = false;
         }
         if (!w->FrameStep(now)) break;
         const FramePlan plan = w->PlanNextFrame(now);
@@ -472,6 +470,8 @@ bool OWindow::FrameStep(uint32_t now) {
     {
         std::lock_guard guard(stopMutex);
         if (stopRequested) return false;
+        // A timed request whose moment has come is served by this frame.
+        if (wakeAtPending && static_cast<int32_t>(wakeAtTime - now) <= 0) wakeAtPending = false;
     }
     std::lock_guard guard(lock);
     if (!blocked) Tick(now);

@@ -752,6 +752,38 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
     EXPECT_EQ(game->State().live.board, before);
 }
 
+// Without animations the computer's block stays lit for the blink's 16 steps, its sounds at their
+// moments, and its take-out then settles in the same frame.
+TEST_F(GameWindowTest, WithoutAnimationsTheComputersBlinkIsAStillHighlight) {
+    animationsOn = false;
+    gameType = gameTurnPlay;
+    OpenGame();
+    UseBoard({"12", "12"});
+    Click(14, 0);
+    Frame(); // the player's take-out settles at once and hands the turn over
+    ASSERT_TRUE((game->Phase() == GamePhase::Blink));
+    const std::vector<int> chosen = {Cell(13, 0), Cell(14, 0)};
+    sounds.clear();
+    for (int tick = 1; tick < 16; ++tick) {
+        Frame();
+        ASSERT_TRUE((game->Phase() == GamePhase::Blink)) << tick;
+        EXPECT_TRUE(Highlighted(chosen[0])) << tick;
+        EXPECT_TRUE(Highlighted(chosen[1])) << tick;
+        // Nothing moves between the blink's steps: the frame thread sleeps until the next one.
+        const OWindow::FramePlan plan = game->PlanNextFrame(now);
+        EXPECT_EQ(plan.wait, OWindow::FrameWait::Until) << tick;
+        uint32_t next = 0;
+        ASSERT_TRUE(game->View().NextStepAt(next));
+        EXPECT_EQ(plan.at, next) << tick;
+    }
+    EXPECT_EQ(sounds, std::vector<std::string>{SoundCheck});
+    Frame();
+    EXPECT_FALSE(game->Animating()) << "the computer's take-out settles in the blink's last step";
+    EXPECT_EQ(game->State().computerScore, 2);
+    EXPECT_EQ(game->StatusText(), "Game Over!");
+    ExpectSpritesMatchBoard();
+}
+
 // A pointer move and a press through the window procedure show on the back buffer at once, with
 // no frame in between: the block lights as the pointer reaches it and starts to fade on the press.
 TEST_F(GameWindowTest, HoverAndClickShowOnTheScreenWithoutWaitingForAFrame) {
