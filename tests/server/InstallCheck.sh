@@ -16,8 +16,10 @@ fail() {
 [ -x "$prefix/bin/morvane-results" ] || fail "no program in bin/"
 unit="$prefix/lib/systemd/system/morvane-results.service"
 [ -f "$unit" ] || fail "no systemd unit"
-grep -qx "ExecStart=$prefix/bin/morvane-results --listen 127.0.0.1:8642 --db sqlite:/var/lib/morvane-results/results.db" "$unit" ||
+grep -qx "ExecStart=$prefix/bin/morvane-results --listen 127.0.0.1:8642 \$MORVANE_RESULTS_OPTIONS" "$unit" ||
   fail "the unit starts something else: $(grep ExecStart "$unit")"
+grep -qx "Environment=MORVANE_RESULTS_DB=sqlite:/var/lib/morvane-results/results.db" "$unit" ||
+  fail "the unit's default store is not the state folder's SQLite file"
 grep -qx "KillSignal=SIGTERM" "$unit" || fail "the unit does not stop the service with SIGTERM"
 grep -qx "StateDirectory=morvane-results" "$unit" || fail "the unit gives the service no state folder"
 # The sandbox: systemd's own rating of the unit's exposure, at most 2.0 (of 10), where systemd is.
