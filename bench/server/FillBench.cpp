@@ -66,27 +66,13 @@ double Percentile(std::vector<double> values, double share) {
 
 // Finished games with their lines, 64 of each type on seeded boards: the service replays every
 // published line, so the publishes are whole games under names of their own.
-struct PlayedResult {
-    std::int32_t score = 0;
-    GameLine line;
-};
 
-const std::vector<PlayedResult>& GamePool() {
-    static const std::vector<PlayedResult> pool = [] {
-        std::vector<PlayedResult> games;
-        std::mt19937 random(20270104);
-        for (int type = 1; type <= 3; ++type) {
-            for (int i = 0; i < 64; ++i) {
-                const GameState game = PlayedGame(type, random() % boardNumberLimit, random);
-                games.push_back({game.playerScore, LineOf(game)});
-            }
-        }
-        return games;
-    }();
+const std::vector<HonestResult>& GamePool() {
+    static const std::vector<HonestResult> pool = HonestPool();
     return pool;
 }
 
-std::string PublishPath(const PlayedResult& game, const std::string& name) {
+std::string PublishPath(const HonestResult& game, const std::string& name) {
     const std::string address = ResultsPayload::Address(
         ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
@@ -186,9 +172,9 @@ double Publishes(int port, const Settings& settings, const std::string& tag, Lat
             httplib::Client client("127.0.0.1", port);
             client.set_keep_alive(true);
             client.set_read_timeout(30);
-            const std::vector<PlayedResult>& pool = GamePool();
+            const std::vector<HonestResult>& pool = GamePool();
             for (long i = 0; Clock::now() < end; ++i) {
-                const PlayedResult& game = pool[static_cast<std::size_t>(c * 7 + i) % pool.size()];
+                const HonestResult& game = pool[static_cast<std::size_t>(c * 7 + i) % pool.size()];
                 const std::string path =
                     PublishPath(game, tag + std::to_string(c) + "-" + std::to_string(i));
                 const auto sent = Clock::now();
@@ -230,7 +216,7 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
                                    "hints, moves) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)",
                                    -1, &insert, nullptr);
                 for (long i = 0; Clock::now() < end; ++i) {
-                    const PlayedResult& game =
+                    const HonestResult& game =
                         GamePool()[static_cast<std::size_t>(c * 7 + i) % GamePool().size()];
                     const std::string name = "raw" + std::to_string(c) + "-" + std::to_string(i);
                     const std::string moves = GameLine::MovesText(game.line.moves);
@@ -254,7 +240,7 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
             } else {
                 PGconn* link = PQconnectdb(target.c_str());
                 for (long i = 0; Clock::now() < end; ++i) {
-                    const PlayedResult& game =
+                    const HonestResult& game =
                         GamePool()[static_cast<std::size_t>(c * 7 + i) % GamePool().size()];
                     const std::string type = std::to_string(game.line.gameType);
                     const std::string score = std::to_string(game.score);

@@ -55,24 +55,6 @@ struct Settings {
     bool nginx = false; // PostgreSQL behind nginx with 1, 2 and 4 processes
 };
 
-// Finished games with their lines and scores, 64 of each type on seeded boards.
-struct PlayedResult {
-    std::int32_t score = 0;
-    GameLine line;
-};
-
-std::vector<PlayedResult> GamePool() {
-    std::vector<PlayedResult> pool;
-    std::mt19937 random(20270104);
-    for (int type = 1; type <= 3; ++type) {
-        for (int i = 0; i < 64; ++i) {
-            const GameState game = PlayedGame(type, random() % boardNumberLimit, random);
-            pool.push_back({game.playerScore, LineOf(game)});
-        }
-    }
-    return pool;
-}
-
 using Clock = std::chrono::steady_clock;
 
 struct Sample {
@@ -86,7 +68,7 @@ struct Worker {
     long failures = 0;
 };
 
-std::string PublishPath(const PlayedResult& played, const std::string& name) {
+std::string PublishPath(const HonestResult& played, const std::string& name) {
     const std::string address = ResultsPayload::Address(ResultsPayload::Text(
         played.score, std::to_string(played.line.gameType), name, played.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
@@ -201,7 +183,7 @@ class Proxy {
 };
 
 bool Run(const std::string& kind, const std::string& db, const Settings& settings,
-         const std::vector<PlayedResult>& pool, int processes = 0) {
+         const std::vector<HonestResult>& pool, int processes = 0) {
     std::vector<std::string> arguments{"--db", db, "--rate-limit", "0", "--quiet"};
     if (settings.threads > 0) {
         arguments.push_back("--threads");
@@ -344,7 +326,7 @@ int main(int argc, char** argv) {
     std::printf("load: at most %ld requests or %.0f s per store, %.0f%% publishes, %u cores seen\n",
                 settings.requests, settings.seconds, settings.publishShare * 100,
                 std::thread::hardware_concurrency());
-    const std::vector<PlayedResult> pool = GamePool();
+    const std::vector<HonestResult> pool = HonestPool();
     bool ok = true;
     if (settings.store == "sqlite" || settings.store == "both") {
         const std::filesystem::path folder =

@@ -76,3 +76,17 @@ inline std::vector<std::pair<std::uint32_t, HonestResult>> RankedHonest(int game
               [](const auto& a, const auto& b) { return a.second.score > b.second.score; });
     return games;
 }
+
+// 64 whole games of each type on boards drawn from one fixed seed, for the load benchmarks, which
+// publish them under ever new names.
+inline std::vector<HonestResult> HonestPool() {
+    std::vector<HonestResult> pool;
+    std::mt19937 random(20270104);
+    for (int type = 1; type <= 3; ++type) {
+        for (int i = 0; i < 64; ++i) {
+            const GameState game = PlayedGame(type, random() % 1000000000u, random);
+            pool.push_back({game.playerScore, LineOf(game)});
+        }
+    }
+    return pool;
+}
