@@ -59,14 +59,12 @@ constexpr RulesParagraph RulesPage[] = {
             "scores stay as they are.")},
     {3, LongTextLeft, 16, 800, ColourDarkBlue, TrMark("Keys")},
     {0, LongTextLeft, 16, 500, 0,
-     TrMark("The arrow keys move the board cursor; Space or Enter takes out the block under it. N "
-            "starts a new game, R replays the board, D plays the board of the day, B any board. "
-            "Ctrl+Z "
-            "takes back a move; Ctrl+Y, Ctrl+Shift+Z or F2 brings it back. F1 shows these rules, O "
-            "the "
-            "options, S the scores, Esc asks to quit. A key or click ends the computer's blink. "
-            "In every window Tab and Shift+Tab move the focus, Space presses, Enter "
-            "is the default button, Esc cancels, and Y or N answer a question.")},
+     TrMark("The arrow keys move the board cursor; Space or Enter takes out its block. N starts a "
+            "new game, R replays the board, D plays the board of the day, B any board. H shows a "
+            "hint, C asks if the board can be cleared (Remover). Ctrl+Z undoes a move; Ctrl+Y, "
+            "Ctrl+Shift+Z or F2 redoes it. F1 shows the rules, O the options, S the scores, Esc "
+            "quits. A key or click ends the computer's blink. In dialogs Tab and Shift+Tab move "
+            "the focus, Space presses, Enter is the default, Esc cancels, Y or N answer.")},
 };
 
 } // namespace

@@ -141,6 +141,9 @@ TEST_F(HelpTest, ThePageFlowsBetweenTheMarginsWithItsHeadingsStyled) {
     for (const char* named : {"arrow", "Space", "Enter", "N", "Ctrl+Z", "Ctrl+Y", "Ctrl+Shift+Z",
                               "F2", "F1", "O", "S", "Esc", "Tab", "Y"})
         EXPECT_NE(page.find(named), std::string::npos) << named;
+    // The solver's keys: the hint, and the Remover's question whether the board can be cleared.
+    for (const char* named : {"H shows a hint", "C asks if the board can be cleared (Remover)"})
+        EXPECT_NE(page.find(named), std::string::npos) << named;
     // Body text is plain black in weight 500.
     const std::vector<OText*> body = Find({"simple:"});
     ASSERT_EQ(body.size(), 1u);
