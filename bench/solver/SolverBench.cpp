@@ -26,14 +26,16 @@ using Clock = std::chrono::steady_clock;
 void Usage() {
     std::puts(
         "bench_solver [--short] [--long-seconds S] [--short-seconds S] [--threads T]\n"
-        "             [--random N] [--seed X] [--boards FILE] [--only N]\n"
+        "             [--random N] [--seed X] [--boards FILE] [--only N] [--core S]\n"
         "  --short          skip the long run on every thread\n"
         "  --short-seconds  budget per board of the one-thread runs (default 1)\n"
         "  --long-seconds   budget per board of the run on every thread (default 60)\n"
         "  --threads        threads of the long run (default: every hardware thread)\n"
         "  --random         random game boards after the standard ones (default 20, 0: none)\n"
         "  --seed           seed of the random boards (default: from the clock)\n"
-        "  --only           the first N standard boards only");
+        "  --only           the first N standard boards only\n"
+        "  --core           only the speed of the position: S seconds of greedy playouts and of\n"
+        "                   making every child of the standard boards, in operations per second");
 }
 
 // A plain beam search: points alone, no repeated positions dropped, width doubling while time
@@ -101,6 +103,64 @@ Totals RunSolver(const std::vector<Board>& boards, double seconds, int threads, 
     return totals;
 }
 
+// The speed of the search's core on the standard boards: whole greedy playouts (the valuation of
+// every child in the beam), and finding the blocks of a position and making each of its children.
+void RunCore(const std::vector<Board>& boards, double seconds) {
+    std::printf("-- core: %.3g s each\n", seconds);
+    const auto measure = [&](const char* what, const auto& step) {
+        const auto start = Clock::now();
+        std::uint64_t done = 0;
+        double spent = 0;
+        for (std::uint64_t round = 0; spent < seconds; ++round) {
+            done += step(boards[round % boards.size()], round);
+            spent = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        std::printf("%-32s %12.0f per second\n", what, double(done) / spent);
+    };
+    BeamSearch beam;
+    BeamSettings settings;
+    long long sum = 0;
+    measure("greedy playouts", [&](const Board& board, std::uint64_t round) {
+        settings.seed = round + 1;
+        sum += beam.Greedy(Position::FromBoard(board), settings).score;
+        return 1;
+    });
+    const std::uint64_t before = beam.Expanded();
+    const auto start = Clock::now();
+    for (std::uint64_t round = 0; round < 2000; ++round) {
+        settings.seed = round + 1;
+        sum += beam.Greedy(Position::FromBoard(boards[round % boards.size()]), settings).score;
+    }
+    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("%-32s %12.0f per second\n", "positions of greedy playouts",
+                double(beam.Expanded() - before) / spent);
+    // The children of the positions along greedy lines: blocks found, each block taken out.
+    std::vector<Position> positions;
+    for (const Board& board : boards) {
+        Position position = Position::FromBoard(board);
+        const SolverLine line = beam.Greedy(position, settings);
+        for (const LineMove& move : line.moves) {
+            positions.push_back(position);
+            position.TakeOut(Position::Square(move.column, boardRows - 1 - move.row));
+        }
+    }
+    measure("children made", [&](const Board&, std::uint64_t round) {
+        const Position& position = positions[round % positions.size()];
+        PositionBlocks blocks;
+        position.FindBlocks(blocks);
+        int made = 0;
+        for (int index = 0; index < blocks.count; ++index) {
+            if (blocks.blocks[index].size < 2) continue;
+            Position child = position;
+            child.TakeOut(blocks.blocks[index].square);
+            sum += static_cast<long long>(child.Hash() & 1);
+            ++made;
+        }
+        return made;
+    });
+    std::printf("(checksum %lld)\n", sum);
+}
+
 Totals RunPlain(const std::vector<Board>& boards, double seconds) {
     std::printf("-- plain beam search: %.3g s per board, 1 thread\n", seconds);
     Totals totals;
@@ -124,6 +184,7 @@ int main(int argc, char** argv) {
     int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     int randomBoards = 20;
     int only = 0;
+    double core = 0;
     std::uint32_t seed =
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::string file = MORVANE_STANDARD_BOARDS;
@@ -144,6 +205,8 @@ int main(int argc, char** argv) {
             seed = static_cast<std::uint32_t>(std::strtoul(argv[++arg], nullptr, 10));
         else if (name == "--boards" && value)
             file = argv[++arg];
+        else if (name == "--core" && value)
+            core = std::atof(argv[++arg]);
         else if (name == "--only" && value)
             only = std::atoi(argv[++arg]);
         else {
@@ -166,6 +229,10 @@ int main(int argc, char** argv) {
     std::puts("published totals over the 20: NRPA level 4 80,030; a beam-search program 84,414; "
               "best known lines 87,858");
 
+    if (core > 0) {
+        RunCore(read.boards, core);
+        return 0;
+    }
     RunSolver(read.boards, shortSeconds, 1, "solver, standard boards", true);
     RunPlain(read.boards, shortSeconds);
     if (longRun) RunSolver(read.boards, longSeconds, threads, "solver, standard boards", true);

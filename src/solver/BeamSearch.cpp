@@ -55,34 +55,78 @@ int BeamSearch::HeldBack(const Position& root, const BeamSettings& settings) {
 // frees the squares it traps and keeps the rest of the colour together.
 BeamSearch::Ending BeamSearch::PlayOut(Position position, int score, int moves, bool bounded) {
     playout.clear();
-    PositionBlocks around;
     const double tieSpread = 1.0 + settings.noise * 4.0;
+    // How far chance can lift a block's weight above its size.
+    const double reach = 0.5 * tieSpread;
     while (true) {
-        position.FindBlocks(around);
         ++expanded;
-        int pick = -1;
-        double pickWeight = -1;
-        int held = -1;
-        for (int index = 0; index < around.count; ++index) {
-            const PositionBlock& block = around.blocks[index];
-            if (block.size < 2) continue;
-            if (bounded && (block.size < settings.firstMin || block.size > settings.firstMax))
-                continue;
-            if (block.colour == heldBack) {
-                if (held < 0 || block.size < around.blocks[held].size) held = index;
-                continue;
+        // The colours with the most joined squares first: once a block is found, a colour with
+        // fewer joined squares than it cannot hold a larger one and is not looked at.
+        SquareMask joined[colourCount];
+        int joinedCount[colourCount];
+        int order[colourCount];
+        int colours = 0;
+        for (int colour = 1; colour <= colourCount; ++colour) {
+            if (colour == heldBack || position.Count(colour) < 2) continue;
+            const SquareMask mask = position.Joined(colour);
+            const int count = mask.Count();
+            if (count == 0) continue;
+            int at = colours++;
+            for (; at > 0 && joinedCount[at - 1] < count; --at) {
+                joined[at] = joined[at - 1];
+                joinedCount[at] = joinedCount[at - 1];
+                order[at] = order[at - 1];
             }
-            const double weight = block.size + tieSpread * Spread();
-            if (weight > pickWeight) {
-                pickWeight = weight;
-                pick = index;
+            joined[at] = mask;
+            joinedCount[at] = count;
+            order[at] = colour;
+        }
+        double pickWeight = -1;
+        int pickColour = 0;
+        SquareMask pick;
+        for (int index = 0; index < colours; ++index) {
+            const int colour = order[index];
+            const SquareMask& squares = position.Squares(colour);
+            SquareMask left = joined[index];
+            int count = joinedCount[index];
+            while (count > 0 && count + reach > pickWeight) {
+                SquareMask seed;
+                seed.Set(left.Lowest());
+                const SquareMask block = seed.GrownIn(squares);
+                const int size = block.Count();
+                left = Without(left, block);
+                count -= size;
+                if (bounded && (size < settings.firstMin || size > settings.firstMax)) continue;
+                const double weight = size + tieSpread * Spread();
+                if (weight > pickWeight) {
+                    pickWeight = weight;
+                    pickColour = colour;
+                    pick = block;
+                }
+            }
+        }
+        if (pickColour == 0 && position.Count(heldBack) >= 2) {
+            const SquareMask& squares = position.Squares(heldBack);
+            SquareMask left = position.Joined(heldBack);
+            int smallest = 0;
+            while (!left.Empty() && smallest != 2) {
+                SquareMask seed;
+                seed.Set(left.Lowest());
+                const SquareMask block = seed.GrownIn(squares);
+                const int size = block.Count();
+                left = Without(left, block);
+                if (bounded && (size < settings.firstMin || size > settings.firstMax)) continue;
+                if (smallest == 0 || size < smallest) {
+                    smallest = size;
+                    pick = block;
+                    pickColour = heldBack;
+                }
             }
         }
         bounded = false;
-        if (pick < 0) pick = held;
-        if (pick < 0) break;
-        playout.push_back(around.blocks[pick].square);
-        score += RulePoints(settings.rule, position.TakeOut(around.blocks[pick].square));
+        if (pickColour == 0) break;
+        playout.push_back(static_cast<std::uint16_t>(pick.Lowest() + Position::border));
+        score += RulePoints(settings.rule, position.TakeOutBlock(pickColour, pick));
         ++moves;
     }
     if (position.Empty()) score += RuleClearBonus(settings.rule, moves);
@@ -127,7 +171,7 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
     const ScoringRule rule = settings.rule;
 
     PositionBlocks blocks;
-    root.FindBlocks(blocks);
+    root.FindMoves(blocks);
     ++expanded;
     layer.clear();
     trails.clear();
@@ -150,7 +194,7 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
         for (std::size_t parent = 0; parent < layer.size(); ++parent) {
             if ((parent & 15) == 0 && stop.load(std::memory_order_relaxed)) return false;
             const Entry& entry = layer[parent];
-            entry.position.FindBlocks(blocks);
+            entry.position.FindMoves(blocks);
             ++expanded;
             bool any = false;
             std::uint8_t counts[colourCount + 1];
@@ -227,7 +271,7 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
                 seen[slot] = hash;
                 seenAt[slot] = static_cast<std::int32_t>(next.size());
             }
-            child.position.FindBlocks(blocks);
+            child.position.FindMoves(blocks);
             ++expanded;
             child.blocks = BlockValue(rule, blocks);
             if (settings.playouts) {

@@ -41,7 +41,7 @@ class Exhaustion {
             return false;
         }
         PositionBlocks blocks;
-        position.FindBlocks(blocks);
+        position.FindMoves(blocks);
         for (int index = 0; index < blocks.count && complete; ++index) {
             if (blocks.blocks[index].size < 2) continue;
             Position child = position;
