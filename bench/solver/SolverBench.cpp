@@ -27,6 +27,7 @@ void Usage() {
     std::puts(
         "bench_solver [--short] [--long-seconds S] [--short-seconds S] [--threads T]\n"
         "             [--random N] [--seed X] [--boards FILE] [--only N] [--core S]\n"
+        "             [--no-plain]\n"
         "  --short          skip the long run on every thread\n"
         "  --short-seconds  budget per board of the one-thread runs (default 1)\n"
         "  --long-seconds   budget per board of the run on every thread (default 60)\n"
@@ -34,6 +35,7 @@ void Usage() {
         "  --random         random game boards after the standard ones (default 20, 0: none)\n"
         "  --seed           seed of the random boards (default: from the clock)\n"
         "  --only           the first N standard boards only\n"
+        "  --no-plain       without the plain beam search beside the solver\n"
         "  --core           only the speed of the position: S seconds of greedy playouts and of\n"
         "                   making every child of the standard boards, in operations per second");
 }
@@ -185,6 +187,7 @@ int main(int argc, char** argv) {
     int randomBoards = 20;
     int only = 0;
     double core = 0;
+    bool plain = true;
     std::uint32_t seed =
         static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
     std::string file = MORVANE_STANDARD_BOARDS;
@@ -205,6 +208,8 @@ int main(int argc, char** argv) {
             seed = static_cast<std::uint32_t>(std::strtoul(argv[++arg], nullptr, 10));
         else if (name == "--boards" && value)
             file = argv[++arg];
+        else if (name == "--no-plain")
+            plain = false;
         else if (name == "--core" && value)
             core = std::atof(argv[++arg]);
         else if (name == "--only" && value)
@@ -234,7 +239,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     RunSolver(read.boards, shortSeconds, 1, "solver, standard boards", true);
-    RunPlain(read.boards, shortSeconds);
+    if (plain) RunPlain(read.boards, shortSeconds);
     if (longRun) RunSolver(read.boards, longSeconds, threads, "solver, standard boards", true);
 
     if (randomBoards > 0) {
@@ -246,7 +251,7 @@ int main(int argc, char** argv) {
             FillRandom(board, counts);
         }
         RunSolver(boards, shortSeconds, 1, "solver, random boards", false);
-        RunPlain(boards, shortSeconds);
+        if (plain) RunPlain(boards, shortSeconds);
     }
     return 0;
 }

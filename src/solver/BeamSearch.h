@@ -30,7 +30,7 @@ struct BeamSettings {
     ScoringRule rule = ScoringRule::SameGame;
     int width = 1;
     // Children kept after the cheap evaluation, per place in the beam; they are then played out.
-    int overSample = 10;
+    int overSample = 20;
     // Rank the kept children by a greedy playout to the end (false: by the cheap evaluation).
     bool playouts = true;
     // How much the cheap evaluation counts what the most common colour of the start could score

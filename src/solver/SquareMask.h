@@ -81,8 +81,7 @@ class SquareMask {
             if (low + 64 <= first) continue;
             const std::uint64_t shifted =
                 (word[index] >> laneBits) | (index + 1 < words ? word[index + 1] << 48 : 0);
-            const std::uint64_t keep =
-                first <= low ? 0 : (std::uint64_t{1} << (first - low)) - 1;
+            const std::uint64_t keep = first <= low ? 0 : (std::uint64_t{1} << (first - low)) - 1;
             word[index] = (word[index] & keep) | (shifted & ~keep);
         }
     }
