@@ -21,11 +21,7 @@ OWindow* DialogWindow() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (!PlatformLoop::Start()) return nullptr;
     OWindow::SetFrameThreads(false);
-    nextWindowColour = 0xffc0c0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 480;
-    nextWindowHeight = 360;
-    auto* w = new OWindow(nullptr);
+    auto* w = new OWindow(nullptr, {.colour = 0xffc0c0, .style = 7, .width = 480, .height = 360});
     if (w->createFailed != 0) return nullptr;
     w->Open();
     return w;

@@ -23,11 +23,7 @@ OWindow* GameSizedWindow() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     if (!PlatformLoop::Start()) return nullptr;
     OWindow::SetFrameThreads(false);
-    nextWindowColour = 0xffc0c0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
-    auto* w = new OWindow(nullptr);
+    auto* w = new OWindow(nullptr, {.colour = 0xffc0c0, .style = 7, .width = 710, .height = 490});
     return w->createFailed == 0 ? w : nullptr;
 }
 

@@ -148,11 +148,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
     const char* framePath = argc > 2 ? argv[2] : nullptr;
 
-    nextWindowColour = 0xffc0c0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
-    auto* gallery = new Gallery(nullptr);
+    auto* gallery =
+        new Gallery(nullptr, {.colour = 0xffc0c0, .style = 7, .width = 710, .height = 490});
     if (gallery->createFailed != 0) {
         gallery->Shutdown();
         return 2;

@@ -103,11 +103,8 @@ int main(int argc, char** argv) {
     if (!PlatformLoop::Start()) return 2;
     const int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
 
-    nextWindowColour = 0xffc0c0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
-    auto* main = new DemoMain(nullptr);
+    auto* main =
+        new DemoMain(nullptr, {.colour = 0xffc0c0, .style = 7, .width = 710, .height = 490});
     if (main->createFailed != 0) {
         main->Shutdown();
         return 2;
@@ -117,9 +114,7 @@ int main(int argc, char** argv) {
     main->Open();
     main->Render();
 
-    nextWindowWidth = 306;
-    nextWindowHeight = 206;
-    auto* dialog = new DemoDialog(main);
+    auto* dialog = new DemoDialog(main, main->Spec().Sized(306, 206));
     if (dialog->createFailed == 0) dialog->Open();
 
     if (seconds > 0) {

@@ -150,12 +150,8 @@ int main(int argc, char** argv) {
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 0;
     const char* frame = argc > 3 ? argv[3] : nullptr;
 
-    nextWindowColour = 0xFFC0C0;
-    nextWindowStyle = 7;
-    nextWindowWidth = 880;
-    nextWindowHeight = 520;
-    nextWindowPlacement = 15;
-    auto* window = new DemoWindow(nullptr);
+    auto* window =
+        new DemoWindow(nullptr, {.colour = 0xFFC0C0, .style = 7, .width = 880, .height = 520});
     if (window->createFailed != 0) {
         window->Shutdown();
         return 2;

@@ -21,12 +21,6 @@
 #include <thread>
 #include <unordered_map>
 
-uint32_t nextWindowColour = 0;
-int nextWindowStyle = 4;
-int nextWindowWidth = 800;
-int nextWindowHeight = 600;
-int nextWindowPlacement = 15;
-
 namespace {
 
 struct LiveWindowList {
@@ -86,20 +80,20 @@ void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int
 
 } // namespace
 
-OWindow::OWindow(OWindow* parentWindow) : parent(parentWindow) {
-    placement = nextWindowPlacement;
-    style = nextWindowStyle;
+OWindow::OWindow(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : parent(parentWindow), spec(windowSpec) {
     if (!PlatformLoop::Start()) return;
 
     int screenWidth = 0, screenHeight = 0;
     PlatformWindow::ScreenSize(screenWidth, screenHeight);
-    width = nextWindowWidth != 0 ? nextWindowWidth : screenWidth;
-    height = nextWindowHeight != 0 ? nextWindowHeight : screenHeight;
+    width = spec.width != 0 ? spec.width : screenWidth;
+    height = spec.height != 0 ? spec.height : screenHeight;
 
     // The program's name until a window names itself: the desktop shows it from the first map.
     const char* initialTitle = "Morvane";
     const uint32_t owner = parent != nullptr ? parent->systemWindow : 0;
-    systemWindow = PlatformWindow::Create(width, height, style, owner, initialTitle, &WindowProc);
+    systemWindow =
+        PlatformWindow::Create(width, height, spec.style, owner, initialTitle, &WindowProc);
     if (systemWindow == 0) return;
 
     PlatformWindow::SetUserData(systemWindow, this);
@@ -108,7 +102,7 @@ OWindow::OWindow(OWindow* parentWindow) : parent(parentWindow) {
     PlatformWindow::ClientSize(systemWindow, clientWidth, clientHeight);
     createFailed = 0;
 
-    BuildBackBuffer(nextWindowColour);
+    BuildBackBuffer(spec.colour);
     {
         std::lock_guard guard(LiveWindows().mutex);
         LiveWindows().windows.push_back(this);
@@ -149,6 +143,7 @@ void OWindow::BuildBackBuffer(uint32_t colour) {
 }
 
 void OWindow::ApplyPlacement() {
+    const int placement = spec.placement;
     if (placement == 0 || clientWidth == 0 || clientHeight == 0) return;
     tagRECT reference;
     if (parent == nullptr || !PlatformWindow::WindowRect(parent->systemWindow, reference)) {

@@ -1,7 +1,7 @@
 // OWindow, the engine window: one top-level window per screen with its back buffer, frame thread,
 // registries of drawables and controls, change merging, presentation, input routing and text
-// drawing, plus the process-wide next-window settings. It is the OGraphHost of its drawables and
-// reaches the system only through src/platform.
+// drawing, built from its WindowSpec. It is the OGraphHost of its drawables and reaches the system
+// only through src/platform.
 #pragma once
 
 #include "OGraphHost.h"
@@ -9,6 +9,7 @@
 #include "OGraphNotify.h"
 #include "PixelView.h"
 #include "TextStyle.h"
+#include "WindowSpec.h"
 #include "tagRECT.h"
 
 #include <atomic>
@@ -35,18 +36,11 @@ constexpr int NotifyEnterDown = 64;
 constexpr int NotifyEnterUp = 128;
 constexpr int NotifyClick = 256;
 
-// Process-wide settings read by every OWindow constructor; a creator sets the ones it needs right
-// before it constructs a window and later windows inherit them. UI thread only.
-extern uint32_t nextWindowColour; // 0x00BBGGRR
-extern int nextWindowStyle;       // frame style bits: 1 no caption, 2 no sizing, 4 frame
-extern int nextWindowWidth;       // outer size; 0 means the screen's
-extern int nextWindowHeight;
-extern int nextWindowPlacement; // bits 1, 2 horizontal and 4, 8 vertical placement
-
 class OWindow : public OGraphHost {
   public:
-    // Builds the system window and the back buffer and shows the window; check createFailed.
-    explicit OWindow(OWindow* parentWindow);
+    // Builds the system window and the back buffer as spec describes them and shows the window,
+    // modal over parentWindow when there is one; check createFailed.
+    OWindow(OWindow* parentWindow, const WindowSpec& spec);
     OWindow(const OWindow&) = delete;
     OWindow& operator=(const OWindow&) = delete;
 
@@ -81,9 +75,10 @@ class OWindow : public OGraphHost {
     // that the parent's lock is never taken while the child's is held. Safe from any thread.
     void PostTask(std::function<void()> task);
 
-    // Opens a modal child of this window, w x h outside: builds it, lets setup fill in its inputs
-    // and opens it. Null when it could not be built or opened; it is then shut down (and freed at
-    // once where windows have no frame threads). UI thread only.
+    // Opens a modal child of this window, w x h outside and otherwise described as this window
+    // (Spec().Sized): builds it, lets setup fill in its inputs and opens it. Null when it could not
+    // be built or opened; it is then shut down (and freed at once where windows have no frame
+    // threads). UI thread only.
     template <class Child, class Setup> Child* OpenChild(int w, int h, Setup setup);
 
     void SetTitle(const char* text);
@@ -95,6 +90,8 @@ class OWindow : public OGraphHost {
     void CursorPos(int& cx, int& cy);
     void SetBlocked(bool value);
     bool IsClosing() const override { return closing; }
+    // The description the window was built from.
+    const WindowSpec& Spec() const { return spec; }
 
     // Drawables and the change merge.
     void AddGraph(OGraph* graph);
@@ -186,10 +183,8 @@ class OWindow : public OGraphHost {
     bool hasTitle = false;
     std::vector<tagRECT> clearRects;
     std::vector<OGraphNotify> changes;
-    int placement = 0;
     OWindow* parent = nullptr;
     tagRECT dragRect;
-    int style = 0;
     std::atomic<bool> closing{false};
     // Set by PostClose: the window asked itself to close and ignores further input.
     std::atomic<bool> closePosted{false};
@@ -231,6 +226,7 @@ class OWindow : public OGraphHost {
     virtual ~OWindow();
 
   private:
+    WindowSpec spec;
     // The visible focusable controls in the order Tab walks them, and one step of that walk.
     std::vector<OGraph*> FocusOrder() const;
     void MoveFocus(int step);
@@ -287,9 +283,7 @@ class OWindow : public OGraphHost {
 };
 
 template <class Child, class Setup> Child* OWindow::OpenChild(int w, int h, Setup setup) {
-    nextWindowWidth = w;
-    nextWindowHeight = h;
-    auto* child = new Child(this);
+    auto* child = new Child(this, spec.Sized(w, h));
     if (child->createFailed == 0) {
         setup(*child);
         if (child->Open()) return child;

@@ -42,7 +42,8 @@ constexpr int cellSize = BoardView::CellSize;
 
 } // namespace
 
-OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow) : OWindow(parentWindow) {
+OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     view.playSound = [this](const char* name) { PlaySound(name); };
     onControlEnter = [this](OGraph* control) {
         if (SoundsOnEnter(control)) PlaySound(SoundOver);

@@ -20,7 +20,7 @@
 
 class OMorvaneWindow : public OWindow {
   public:
-    explicit OMorvaneWindow(OWindow* parentWindow);
+    OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Builds the panel and the board, starts a game and then the frame thread (base Open).
     bool Open() override;

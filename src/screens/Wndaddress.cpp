@@ -9,7 +9,8 @@
 #include "PlatformShell.h"
 #include "Translate.h"
 
-OWndAddress::OWndAddress(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndAddress::OWndAddress(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetTitle(Tr(TitleAddress));
     SetDialogHooks(*this);
 }

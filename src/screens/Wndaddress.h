@@ -11,14 +11,14 @@ class OButton;
 
 class OWndAddress : public OWindow {
   public:
-    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    // The window's outer size, which its opener puts into its WindowSpec.
     static constexpr int OuterWidth = 500;
     static constexpr int OuterHeight = 300;
     // Characters of the address per shown line, and the most lines shown (the clipboard has all).
     static constexpr std::size_t LineLength = 50;
     static constexpr std::size_t MostLines = 6;
 
-    explicit OWndAddress(OWindow* parentWindow);
+    OWndAddress(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Builds the lines and the button and copies the address to the clipboard.
     bool Open() override;

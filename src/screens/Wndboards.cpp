@@ -34,7 +34,8 @@ OText* AddLine(OWindow& window, const std::string& text, int x, int y) {
 
 } // namespace
 
-OWndBoards::OWndBoards(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndBoards::OWndBoards(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetDialogHooks(*this);
 }
 

@@ -12,8 +12,8 @@ class OEdit;
 
 class OWndBoards : public OWindow {
   public:
-    // The opener sets the window's outer size (OuterWidth x OuterHeight) first.
-    explicit OWndBoards(OWindow* parentWindow);
+    // Its opener describes it OuterWidth x OuterHeight outside.
+    OWndBoards(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     static constexpr int OuterWidth = 430;
     static constexpr int OuterHeight = 300;

@@ -5,8 +5,8 @@
 #include "DialogNames.h"
 #include "Translate.h"
 
-OWndDiscard::OWndDiscard(OWindow* parentWindow)
-    : OWndQuestion(parentWindow,
+OWndDiscard::OWndDiscard(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWndQuestion(parentWindow, windowSpec,
                    Wording{.lines = {Tr("Discard this result?")}, .enterSaysYes = false}) {}
 
 void OWndDiscard::AnswerYes() {

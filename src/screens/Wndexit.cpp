@@ -9,8 +9,8 @@
 #include "Wndresult.h"
 #include "Translate.h"
 
-OWndExit::OWndExit(OWindow* parentWindow)
-    : OWndQuestion(parentWindow, Wording{.lines = {Tr("Quit the game?")}}) {
+OWndExit::OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWndQuestion(parentWindow, windowSpec, Wording{.lines = {Tr("Quit the game?")}}) {
     SetTitle(Tr(TitleQuit));
 }
 

@@ -7,8 +7,8 @@
 
 class OWndExit : public OWndQuestion {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (300 x 200) first.
-    explicit OWndExit(OWindow* parentWindow);
+    // Its opener describes it 300 x 200 outside.
+    OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec);
 
   protected:
     ~OWndExit() override = default;

@@ -69,7 +69,8 @@ constexpr RulesParagraph RulesPage[] = {
 
 } // namespace
 
-OWndHelp::OWndHelp(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndHelp::OWndHelp(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetTitle(Tr(TitleRules));
     SetDialogHooks(*this);
 }

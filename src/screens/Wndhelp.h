@@ -11,11 +11,11 @@ class OButton;
 
 class OWndHelp : public OWindow {
   public:
-    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    // The window's outer size, which its opener puts into its WindowSpec.
     static constexpr int OuterWidth = 690;
     static constexpr int OuterHeight = 490;
 
-    explicit OWndHelp(OWindow* parentWindow);
+    OWndHelp(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     bool Open() override;
     bool Close() override;

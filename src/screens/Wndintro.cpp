@@ -34,7 +34,8 @@ constexpr const char* LogoMiddlePath = "CLP\\KelLogo3.clp";
 
 } // namespace
 
-OWndIntro::OWndIntro(OWindow* parentWindow) : OWindow(parentWindow) {}
+OWndIntro::OWndIntro(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {}
 
 bool OWndIntro::Open() {
     const int w = clientWidth;

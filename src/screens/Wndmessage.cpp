@@ -9,7 +9,8 @@
 #include "OText.h"
 #include "Translate.h"
 
-OWndMessage::OWndMessage(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndMessage::OWndMessage(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetTitle(TitleGame);
     SetDialogHooks(*this);
 }

@@ -12,11 +12,11 @@ class OButton;
 
 class OWndMessage : public OWindow {
   public:
-    // The window's outer size, which the opener sets as nextWindowWidth and nextWindowHeight.
+    // The window's outer size, which its opener puts into its WindowSpec.
     static constexpr int OuterWidth = 520;
     static constexpr int OuterHeight = 240;
 
-    explicit OWndMessage(OWindow* parentWindow);
+    OWndMessage(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Builds the lines and the button.
     bool Open() override;

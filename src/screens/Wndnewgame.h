@@ -9,8 +9,8 @@
 
 class OWndNewGame : public OWndQuestion {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (300 x 200) first.
-    explicit OWndNewGame(OWindow* parentWindow);
+    // Its opener describes it 300 x 200 outside.
+    OWndNewGame(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // What "Yes" asks of the opener; runs on the UI thread with this window's lock held, so it
     // must not take the opener's lock itself (post the work to the opener instead).

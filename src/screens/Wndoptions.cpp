@@ -43,7 +43,8 @@ OButton* MakeToggle(const char* caption) {
 
 } // namespace
 
-OWndOptions::OWndOptions(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndOptions::OWndOptions(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetTitle(Tr(TitleOptions));
     SetDialogHooks(*this);
 }

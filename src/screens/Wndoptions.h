@@ -13,8 +13,8 @@ class OButton;
 
 class OWndOptions : public OWindow {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (300 x 490) first.
-    explicit OWndOptions(OWindow* parentWindow);
+    // Its opener describes it 300 x 490 outside.
+    OWndOptions(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Remembers the settings, builds the buttons, the heading, the sound button and the skin rows.
     bool Open() override;

@@ -8,8 +8,9 @@
 
 #include <utility>
 
-OWndQuestion::OWndQuestion(OWindow* parentWindow, Wording questionWording)
-    : OWindow(parentWindow), wording(std::move(questionWording)) {
+OWndQuestion::OWndQuestion(OWindow* parentWindow, const WindowSpec& windowSpec,
+                           Wording questionWording)
+    : OWindow(parentWindow, windowSpec), wording(std::move(questionWording)) {
     SetDialogHooks(*this);
 }
 

@@ -129,7 +129,8 @@ void RecordResultsBeforeEnd() {
     SavePendingResults();
 }
 
-OWndResult::OWndResult(OWindow* parentWindow) : OWindow(parentWindow) {
+OWndResult::OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec) {
     SetTitle(Tr(TitleResult));
     SetDialogHooks(*this);
 }

@@ -47,8 +47,8 @@ void RecordResultsBeforeEnd();
 
 class OWndResult : public OWindow {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (400 x 300) first.
-    explicit OWndResult(OWindow* parentWindow);
+    // Its opener describes it 400 x 300 outside.
+    OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Builds the texts, the name field and the two buttons.
     bool Open() override;

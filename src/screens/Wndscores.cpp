@@ -76,8 +76,8 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
 
 } // namespace
 
-OWndScores::OWndScores(OWindow* parentWindow)
-    : OWindow(parentWindow), openAddress(&PlatformShell::OpenWebAddress) {
+OWndScores::OWndScores(OWindow* parentWindow, const WindowSpec& windowSpec)
+    : OWindow(parentWindow, windowSpec), openAddress(&PlatformShell::OpenWebAddress) {
     SetTitle(Tr(TitleScores));
     SetDialogHooks(*this);
 }

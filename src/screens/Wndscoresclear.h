@@ -10,8 +10,8 @@
 
 class OWndScoresClear : public OWndQuestion {
   public:
-    // The opener sets nextWindowWidth and nextWindowHeight (330 x 200) first.
-    explicit OWndScoresClear(OWindow* parentWindow);
+    // Its opener describes it 330 x 200 outside.
+    OWndScoresClear(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // The scores window's game type; the clearing removes the results of every type.
     std::string typeText;

@@ -28,9 +28,12 @@
 
 namespace {
 
-constexpr uint32_t WindowColour = 0xffc0c0;
-// Centred on the screen, horizontally and vertically.
-constexpr int CentrePlacement = 15;
+// The game's windows: lavender, centred on the screen; the dialogs the game window opens start from
+// its description.
+constexpr WindowSpec GameWindows{.colour = 0xffc0c0, .placement = 15};
+// Frame styles: the intro is a bare popup, every other window has a dialog frame and no caption.
+constexpr int BareStyle = 3;
+constexpr int DialogStyle = 7;
 
 // The exit code of a window that could not be made: 1 when it could have shown no picture (the
 // platform has said why), else 2.
@@ -67,14 +70,11 @@ void ShowClipError() {
     std::fprintf(stderr, "morvane: %s: %s %s\n", Tr(ClipErrorText), where.c_str(), hint.c_str());
     if (!WindowsCanBeSeen()) return;
 
-    nextWindowColour = WindowColour;
-    nextWindowWidth = OWndMessage::OuterWidth;
-    nextWindowHeight = OWndMessage::OuterHeight;
-    nextWindowStyle = 7;
-    nextWindowPlacement = CentrePlacement;
+    WindowSpec spec = GameWindows.Sized(OWndMessage::OuterWidth, OWndMessage::OuterHeight);
+    spec.style = DialogStyle;
     OWndMessage* box = nullptr;
     try {
-        box = new OWndMessage(nullptr);
+        box = new OWndMessage(nullptr, spec);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -96,17 +96,14 @@ void ShowClipError() {
     PlatformLoop::PumpUntil([box] { return !OWindow::IsLiveWindow(box); }, 5000);
 }
 
-// Constructs a top-level window of type W with the given next-window settings; null when
-// allocation failed.
+// Constructs a top-level window of type W, width x height outside with the given frame style; null
+// when allocation failed.
 template <typename W> W* BuildWindow(int width, int height, int style) {
-    nextWindowColour = WindowColour;
-    nextWindowWidth = width;
-    nextWindowHeight = height;
-    nextWindowStyle = style;
-    nextWindowPlacement = CentrePlacement;
+    WindowSpec spec = GameWindows.Sized(width, height);
+    spec.style = style;
     try {
         // The window frees itself on its frame thread after Shutdown.
-        return new W(nullptr);
+        return new W(nullptr, spec);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
@@ -114,7 +111,7 @@ template <typename W> W* BuildWindow(int width, int height, int style) {
 
 // Opens the game window; 0 on success, else the exit code of the sequence.
 int OpenGameWindow(OMorvaneWindow*& game) {
-    game = BuildWindow<OMorvaneWindow>(GameWindowWidth, GameWindowHeight, 7);
+    game = BuildWindow<OMorvaneWindow>(GameWindowWidth, GameWindowHeight, DialogStyle);
     if (game == nullptr) return ExitLoadFailed;
     if (game->createFailed != 0) {
         game->Shutdown();
@@ -142,7 +139,7 @@ int RunWindowSequence() {
 
     // The intro already moves, or stands still, as the player chose.
     LoadAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFile()));
-    OWndIntro* intro = BuildWindow<OWndIntro>(400, 400, 3);
+    OWndIntro* intro = BuildWindow<OWndIntro>(400, 400, BareStyle);
     if (intro == nullptr) return ExitLoadFailed;
     if (intro->createFailed != 0) {
         intro->Shutdown();

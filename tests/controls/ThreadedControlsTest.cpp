@@ -24,8 +24,7 @@ TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
     ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
     OWindow::SetFrameThreads(true);
-    WindowDefaults{.width = 480, .height = 360}.Apply();
-    auto* window = new RecordingWindow();
+    auto* window = new RecordingWindow(WindowDefaults{.width = 480, .height = 360}.Spec());
     ASSERT_EQ(window->createFailed, 0);
     OButton* button = nullptr;
     OEdit* edit = nullptr;

@@ -107,10 +107,15 @@ class TestControl : public OGraph, public OControlInput {
 // Every test starts the platform on its own thread (the UI thread) and builds windows by hand.
 class EngineTest : public HeadlessWindowTest {
   protected:
-    template <class Window = OWindow, class... Args> Window* Make(Args&&... args) {
-        return Keep(new Window(std::forward<Args>(args)...));
+    // Builds a window of the suite's description over parent (none for a top-level window) and
+    // keeps it; MakeAs takes another description.
+    template <class Window = OWindow> Window* Make(OWindow* parent = nullptr) {
+        return MakeAs<Window>(defaults.Spec(), parent);
     }
-    OWindow* Make() { return Make<OWindow>(nullptr); }
+    template <class Window = OWindow>
+    Window* MakeAs(const WindowSpec& spec, OWindow* parent = nullptr) {
+        return Keep(new Window(parent, spec));
+    }
 };
 
 // The background colour of the fixture's windows as 0x00RRGGBB.

@@ -37,8 +37,8 @@ class FrameThreadTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(true);
-        WindowDefaults{.width = 300, .height = 200}.Apply();
     }
+    const WindowSpec spec = WindowDefaults{.width = 300, .height = 200}.Spec();
     // Waits, dispatching the loop, until the window has freed itself.
     bool AwaitFreed(int count) {
         return PlatformLoop::PumpUntil([&] { return windowsFreed >= count; }, 5000);
@@ -47,7 +47,7 @@ class FrameThreadTest : public ::testing::Test {
 
 TEST_F(FrameThreadTest, TicksAtFpsAndFreesItselfAfterShutdown) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr);
+    auto* w = new TickingWindow(nullptr, spec);
     ASSERT_EQ(w->createFailed, 0);
     w->fps = 20;
     w->AddMovingGraph();
@@ -64,13 +64,13 @@ TEST_F(FrameThreadTest, TicksAtFpsAndFreesItselfAfterShutdown) {
 
 TEST_F(FrameThreadTest, StopsTickingWhileAModalChildIsOpen) {
     const int freed = windowsFreed;
-    auto* parent = new TickingWindow(nullptr);
+    auto* parent = new TickingWindow(nullptr, spec);
     parent->fps = 50;
     parent->AddMovingGraph();
     parent->Open();
     ASSERT_TRUE(PlatformLoop::PumpUntil([&] { return parent->ticks > 2; }, 3000));
 
-    auto* child = new TickingWindow(parent);
+    auto* child = new TickingWindow(parent, spec);
     child->AddMovingGraph();
     child->Open();
     PlatformLoop::PumpFor(60); // a frame in progress may still finish
@@ -90,7 +90,7 @@ TEST_F(FrameThreadTest, StopsTickingWhileAModalChildIsOpen) {
 
 TEST_F(FrameThreadTest, IdleWindowSleepsUntilAChangeIsReportedAndDrawsIt) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr);
+    auto* w = new TickingWindow(nullptr, spec);
     auto* square = new SolidGraph(10, 10, 0x00ff00);
     w->AddGraph(square);
     ASSERT_TRUE(w->Open());
@@ -122,7 +122,7 @@ TEST_F(FrameThreadTest, IdleWindowSleepsUntilAChangeIsReportedAndDrawsIt) {
 
 TEST_F(FrameThreadTest, TimedWakeRunsAFrameNoEarlierThanAskedAndThenSleeps) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr);
+    auto* w = new TickingWindow(nullptr, spec);
     ASSERT_TRUE(w->Open());
     ASSERT_TRUE(PlatformLoop::PumpUntil([&] { return w->ticks >= 1; }, 3000));
     PlatformLoop::PumpFor(100);
@@ -141,7 +141,7 @@ TEST_F(FrameThreadTest, TimedWakeRunsAFrameNoEarlierThanAskedAndThenSleeps) {
 
 TEST_F(FrameThreadTest, AnimatingByTimeTicksAtTheDisplayRateNotAtFps) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr);
+    auto* w = new TickingWindow(nullptr, spec);
     w->fps = 2;
     w->byTime = true;
     ASSERT_TRUE(w->Open());
@@ -162,8 +162,8 @@ TEST_F(FrameThreadTest, AnimatingByTimeTicksAtTheDisplayRateNotAtFps) {
 
 TEST_F(FrameThreadTest, WindowThatNeverOpenedIsTornDownByShutdown) {
     const int freed = windowsFreed;
-    auto* parent = new TickingWindow(nullptr);
-    auto* child = new TickingWindow(parent);
+    auto* parent = new TickingWindow(nullptr, spec);
+    auto* child = new TickingWindow(parent, spec);
     ASSERT_TRUE(parent->blocked);
     child->Shutdown(); // as a creator does when the child's Open failed
     ASSERT_TRUE(AwaitFreed(freed + 1));
@@ -177,10 +177,10 @@ TEST_F(FrameThreadTest, EndingTheMainWindowEndsTheLoopWithCodeZero) {
     EXPECT_EXIT(
         {
             PlatformLoop::Start();
-            auto* main = new TickingWindow(nullptr);
+            auto* main = new TickingWindow(nullptr, spec);
             main->isMainWindow = true;
             main->Open();
-            auto* dialog = new TickingWindow(main);
+            auto* dialog = new TickingWindow(main, spec);
             dialog->Open();
             // The quit question's "Yes": the dialog closes, the main window is done.
             dialog->PostClose();

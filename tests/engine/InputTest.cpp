@@ -140,8 +140,9 @@ TEST_F(InputTest, LosingThePlatformCaptureClearsTheCaptureControl) {
     ASSERT_EQ(PlatformWindow::Capture(), w->systemWindow);
     ClearLogs();
     // Another window takes the platform capture.
-    nextWindowPlacement = 0;
-    OWindow* other = Make();
+    WindowSpec unplaced = defaults.Spec();
+    unplaced.placement = 0;
+    OWindow* other = MakeAs(unplaced);
     PlatformWindow::SetCapture(other->systemWindow);
     EXPECT_EQ(w->captureControl, nullptr);
     EXPECT_EQ(controls[2]->log, (Log{"lost"}));

@@ -25,10 +25,12 @@ class CountingWindow : public OWindow {
         notes.push_back({sender, code});
         OWindow::Notify(sender, code);
     }
+    bool Open() override { return opens && OWindow::Open(); }
     int ticks = 0;
     uint32_t lastNow = 0;
     int queries = 0;
     bool allowClose = true;
+    bool opens = true;
     std::vector<std::pair<OGraph*, int>> notes;
 };
 
@@ -45,12 +47,11 @@ TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
         {6, 300, 200, 298, 198}, // thin border
     };
     for (const Case& c : cases) {
-        nextWindowStyle = c.style;
-        nextWindowWidth = c.width;
-        nextWindowHeight = c.height;
-        OWindow* w = Make();
+        WindowSpec spec = defaults.Sized(c.width, c.height);
+        spec.style = c.style;
+        OWindow* w = MakeAs(spec);
         ASSERT_EQ(w->createFailed, 0) << "style " << c.style;
-        EXPECT_EQ(w->style, c.style);
+        EXPECT_EQ(w->Spec().style, c.style);
         EXPECT_EQ(w->width, c.width);
         EXPECT_EQ(w->clientWidth, c.clientWidth) << "style " << c.style;
         EXPECT_EQ(w->clientHeight, c.clientHeight) << "style " << c.style;
@@ -59,10 +60,9 @@ TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
 }
 
 TEST_F(WindowTest, ZeroSizeMeansTheScreen) {
-    nextWindowStyle = 3;
-    nextWindowWidth = 0;
-    nextWindowHeight = 0;
-    OWindow* w = Make();
+    WindowSpec spec = defaults.Sized(0, 0);
+    spec.style = 3;
+    OWindow* w = MakeAs(spec);
     int screenW = 0, screenH = 0;
     PlatformWindow::ScreenSize(screenW, screenH);
     EXPECT_EQ(w->width, screenW);
@@ -84,9 +84,8 @@ TEST_F(WindowTest, PlacementCentresOverParentOrScreen) {
     EXPECT_EQ(rect.right, 810);
     EXPECT_EQ(rect.bottom, 590);
 
-    nextWindowWidth = 306; // a 300 x 200 client area inside the dialog frame
-    nextWindowHeight = 206;
-    OWindow* child = Make(parent);
+    // A 300 x 200 client area inside the dialog frame.
+    OWindow* child = MakeAs(defaults.Sized(306, 206), parent);
     ASSERT_EQ(child->clientWidth, 300);
     ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
     EXPECT_EQ(rect.left, 305);
@@ -105,10 +104,9 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
     OWindow* parent = Make();
     parent->PlaceAt(100, 100);
     for (const Case& c : cases) {
-        nextWindowPlacement = c.flags;
-        nextWindowWidth = 306;
-        nextWindowHeight = 206;
-        OWindow* child = Make(parent);
+        WindowSpec spec = defaults.Sized(306, 206);
+        spec.placement = c.flags;
+        OWindow* child = MakeAs(spec, parent);
         tagRECT rect;
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left, c.x) << "flags " << c.flags;
@@ -140,9 +138,7 @@ TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
     OWindow* parent = Make();
     for (const Case& c : cases) {
         parent->PlaceAt(usable.left + c.parentX, usable.top + c.parentY);
-        nextWindowWidth = c.childW;
-        nextWindowHeight = c.childH;
-        OWindow* child = Make(parent);
+        OWindow* child = MakeAs(defaults.Sized(c.childW, c.childH), parent);
         tagRECT rect;
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left - usable.left, c.x) << c.where;
@@ -151,9 +147,7 @@ TEST_F(WindowTest, PlacementKeepsTheWholeWindowInsideTheUsableArea) {
     }
     // A window without a parent that is larger than the area starts at its top-left corner, so
     // that its top edge and its left buttons can be reached.
-    nextWindowWidth = W + 70;
-    nextWindowHeight = H + 10;
-    OWindow* large = Make();
+    OWindow* large = MakeAs(defaults.Sized(W + 70, H + 10));
     tagRECT rect;
     ASSERT_TRUE(PlatformWindow::WindowRect(large->systemWindow, rect));
     EXPECT_EQ(rect.left, usable.left);
@@ -184,6 +178,42 @@ TEST_F(WindowTest, ModalChildBlocksParentUntilItCloses) {
     EXPECT_EQ(parent->ticks, 2);
     child->Destroy();
     EXPECT_FALSE(OWindow::IsLiveWindow(child));
+}
+
+// A dialog is described as its opener at its own size: the opener's background shows in its
+// buffer, its frame gives the same client margins and it is centred over the opener.
+TEST_F(WindowTest, OpenChildDescribesTheChildAsItsOpener) {
+    auto* parent =
+        MakeAs<CountingWindow>({.colour = 0x3c2814, .style = 7, .width = 710, .height = 490});
+    parent->PlaceAt(100, 100);
+    bool setUpBeforeOpen = false;
+    auto* child = parent->OpenChild<CountingWindow>(
+        306, 206, [&](CountingWindow& w) { setUpBeforeOpen = w.finished.load(); });
+    ASSERT_NE(child, nullptr);
+    Keep(child);
+    EXPECT_TRUE(setUpBeforeOpen) << "setup runs before Open";
+    EXPECT_FALSE(child->finished.load()) << "opened";
+    EXPECT_EQ(child->parent, parent);
+    EXPECT_TRUE(parent->blocked);
+    EXPECT_EQ(child->clientWidth, 300);
+    EXPECT_EQ(child->clientHeight, 200);
+    EXPECT_EQ(child->PixelAt(150, 100), 0x14283cu) << "the opener's background, as 0x00RRGGBB";
+    tagRECT rect;
+    ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
+    EXPECT_EQ(rect.left, 305);
+    EXPECT_EQ(rect.top, 245);
+
+    // A child that cannot open is ended at once and frees its opener.
+    child->PostClose();
+    PlatformLoop::PumpUntil([&] { return !PlatformWindow::Exists(child->systemWindow); }, 2000);
+    ASSERT_FALSE(parent->blocked);
+    const size_t live = OWindow::LiveWindowCount();
+    auto* failing =
+        parent->OpenChild<CountingWindow>(306, 206, [](CountingWindow& w) { w.opens = false; });
+    EXPECT_EQ(failing, nullptr);
+    EXPECT_EQ(OWindow::LiveWindowCount(), live);
+    EXPECT_FALSE(parent->blocked);
+    EXPECT_TRUE(PlatformWindow::IsEnabled(parent->systemWindow));
 }
 
 TEST_F(WindowTest, ShutdownOfAChildAlsoUnblocksTheParent) {

@@ -54,8 +54,7 @@ class DialogsThreadedTest : public ::testing::Test {
         skin = 1;
         soundOn = false;
         OWindow::SetFrameThreads(true);
-        WindowDefaults{.colour = 0x3c2814}.Apply();
-        game = new OMorvaneWindow(nullptr);
+        game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec());
         ASSERT_EQ(game->createFailed, 0);
         ASSERT_TRUE(game->Open());
         // The first frames draw the board.

@@ -28,8 +28,7 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     gameType = gameCollector;
     soundOn = false;
     OWindow::SetFrameThreads(true);
-    WindowDefaults{.colour = 0x3c2814}.Apply();
-    auto* game = new OMorvaneWindow(nullptr);
+    auto* game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec());
     ASSERT_EQ(game->createFailed, 0);
     ASSERT_TRUE(game->Open());
 

@@ -39,7 +39,7 @@ class GeneratedGameTest : public HeadlessWindowTest {
         soundOn = false;
         PrepareData();
         if (HasFatalFailure()) return;
-        game = Keep(new OMorvaneWindow(nullptr));
+        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec()));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [](const std::string&) {};
         PrepareGame();

@@ -69,9 +69,7 @@ TEST_F(WindowsFitTest, EveryWindowStandsWholeInsideTheUsableArea) {
     EXPECT_EQ(PlatformScale::Reduction(), screen.reduction);
     ExpectInside(game, "the game window");
 
-    nextWindowWidth = 400;
-    nextWindowHeight = 400;
-    auto* intro = new OWndIntro(nullptr);
+    auto* intro = new OWndIntro(nullptr, defaults.Sized(400, 400));
     ASSERT_EQ(intro->createFailed, 0);
     ExpectInside(intro, "the intro");
     Close(intro);

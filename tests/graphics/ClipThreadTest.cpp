@@ -35,9 +35,9 @@ class BoardWindow : public OWindow {
 TEST(ClipThreads, BoardAnimatesWhileTheUiThreadChangesIt) {
     ASSERT_TRUE(PlatformLoop::Start());
     OWindow::SetFrameThreads(true);
-    WindowDefaults{.width = 500, .height = 500, .placement = 0}.Apply();
     const int freed = windowsFreed;
-    auto* window = new BoardWindow(nullptr);
+    auto* window = new BoardWindow(
+        nullptr, WindowDefaults{.width = 500, .height = 500, .placement = 0}.Spec());
     ASSERT_EQ(window->createFailed, 0);
 
     ClipWriter writer(40);

@@ -79,7 +79,7 @@ class DialogTest : public HeadlessWindowTest {
 
     // A plain opened window in the game window's place.
     OWindow* OpenStandIn() {
-        auto* w = new OWindow(nullptr);
+        auto* w = new OWindow(nullptr, defaults.Spec());
         windows.push_back(w);
         EXPECT_EQ(w->createFailed, 0);
         EXPECT_TRUE(w->Open());
@@ -89,9 +89,7 @@ class DialogTest : public HeadlessWindowTest {
     // Builds a dialog over parent the way the game window does and opens it.
     template <class Dialog, class Setup>
     Dialog* OpenDialog(OWindow* parent, int w, int h, Setup setup) {
-        nextWindowWidth = w;
-        nextWindowHeight = h;
-        auto* dialog = new Dialog(parent);
+        auto* dialog = new Dialog(parent, parent->Spec().Sized(w, h));
         windows.push_back(dialog);
         EXPECT_EQ(dialog->createFailed, 0);
         setup(dialog);

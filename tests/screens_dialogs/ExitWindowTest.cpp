@@ -92,9 +92,7 @@ TEST_F(ExitWindowTest, YesWritesTheSettingsAndFinishesTheGame) {
 }
 
 TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
-    auto* game = new OMorvaneWindow(nullptr);
+    auto* game = new OMorvaneWindow(nullptr, defaults.Spec());
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     game->finished = false;
@@ -114,9 +112,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     const std::filesystem::path folder = std::filesystem::current_path() / "config-home/morvane";
     const std::string file = (folder / "state.dat").string();
     const UserFilesAt userFiles((folder / "table.dat").string(), file);
-    nextWindowWidth = 710;
-    nextWindowHeight = 490;
-    auto* game = new OMorvaneWindow(nullptr);
+    auto* game = new OMorvaneWindow(nullptr, defaults.Spec());
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     gameType = 3;
@@ -132,7 +128,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
 
     gameType = 1;
     skin = 0;
-    auto* again = new OMorvaneWindow(nullptr);
+    auto* again = new OMorvaneWindow(nullptr, defaults.Spec());
     windows.push_back(again);
     ASSERT_EQ(again->createFailed, 0);
     again->Open();

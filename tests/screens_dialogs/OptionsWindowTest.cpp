@@ -245,9 +245,7 @@ TEST_F(OptionsWindowTest, HoverSoundOnlyFromTheThreeButtonsAndOnlyWithSoundOn) {
 class OptionsOverGameTest : public OptionsWindowTest {
   protected:
     OMorvaneWindow* OpenGame() {
-        nextWindowWidth = 710;
-        nextWindowHeight = 490;
-        auto* game = new OMorvaneWindow(nullptr);
+        auto* game = new OMorvaneWindow(nullptr, defaults.Spec());
         windows.push_back(game);
         EXPECT_EQ(game->createFailed, 0);
         game->RebuildBoardSprites();

@@ -22,7 +22,7 @@ constexpr int IntroSize = 400;
 // An intro that remembers the pointer moves reaching it, to see the wake-up message.
 class WatchedIntro : public OWndIntro {
   public:
-    WatchedIntro() : OWndIntro(nullptr) {}
+    explicit WatchedIntro(const WindowSpec& spec) : OWndIntro(nullptr, spec) {}
     void MouseMove(int x, int y) override {
         moves.emplace_back(x, y);
         OWndIntro::MouseMove(x, y);
@@ -70,8 +70,8 @@ class IntroTest : public ScratchFolderTest {
 
     // Builds and opens the intro as the start-up sequence does.
     bool OpenIntro() {
-        WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Apply();
-        intro = new WatchedIntro();
+        intro = new WatchedIntro(
+            WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Spec());
         if (intro->createFailed != 0) return false;
         return intro->Open();
     }

@@ -87,15 +87,14 @@ class ScoresWindowTest : public HeadlessWindowTest {
                   {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}}, 10);
         WriteClip("CLP/bar.clp", {{300, 6}});
 
-        game = Keep(new OWindow(nullptr));
+        game = Keep(new OWindow(nullptr, defaults.Spec()));
         ASSERT_EQ(game->createFailed, 0);
     }
 
     // Opens a scores window over the game window the way the game does, capturing the address.
     OWndScores* OpenScores(const std::string& type) {
-        nextWindowWidth = OWndScores::OuterWidth;
-        nextWindowHeight = OWndScores::OuterHeight;
-        auto* scores = new OWndScores(game);
+        auto* scores = new OWndScores(
+            game, game->Spec().Sized(OWndScores::OuterWidth, OWndScores::OuterHeight));
         windows.push_back(scores);
         EXPECT_EQ(scores->createFailed, 0);
         scores->typeText = type;

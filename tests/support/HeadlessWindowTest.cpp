@@ -8,7 +8,6 @@
 void HeadlessWindowTest::SetUp() {
     ASSERT_TRUE(PlatformLoop::Start());
     OWindow::SetFrameThreads(false);
-    defaults.Apply();
 }
 
 void HeadlessWindowTest::TearDown() {

@@ -1,6 +1,6 @@
 // HeadlessWindowTest, the fixture the window suites share: the platform loop on the test's thread
 // (the UI thread), no frame threads so that the test drives frames and input itself, the suite's
-// next-window settings, and every window the test keeps ended when it ends.
+// window description, and every window the test keeps ended when it ends.
 #pragma once
 
 #include "WindowDefaults.h"
@@ -15,7 +15,7 @@ class HeadlessWindowTest : public ::testing::Test {
   protected:
     explicit HeadlessWindowTest(WindowDefaults suiteDefaults = {}) : defaults(suiteDefaults) {}
 
-    // Starts the loop, switches frame threads off and applies the defaults. A suite that adds to
+    // Starts the loop and switches frame threads off. A suite that adds to
     // it calls it first and returns when it failed (HasFatalFailure).
     void SetUp() override;
     // Ends the kept windows, the last kept first, and switches frame threads on again.

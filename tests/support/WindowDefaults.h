@@ -1,6 +1,8 @@
-// WindowDefaults, the next-window settings a suite builds its windows with: the colour, frame
-// style, outer size and placement that every OWindow constructor reads.
+// WindowDefaults, the window description a suite builds its windows with: the colour, frame style,
+// outer size and placement of the game's dialogs unless the suite says otherwise.
 #pragma once
+
+#include "WindowSpec.h"
 
 #include <cstdint>
 
@@ -11,6 +13,15 @@ struct WindowDefaults {
     int height = 490;
     int placement = 15; // centred both ways
 
-    // Sets nextWindowColour ... nextWindowPlacement for the windows constructed next.
-    void Apply() const;
+    WindowSpec Spec() const {
+        return {.colour = colour,
+                .style = style,
+                .width = width,
+                .height = height,
+                .placement = placement};
+    }
+    // The same description with another outer size.
+    WindowSpec Sized(int outerWidth, int outerHeight) const {
+        return Spec().Sized(outerWidth, outerHeight);
+    }
 };
