@@ -75,18 +75,16 @@ class DemoWindow : public OWindow {
         }
         buttons->MoveTo(20, 420, 0);
         AddGraph(buttons);
-        if (left != nullptr) left->vx = 3;
-        if (right != nullptr) right->vx = -3;
         return OWindow::Open();
     }
 
     void Tick(uint32_t now) override {
         std::lock_guard guard(lock);
-        // The logo halves slide towards each other and part again.
-        if (left != nullptr && IsLive(left) && (left->x > 150 || left->x < 20)) {
-            left->vx = -left->vx;
-            if (right != nullptr && IsLive(right)) right->vx = -right->vx;
-        }
+        // The logo halves slide towards each other and part again, 130 pixels in 2.6 s each way.
+        const uint32_t phase = now % 5200;
+        const auto travel = static_cast<int32_t>(phase < 2600 ? phase / 20 : (5200 - phase) / 20);
+        if (left != nullptr && IsLive(left)) left->MoveTo(20 + travel, 290, 0);
+        if (right != nullptr && IsLive(right)) right->MoveTo(360 - travel, 290, 0);
         // The skins in the last column step through their frames, which stop on their own.
         if (now - lastStep >= 300) {
             lastStep = now;
@@ -95,6 +93,9 @@ class DemoWindow : public OWindow {
         }
         OWindow::Tick(now);
     }
+
+    // The logo halves move all the time.
+    bool AnimatesByTime() override { return true; }
 
     bool Close() override {
         std::lock_guard guard(lock);

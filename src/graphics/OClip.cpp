@@ -197,13 +197,12 @@ void OClip::Tick(uint32_t now) {
             if (IsLive(next)) next->SetVisible(true);
         }
         shownFrame = nextFrame;
-        if (Advance(shownFrame)) return;
+        // A frame's command may release the clip: nothing of it is touched after.
+        Advance(shownFrame);
     }
-    OGraph::Tick(now);
 }
 
 bool OClip::IsAnimating() const {
-    if (OGraph::IsAnimating()) return true;
     // Without a frame rate the clip never steps, so nothing of it can change by ticking.
     if (children.empty() || frameRate <= 0) return false;
     if (shownFrame != nextFrame) return true;

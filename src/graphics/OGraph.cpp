@@ -156,12 +156,10 @@ bool OGraph::ReadStream(std::istream&, int32_t) {
     return false;
 }
 
-void OGraph::Tick(uint32_t) {
-    if (vx != 0 || vy != 0 || vz != 0) MoveBy(vx, vy, vz);
-}
+void OGraph::Tick(uint32_t) {}
 
 bool OGraph::IsAnimating() const {
-    return vx != 0 || vy != 0 || vz != 0;
+    return false;
 }
 
 void OGraph::Draw(tagRECT* rect) {
@@ -238,9 +236,6 @@ bool OGraph::LinkTo(OGraph* src) {
     savedWidth = shared->width;
     savedHeight = shared->height;
     savedDepth = shared->depth;
-    vx = shared->vx;
-    vy = shared->vy;
-    vz = shared->vz;
     SetVisible(shared->visible);
     colourKey = shared->colourKey;
     alpha = shared->alpha;

@@ -44,8 +44,9 @@ class OGraph {
     virtual bool LoadFile(const char* path);
     virtual bool ReadStream(std::istream& stream, int32_t size);
     virtual void Tick(uint32_t now);
-    // Whether a coming Tick would still change the drawable (a velocity here; a clip that plays or
-    // has a frame waiting to be shown). A window whose drawables all answer false needs no ticks.
+    // Whether a coming Tick would still change the drawable (a clip that plays or has a frame
+    // waiting to be shown; never a plain drawable). A window whose drawables all answer false needs
+    // no ticks.
     virtual bool IsAnimating() const;
     // Clips *rect in place to the drawable's own rectangle; subclasses call this first and paint.
     virtual void Draw(tagRECT* rect);
@@ -81,7 +82,6 @@ class OGraph {
     int32_t savedWinX = 0, savedWinY = 0, savedWinZ = 0;
     int32_t savedX = 0, savedY = 0, savedZ = 0;
     int32_t savedWidth = 0, savedHeight = 0, savedDepth = 0;
-    int32_t vx = 0, vy = 0, vz = 0;
     bool visible = true;
     int32_t colourKey = 0;
     uint32_t alpha = 0;

@@ -24,11 +24,9 @@ void OGroup::Tick(uint32_t now) {
         for (OGraph* child : list)
             if (IsLive(child)) child->Tick(now);
     }
-    OGraph::Tick(now);
 }
 
 bool OGroup::IsAnimating() const {
-    if (OGraph::IsAnimating()) return true;
     if (children.empty() || frameRate <= 0) return false;
     for (const OGraph* child : children)
         if (IsLive(child) && child->IsAnimating()) return true;

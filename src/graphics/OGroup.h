@@ -12,9 +12,9 @@ class OGroup : public OClip {
     OGraph* Clone() override;
     // Attaches the group and every child to the window; frames and visibility stay as they are.
     void SetWindow(OGraphHost* w) override;
-    // Ticks every child at the group's frame rate, then applies the velocity.
+    // Ticks every child at the group's frame rate.
     void Tick(uint32_t now) override;
-    // Whether any child, or the group's own velocity, still animates.
+    // Whether any child still animates.
     bool IsAnimating() const override;
     // Draws every visible child in child order, each with its own copy of the rectangle.
     void Draw(tagRECT* rect) override;

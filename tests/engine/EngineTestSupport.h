@@ -16,10 +16,12 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 // A drawable that paints its rectangle in one colour (0x00RRGGBB) straight into the back buffer
-// and, like a bitmap, reports itself when it is shown, hidden or moved.
+// and, like a bitmap, reports itself when it is shown, hidden or moved. It counts its ticks; one
+// that blinks swaps its colour with `other` at every tick, as a playing clip changes its frame.
 class SolidGraph : public OGraph {
   public:
     SolidGraph(int w, int h, uint32_t rgb) : colour(rgb) {
@@ -61,8 +63,19 @@ class SolidGraph : public OGraph {
         }
     }
     int32_t ClipFrameRate() const override { return frameRate; }
+    void Tick(uint32_t) override {
+        ++ticks;
+        if (!blinks) return;
+        std::swap(colour, other);
+        tagRECT own = OwnRect();
+        Invalidate(this, InvalidateDraw, &own);
+    }
+    bool IsAnimating() const override { return blinks; }
 
     uint32_t colour;
+    uint32_t other = 0;
+    bool blinks = false;
+    int ticks = 0;
     int draws = 0;
     int32_t frameRate = 0;
     std::vector<tagRECT> drawnAreas;

@@ -21,10 +21,10 @@ class TickingWindow : public OWindow {
         OWindow::Tick(now);
     }
     bool AnimatesByTime() override { return byTime; }
-    // Gives the window a drawable that moves at every tick, so that it ticks at fps.
-    void AddMovingGraph() {
+    // Gives the window a drawable that changes at every tick, so that it ticks at fps.
+    void AddBlinkingGraph() {
         auto* graph = new SolidGraph(4, 4, 0xff0000);
-        graph->vx = 1;
+        graph->blinks = true;
         AddGraph(graph);
     }
     std::atomic<int> ticks{0};
@@ -50,7 +50,7 @@ TEST_F(FrameThreadTest, TicksAtFpsAndFreesItselfAfterShutdown) {
     auto* w = new TickingWindow(nullptr, spec);
     ASSERT_EQ(w->createFailed, 0);
     w->fps = 20;
-    w->AddMovingGraph();
+    w->AddBlinkingGraph();
     ASSERT_TRUE(w->Open());
     PlatformLoop::PumpFor(1000);
     // 20 frames in a second; generous bounds, for loaded machines and sanitizers.
@@ -66,12 +66,12 @@ TEST_F(FrameThreadTest, StopsTickingWhileAModalChildIsOpen) {
     const int freed = windowsFreed;
     auto* parent = new TickingWindow(nullptr, spec);
     parent->fps = 50;
-    parent->AddMovingGraph();
+    parent->AddBlinkingGraph();
     parent->Open();
     ASSERT_TRUE(PlatformLoop::PumpUntil([&] { return parent->ticks > 2; }, 3000));
 
     auto* child = new TickingWindow(parent, spec);
-    child->AddMovingGraph();
+    child->AddBlinkingGraph();
     child->Open();
     PlatformLoop::PumpFor(60); // a frame in progress may still finish
     const int frozen = parent->ticks;
@@ -200,20 +200,20 @@ TEST_F(FramePlanTest, EachKindOfWindowGetsItsWait) {
     struct Case {
         const char* what;
         bool byTime;
-        bool moving;
-        int wakeIn; // ms from now for WakeAt; 0 for none
+        bool changing; // a drawable changes at every tick
+        int wakeIn;    // ms from now for WakeAt; 0 for none
         bool blocked;
         OWindow::FrameWait expected;
     };
     const Case cases[] = {
         {"nothing animates", false, false, 0, false, OWindow::FrameWait::Woken},
-        {"a drawable moves", false, true, 0, false, OWindow::FrameWait::Fps},
+        {"a drawable changes", false, true, 0, false, OWindow::FrameWait::Fps},
         {"animates by time", true, false, 0, false, OWindow::FrameWait::Refresh},
         {"by time, with a timed change", true, false, 500, false, OWindow::FrameWait::Refresh},
         {"a timed change", false, false, 500, false, OWindow::FrameWait::Until},
         {"a timed change before the next tick", false, true, 10, false, OWindow::FrameWait::Until},
         {"a timed change after the next tick", false, true, 500, false, OWindow::FrameWait::Fps},
-        {"blocked while a drawable moves", false, true, 0, true, OWindow::FrameWait::Woken},
+        {"blocked while a drawable changes", false, true, 0, true, OWindow::FrameWait::Woken},
         {"blocked while animating by time", true, false, 0, true, OWindow::FrameWait::Woken},
     };
     for (const Case& c : cases) {
@@ -221,7 +221,7 @@ TEST_F(FramePlanTest, EachKindOfWindowGetsItsWait) {
         auto* w = Make<TickingWindow>(nullptr);
         w->fps = 10;
         w->byTime = c.byTime;
-        if (c.moving) w->AddMovingGraph();
+        if (c.changing) w->AddBlinkingGraph();
         ASSERT_TRUE(w->Open());
         const uint32_t now = 100000;
         ASSERT_TRUE(w->FrameStep(now));

@@ -119,7 +119,6 @@ TEST(GraphLifetime, LinkToCopiesGeometryAndLooks) {
     auto* src = new OGraph;
     src->MoveTo(5, 6, 7);
     src->SetSize(30, 40, 2);
-    src->vx = 1;
     src->colourKey = 0x123456;
     src->alpha = 77;
     src->align = 15;
@@ -132,7 +131,6 @@ TEST(GraphLifetime, LinkToCopiesGeometryAndLooks) {
     EXPECT_EQ(clone->width, 30);
     EXPECT_EQ(clone->savedHeight, 40);
     EXPECT_EQ(clone->savedWinY, 6);
-    EXPECT_EQ(clone->vx, 1);
     EXPECT_EQ(clone->colourKey, 0x123456);
     EXPECT_EQ(clone->alpha, 77u);
     EXPECT_EQ(clone->align, 15);
@@ -142,7 +140,7 @@ TEST(GraphLifetime, LinkToCopiesGeometryAndLooks) {
     EXPECT_FALSE(IsLive(src)) << "the source had no keep flag, so its last clone took it along";
 }
 
-TEST(GraphGeometry, MoveToSetParentAndTick) {
+TEST(GraphGeometry, MoveToAndSetParent) {
     auto* g = new OGraph;
     g->MoveTo(10, 20, 3);
     EXPECT_EQ(g->winX, 10);
@@ -157,14 +155,6 @@ TEST(GraphGeometry, MoveToSetParentAndTick) {
     g->SetParent(inner);
     EXPECT_EQ(g->winX, 115);
     EXPECT_EQ(g->winY, 225);
-
-    g->Tick(0);
-    EXPECT_EQ(g->x, 10) << "zero velocity does not move";
-    g->vx = 2;
-    g->vy = -1;
-    g->Tick(16);
-    EXPECT_EQ(g->x, 12);
-    EXPECT_EQ(g->winY, 224);
     Release(g);
     Release(inner);
     Release(outer);

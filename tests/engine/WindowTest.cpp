@@ -257,14 +257,13 @@ TEST_F(WindowTest, FrameStepTicksWithTheGivenClockUntilShutdown) {
     auto* w = Make<CountingWindow>(nullptr);
     w->Open();
     auto* g = new SolidGraph(10, 10, 0);
-    g->vx = 3;
     w->AddGraph(g);
     EXPECT_TRUE(w->FrameStep(5000));
     EXPECT_EQ(w->lastNow, 5000u);
-    EXPECT_EQ(g->x, 3) << "the window ticks its drawables";
+    EXPECT_EQ(g->ticks, 1) << "the window ticks its drawables";
     w->finished = true;
     EXPECT_TRUE(w->FrameStep(5020));
-    EXPECT_EQ(g->x, 3) << "a finished window ticks nothing";
+    EXPECT_EQ(g->ticks, 1) << "a finished window ticks nothing";
     w->Shutdown();
     EXPECT_FALSE(w->FrameStep(5040));
     EXPECT_EQ(w->ticks, 2);

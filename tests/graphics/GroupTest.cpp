@@ -49,23 +49,26 @@ TEST(OGroupVisibility, HidingAndShowingReportEveryVisibleChild) {
     EXPECT_EQ(parent->reports, drawn);
 }
 
+// A drawable that counts the ticks that reach it.
+class TickCounter : public OGraph {
+  public:
+    void Tick(uint32_t) override { ++ticks; }
+    int ticks = 0;
+};
+
 TEST(OGroupTick, TicksEveryChildAtItsRate) {
     auto* group = new OGroup;
     ReleaseAtEnd end(group);
-    OBitmap* a = Blank(1, 1, 0, 0);
-    OBitmap* b = Blank(1, 1, 0, 0);
-    a->vx = 1;
-    b->vy = 2;
+    auto* a = new TickCounter;
+    auto* b = new TickCounter;
     group->AddChild(a);
     group->AddChild(b);
     group->frameRate = 10;
-    group->vx = 5;
     group->Tick(1000);
-    group->Tick(1050); // too soon for the children; the group itself still moves
+    group->Tick(1050); // too soon for the children
     group->Tick(1100);
-    EXPECT_EQ(a->x, 2);
-    EXPECT_EQ(b->y, 4);
-    EXPECT_EQ(group->x, 15);
+    EXPECT_EQ(a->ticks, 2);
+    EXPECT_EQ(b->ticks, 2);
 }
 
 TEST(OGroupClone, CopiesChildrenAsClones) {
