@@ -1,13 +1,16 @@
 // SqliteStore: a pool of SQLite connections to one file in write-ahead-log mode, so that reads run
-// beside the one writer; each addition is one immediate transaction, so the check for an identical
-// recent result, the insertion and the counts cannot interleave with another. The statements are
-// StoreSql's, prepared once per connection.
+// beside the one writer; additions that arrive together are written in one immediate transaction
+// by one writer connection (group commit), one after another, so the check for an identical recent
+// result, the insertion and the counts of one cannot interleave with another's, and an addition
+// that fails is refused alone. The statements are StoreSql's, prepared once per connection.
 #include "SqliteStore.h"
 
 #include "StoreSql.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -46,17 +49,25 @@ constexpr int waitMs = 2000;
 // How often the log is copied into the file.
 constexpr int checkpointEveryMs = 100;
 
+// The most additions one transaction writes: enough for every worker, few enough that no
+// transaction grows without bound.
+constexpr std::size_t largestBatch = 256;
+
 } // namespace
 
 struct SqliteStore::Connection : StoreSql::Session {
     sqlite3* db = nullptr;
     sqlite3_stmt* statements[StoreSql::statementCount] = {};
+    enum Transaction { beginRead, beginWrite, commit, transactionCount };
+    sqlite3_stmt* transactions[transactionCount] = {};
 
     Connection() = default;
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
     ~Connection() override {
         for (sqlite3_stmt* s : statements)
+            sqlite3_finalize(s);
+        for (sqlite3_stmt* s : transactions)
             sqlite3_finalize(s);
         sqlite3_close(db);
     }
@@ -69,6 +80,12 @@ struct SqliteStore::Connection : StoreSql::Session {
     static void Failed(std::string reason);
 
     bool Prepare() {
+        constexpr const char* transactionTexts[transactionCount] = {"BEGIN", "BEGIN IMMEDIATE",
+                                                                    "COMMIT"};
+        for (int i = 0; i < transactionCount; ++i)
+            if (sqlite3_prepare_v3(db, transactionTexts[i], -1, SQLITE_PREPARE_PERSISTENT,
+                                   &transactions[i], nullptr) != SQLITE_OK)
+                return false;
         for (int i = 0; i < StoreSql::statementCount; ++i) {
             const char* sql = StoreSql::Text(static_cast<StoreSql::Statement>(i));
             if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statements[i],
@@ -122,6 +139,19 @@ struct SqliteStore::Connection : StoreSql::Session {
         return ok;
     }
 
+    bool Control(Transaction which) {
+        sqlite3_stmt* statement = transactions[which];
+        // Before Prepare (while the schema is set up) they run as plain SQL.
+        if (statement == nullptr)
+            return Exec(which == beginRead    ? "BEGIN"
+                        : which == beginWrite ? "BEGIN IMMEDIATE"
+                                              : "COMMIT",
+                        nullptr);
+        const bool ok = sqlite3_step(statement) == SQLITE_DONE;
+        sqlite3_reset(statement);
+        return ok || Broke(which == commit ? "a commit failed" : "a transaction did not begin");
+    }
+
     bool Exec(const std::string& sql, std::vector<StoreSql::Row>* rows) override {
         if (rows == nullptr) {
             char* message = nullptr;
@@ -141,14 +171,25 @@ struct SqliteStore::Connection : StoreSql::Session {
         return step == SQLITE_DONE || Broke("a statement failed");
     }
 
-    bool Begin(bool write) { return Exec(write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr); }
-    bool Commit() { return Exec("COMMIT", nullptr); }
+    // The transaction statements, prepared once like the shared ones: a publish runs three.
+    bool Begin(bool write) { return Control(write ? beginWrite : beginRead); }
+    bool Commit() { return Control(commit); }
     void Rollback() { sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr); }
 };
 
 void SqliteStore::Connection::Failed(std::string reason) {
     SqliteStore::Fail("SQLite: " + std::move(reason));
 }
+
+struct SqliteStore::Pending {
+    enum class State { queued, writing, done };
+    const NewResult& result;
+    std::int64_t windowMs;
+    State state = State::queued;
+    bool stored = false;
+    AddOutcome outcome;
+    std::string failure; // why it was not stored, for the log of its own thread
+};
 
 SqliteStore::~SqliteStore() {
     {
@@ -174,13 +215,25 @@ void SqliteStore::Checkpoints() {
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int connections,
                                                std::string& error) {
     std::unique_ptr<SqliteStore> store(new SqliteStore());
-    // One connection more than asked for: the one that copies the log into the file.
-    for (int i = 0; i <= connections; ++i) {
+    // Two connections more than asked for: the writer's and the one that copies the log into the
+    // file.
+    // ":memory:" (the fuzz target's and some tests' store) is one database in memory that every
+    // connection of this store shares, instead of a database of its own for each. Any other path
+    // is a file name, never a URI.
+    static std::atomic<int> memories{0};
+    const std::string name =
+        path == ":memory:"
+            ? "file:morvane-memory-" + std::to_string(++memories) + "?mode=memory&cache=shared"
+            : (path.rfind("file:", 0) == 0 ? "./" + path : path);
+    const int writerIndex = connections;
+    const int checkpointerIndex = connections + 1;
+    for (int i = 0; i <= checkpointerIndex; ++i) {
         auto c = std::make_unique<Connection>();
         // Each connection serves one request at a time, so SQLite's own locking of a
         // connection is not needed.
-        const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-        if (sqlite3_open_v2(path.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
+        const int flags =
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI;
+        if (sqlite3_open_v2(name.c_str(), &c->db, flags, nullptr) != SQLITE_OK) {
             error = "cannot open " + path + ": " + sqlite3_errmsg(c->db);
             return nullptr;
         }
@@ -217,12 +270,14 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
                 return nullptr;
             }
         }
-        if (i < connections && !c->Prepare()) {
+        if (i != checkpointerIndex && !c->Prepare()) {
             error = "not a results database: " + path + ": " + sqlite3_errmsg(c->db);
             return nullptr;
         }
-        if (i == connections)
+        if (i == checkpointerIndex)
             store->checkpointer = std::move(c);
+        else if (i == writerIndex)
+            store->writer = std::move(c);
         else
             store->pool.Add(std::move(c));
     }
@@ -231,43 +286,87 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, int conn
     return store;
 }
 
+void SqliteStore::WriteBatch(const std::vector<Pending*>& batch) {
+    Connection& c = *writer;
+    // Every addition runs in one transaction; when one fails, the transaction is rolled back,
+    // that addition is refused, and the others are written again without it. A failure is rare,
+    // so the additions need no savepoint of their own, whose journal would copy the pages
+    // that the batch shares (the counts) once for every addition.
+    std::vector<Pending*> left = batch;
+    while (!left.empty()) {
+        if (!c.Begin(true)) break;
+        std::size_t failed = left.size();
+        for (std::size_t i = 0; i < left.size() && failed == left.size(); ++i)
+            if (!StoreSql::Add(c, left[i]->result, left[i]->windowMs, left[i]->outcome)) failed = i;
+        if (failed == left.size()) {
+            if (!c.Commit()) break;
+            for (Pending* p : left)
+                p->stored = true;
+            return;
+        }
+        left[failed]->failure = LastFailure();
+        c.Rollback();
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(failed));
+    }
+    // The transaction could not begin or commit: nothing of what is left is stored.
+    const std::string reason = LastFailure();
+    c.Rollback();
+    for (Pending* p : left)
+        p->failure = reason;
+}
+
 bool SqliteStore::Add(const NewResult& result, std::int64_t windowMs, AddOutcome& outcome) {
+    Pending mine{result, windowMs, Pending::State::queued, false, {}, {}};
+    {
+        std::unique_lock<std::mutex> guard(writerMutex);
+        waiting.push_back(&mine);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+        while (mine.state != Pending::State::done) {
+            if (!writing) {
+                // The writer is free: this thread writes every addition waiting, its own among
+                // them unless the batch is full before it.
+                writing = true;
+                const std::size_t count = std::min(waiting.size(), largestBatch);
+                std::vector<Pending*> batch(waiting.begin(),
+                                            waiting.begin() + static_cast<std::ptrdiff_t>(count));
+                waiting.erase(waiting.begin(),
+                              waiting.begin() + static_cast<std::ptrdiff_t>(count));
+                for (Pending* p : batch)
+                    p->state = Pending::State::writing;
+                guard.unlock();
+                WriteBatch(batch);
+                guard.lock();
+                for (Pending* p : batch)
+                    p->state = Pending::State::done;
+                writing = false;
+                writerDone.notify_all();
+                continue;
+            }
+            // A queued addition gives up at its deadline; one being written waits for its
+            // commit, which SQLite's own lock timeout bounds.
+            if (mine.state == Pending::State::queued) {
+                if (writerDone.wait_until(guard, deadline) == std::cv_status::timeout &&
+                    mine.state == Pending::State::queued) {
+                    waiting.erase(std::find(waiting.begin(), waiting.end(), &mine));
+                    Fail("SQLite: the writer's turn did not come in time");
+                    return false;
+                }
+            } else {
+                writerDone.wait(guard);
+            }
+        }
+    }
+    if (!mine.stored) {
+        Fail(mine.failure);
+        return false;
+    }
+    outcome = mine.outcome;
+    // The higher scores are counted after the commit, beside the next batch.
     auto c = pool.Borrow(waitMs);
     if (!c) {
         Fail("SQLite: no connection came free in time");
         return false;
     }
-    {
-        std::unique_lock<std::mutex> guard(writerMutex);
-        if (!writerFree.wait_for(guard, std::chrono::milliseconds(waitMs),
-                                 [this] { return !writerBusy; })) {
-            Fail("SQLite: the writer's turn did not come in time");
-            return false;
-        }
-        writerBusy = true;
-    }
-    // The turn passes on however the addition ends.
-    struct Turn {
-        SqliteStore& store;
-        bool held = true;
-        void End() {
-            if (!held) return;
-            held = false;
-            {
-                const std::lock_guard<std::mutex> guard(store.writerMutex);
-                store.writerBusy = false;
-            }
-            store.writerFree.notify_one();
-        }
-        ~Turn() { End(); }
-    } writing{*this};
-    if (!c->Begin(true)) return false;
-    if (!StoreSql::Add(*c, result, windowMs, outcome) || !c->Commit()) {
-        c->Rollback();
-        return false;
-    }
-    writing.End();
-    // The higher scores are counted after the commit, beside the next writer.
     if (!c->Begin(false)) return false;
     const bool ranked = StoreSql::AddRank(*c, result.gameType, outcome);
     c->Commit();

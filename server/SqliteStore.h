@@ -6,9 +6,11 @@
 #include "ResultStore.h"
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 class SqliteStore : public ResultStore {
   public:
@@ -32,18 +34,28 @@ class SqliteStore : public ResultStore {
   private:
     SqliteStore() = default;
 
+    // One addition on its way to the writer: the result, and what became of it.
+    struct Pending;
+
+    // Writes a batch of additions in one transaction on the writer's connection; one that fails
+    // is refused alone and the others are written without it.
+    void WriteBatch(const std::vector<Pending*>& batch);
+
     // Copies the write-ahead log into the file in the background, so that no addition waits
     // for a checkpoint and its syncs.
     void Checkpoints();
 
     ConnectionPool<Connection> pool;
-    // Writers of this process queue here rather than in SQLite's busy handler, which sleeps in
-    // growing steps and so stretches the slowest additions under load.
+    // Additions queue here and are written together by one of their own threads, the leader,
+    // which takes every addition waiting when the writer comes free: one commit for all of
+    // them, on one connection whose page cache no other writer invalidates.
     // (A flag under a mutex and a condition, since a timed wait for a mutex is not seen by the
     // thread sanitizer.)
+    std::unique_ptr<Connection> writer;
     std::mutex writerMutex;
-    std::condition_variable writerFree;
-    bool writerBusy = false;
+    std::condition_variable writerDone;
+    std::deque<Pending*> waiting;
+    bool writing = false;
     std::unique_ptr<Connection> checkpointer;
     std::mutex checkpointMutex;
     std::condition_variable checkpointWake;

@@ -1,6 +1,7 @@
 // Both stores against a plain sorted list: ranks of new and repeated results and pages at any
 // offset, kept by counts rather than by counting rows, over random results that share scores and
-// cross score buckets; and the schema version with the migration of a store of the first schema.
+// cross score buckets; additions from many threads at once, each game stored once and a failing
+// one refused alone; and the schema version with the migration of a store of the first schema.
 #include "ResultStore.h"
 #include "ScratchFolder.h"
 #include "ServerProcess.h"
@@ -11,8 +12,13 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <random>
+#include <set>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -54,6 +60,86 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     ScratchFolder folder;
     std::unique_ptr<ResultStore> store;
 };
+
+// A game with its line, one of `kinds` distinct ones: the same number gives the same game.
+NewResult Game(int number, std::int64_t arrivedMs) {
+    NewResult result;
+    result.gameType = 1 + number % 3;
+    // Few scores, so that games share them and their ranks depend on their order of arrival.
+    result.score = 100 * (number % 7);
+    result.name = "g" + std::to_string(number);
+    result.arrivedMs = arrivedMs;
+    result.board = number % 11;
+    result.moves = "ab" + std::to_string(number);
+    return result;
+}
+
+// What the threads of one run got back, by game number.
+struct Outcomes {
+    std::mutex mutex;
+    std::map<int, std::set<std::int64_t>> ids; // every id answered for the game
+    std::map<int, int> added;                  // the answers that were not duplicates
+    std::vector<int> refused;
+};
+
+// `threads` threads add `each` games drawn from `kinds` at once; games for which `refuse` is true
+// must fail, every other must succeed.
+void AddTogether(ResultStore& store, int threads, int each, int kinds, bool (*refuse)(int),
+                 Outcomes& out) {
+    const std::uint64_t seed = TestSeed();
+    std::vector<std::thread> running;
+    for (int t = 0; t < threads; ++t)
+        running.emplace_back([&, t] {
+            std::mt19937_64 random(seed + static_cast<std::uint64_t>(t));
+            for (int i = 0; i < each; ++i) {
+                const int number = static_cast<int>(random() % static_cast<std::uint64_t>(kinds));
+                AddOutcome added;
+                const bool ok = store.Add(Game(number, 1767225600000 + i), 60000, added);
+                const std::string failure = ResultStore::LastFailure();
+                const std::lock_guard<std::mutex> guard(out.mutex);
+                if (refuse != nullptr && refuse(number)) {
+                    EXPECT_FALSE(ok) << "game " << number << " was stored";
+                    EXPECT_NE(failure.find("SQLite"), std::string::npos) << failure;
+                    out.refused.push_back(number);
+                    continue;
+                }
+                EXPECT_TRUE(ok) << "game " << number << ": " << failure;
+                if (!ok) continue;
+                out.ids[number].insert(added.id);
+                if (!added.duplicate) ++out.added[number];
+            }
+        });
+    for (std::thread& thread : running)
+        thread.join();
+}
+
+// Every game answered is stored once, under one id, and the counts agree with the rows: each
+// type's total, and the rank of each game, asked again, is its place in the type's page.
+void ExpectEachStoredOnce(ResultStore& store, Outcomes& out) {
+    std::map<int, std::vector<StoredResult>> pages;
+    for (int type = 1; type <= 3; ++type) {
+        std::int64_t total = 0;
+        ASSERT_TRUE(store.Page(type, 0, 100, pages[type], total)) << ResultStore::LastFailure();
+        EXPECT_EQ(total, static_cast<std::int64_t>(pages[type].size()));
+    }
+    std::size_t stored = 0;
+    for (const auto& [number, ids] : out.ids) {
+        EXPECT_EQ(ids.size(), 1u) << "game " << number << " has " << ids.size() << " ids";
+        EXPECT_EQ(out.added[number], 1) << "game " << number << " was added more than once";
+        const NewResult game = Game(number, 0);
+        AddOutcome again;
+        ASSERT_TRUE(store.Add(game, 60000, again)) << ResultStore::LastFailure();
+        EXPECT_TRUE(again.duplicate);
+        EXPECT_EQ(again.id, *ids.begin());
+        const std::vector<StoredResult>& page = pages[game.gameType];
+        const auto at = std::find_if(page.begin(), page.end(),
+                                     [&again](const StoredResult& r) { return r.id == again.id; });
+        ASSERT_NE(at, page.end()) << "game " << number << " is not on its page";
+        EXPECT_EQ(again.rank, at - page.begin() + 1) << "game " << number;
+        ++stored;
+    }
+    EXPECT_EQ(pages[1].size() + pages[2].size() + pages[3].size(), stored);
+}
 
 } // namespace
 
@@ -135,6 +221,14 @@ TEST_P(StoreTest, RanksAndPagesMatchASortedListAtEveryDepth) {
     }
 }
 
+TEST_P(StoreTest, GamesAddedFromManyThreadsAtOnceAreEachStoredOnceAndRankedByTheirCounts) {
+    // 8 threads, 60 games each, drawn from 90 distinct ones: most are published by several
+    // threads at nearly the same moment.
+    Outcomes out;
+    AddTogether(*store, 8, 60, 90, nullptr, out);
+    ExpectEachStoredOnce(*store, out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& store) {
                              return store.param;
@@ -200,4 +294,28 @@ TEST(StoreSchema, AStoreOfANewerServiceIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(sqlite3_column_int(read, 0), 99);
     sqlite3_finalize(read);
     sqlite3_close(db);
+}
+
+TEST(StoreSchema, AnAdditionTheDatabaseRefusesFailsAloneWhileOthersAreWrittenBesideIt) {
+    ScratchFolder folder;
+    const std::string path = folder.File("results.db");
+    std::string error;
+    std::unique_ptr<ResultStore> store = ResultStore::Open("sqlite:" + path, 8, error);
+    ASSERT_TRUE(store) << error;
+    // The database itself refuses every fifth game, as a full disk or a broken row would fail
+    // one insertion while others beside it succeed.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON results "
+                           "WHEN CAST(substr(NEW.name, 2) AS INTEGER) % 5 = 0 "
+                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    Outcomes out;
+    AddTogether(
+        *store, 8, 60, 90, [](int number) { return number % 5 == 0; }, out);
+    EXPECT_FALSE(out.refused.empty());
+    ExpectEachStoredOnce(*store, out);
 }
