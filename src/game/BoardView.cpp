@@ -235,7 +235,6 @@ void BoardView::StartSettle(Settle next) {
     settle = std::move(next);
     fadeLevel = 0;
     fallRow = fallNotStarted;
-    slid = false;
     settleTimed = false;
     settleSteps = 0;
     firstGap = StepMs;
@@ -244,8 +243,18 @@ void BoardView::StartSettle(Settle next) {
 
 bool BoardView::SettleStep() {
     if (phase == GamePhase::Fade) FadeLevelStep();
-    if (phase == GamePhase::Fall) FallStep();
-    if (phase == GamePhase::Close) return CloseStep();
+    if (phase == GamePhase::Fall) {
+        FallStep();
+        // The move ends in the step its last square comes to rest: a closing column is the next
+        // step, a board that closes none is settled now.
+        if (phase != GamePhase::Close || !settle.shifts.empty()) return false;
+        EndMove();
+        return true;
+    }
+    if (phase == GamePhase::Close) {
+        CloseStep();
+        return true;
+    }
     return false;
 }
 
@@ -301,7 +310,6 @@ void BoardView::ShowBetweenSteps(double fraction) {
     // The moves of the next keyframe, resolved on a copy of the cells so that a square that steps
     // more than once goes straight to where it ends.
     const std::vector<SquareMove>* moves = nullptr;
-    int32_t nextFallRow = fallRow;
     if (phase == GamePhase::Fade) {
         const int32_t next = fadeLevel * 2 + 10;
         // Levels in between by time; the last step takes the squares away, so they fade on to
@@ -318,15 +326,12 @@ void BoardView::ShowBetweenSteps(double fraction) {
         }
         if (next < fadeGone) return;
         // The step that takes the block away also drops the squares above its top row.
-        nextFallRow = settle.fall.empty() ? fallNotStarted : settle.fall.front().row;
-    }
-    if (phase == GamePhase::Fade || phase == GamePhase::Fall) {
-        if (nextFallRow == fallNotStarted && !settle.fall.empty())
-            nextFallRow = settle.fall.front().row;
+        if (!settle.fall.empty()) moves = &settle.fall.front().moves;
+    } else if (phase == GamePhase::Fall) {
         for (const FallRow& row : settle.fall)
-            if (row.row == nextFallRow) moves = &row.moves;
-        // After the block's bottom row the columns close in the next step.
-        if (moves == nullptr) moves = &settle.shifts;
+            if (row.row == fallRow) moves = &row.moves;
+    } else if (phase == GamePhase::Close) {
+        moves = &settle.shifts;
     }
     if (moves == nullptr || moves->empty()) return;
     std::array<OClip*, boardCells> after = sprites;
@@ -354,7 +359,6 @@ void BoardView::Stop() {
     blinkTicks = blinkToggles = 0;
     fadeLevel = 0;
     fallRow = fallNotStarted;
-    slid = false;
     settle = {};
     settleTimed = false;
     settleSteps = 0;
@@ -382,41 +386,46 @@ void BoardView::FadeLevelStep() {
     }
 }
 
-void BoardView::FallStep() {
-    // One row of the block per frame, from its top row down, as the settle lists them.
-    if (fallRow == fallNotStarted && !settle.fall.empty()) fallRow = settle.fall.front().row;
-    const FallRow* closing = nullptr;
+const FallRow* BoardView::RowToFall() const {
     for (const FallRow& row : settle.fall)
-        if (row.row == fallRow) closing = &row;
-    ++fallRow;
-    if (closing == nullptr) {
-        settle.fall.clear();
-        phase = GamePhase::Close;
-        fallRow = fallNotStarted;
-        return;
-    }
-    // Each stack that comes to rest on something plays the sound; the player drops a sound asked
-    // for while one plays.
-    for (int32_t landing = 0; landing < closing->landings; ++landing)
-        Play(SoundDelete);
-    for (const SquareMove& step : closing->moves)
-        MoveSprite(step);
+        if (row.row == fallRow) return &row;
+    return nullptr;
 }
 
-bool BoardView::CloseStep() {
-    // All the column closing in one frame; the next frame plays the sound and ends the move.
-    if (!settle.shifts.empty()) {
-        for (const SquareMove& step : settle.shifts)
+void BoardView::FallStep() {
+    // One row of the block per step, from its top row down, as the settle lists them; a row under
+    // which nothing falls is passed in the same step, so that the board never stands still while
+    // the take-out runs.
+    if (fallRow == fallNotStarted && !settle.fall.empty()) fallRow = settle.fall.front().row;
+    bool first = true;
+    for (const FallRow* row = RowToFall(); row != nullptr && (first || row->moves.empty());
+         row = RowToFall()) {
+        first = false;
+        // Each stack that comes to rest on something plays the sound; the player mixes them.
+        for (int32_t landing = 0; landing < row->landings; ++landing)
+            Play(SoundDelete);
+        for (const SquareMove& step : row->moves)
             MoveSprite(step);
-        settle.shifts.clear();
-        slid = true;
-        return false;
+        ++fallRow;
     }
-    if (slid) Play(SoundDelete);
-    slid = false;
+    if (RowToFall() != nullptr) return;
+    settle.fall.clear();
+    phase = GamePhase::Close;
+    fallRow = fallNotStarted;
+}
+
+void BoardView::CloseStep() {
+    // Every column closing in one step, its sound with it; the move ends there.
+    for (const SquareMove& step : settle.shifts)
+        MoveSprite(step);
+    if (!settle.shifts.empty()) Play(SoundDelete);
+    EndMove();
+}
+
+void BoardView::EndMove() {
     phase = GamePhase::Waiting;
+    fallRow = fallNotStarted;
     settle = {};
-    return true;
 }
 
 void BoardView::MoveSprite(const SquareMove& step) {

@@ -95,8 +95,6 @@ class BoardView {
     const Settle& Playing() const { return settle; }
     // The next fall row to play; only meaningful in the Fall phase.
     int32_t FallingRow() const { return fallRow; }
-    // True between the frame the columns closed and the frame that ends the move.
-    bool Slid() const { return slid; }
 
     // Plays a sound by the game's name; set by the window, which decides whether sounds play.
     std::function<void(const char*)> playSound;
@@ -110,7 +108,11 @@ class BoardView {
     bool SettleStep();
     void FadeLevelStep();
     void FallStep();
-    bool CloseStep();
+    void CloseStep();
+    // The fall row due next, or null when none is left.
+    const FallRow* RowToFall() const;
+    // The squares are at rest: the phase is Waiting and the settle is spent.
+    void EndMove();
     // Shows the squares `fraction` (0 ... 1) of the way from the last keyframe to the next.
     void ShowBetweenSteps(double fraction);
     // The moment of keyframe n (1 the first) of the settle, and of step n of the blink.
@@ -145,7 +147,6 @@ class BoardView {
     uint32_t blinkStart = 0;
     int32_t fadeLevel = 0;
     int32_t fallRow = 1000;
-    bool slid = false;
     // The settle's clock: whether its first step has a time yet, that time, the keyframes played
     // and the time from the first keyframe to the second.
     bool settleTimed = false;

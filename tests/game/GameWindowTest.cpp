@@ -336,9 +336,7 @@ TEST_F(GameWindowTest, TakeOutFadesFallsAndClosesFrameByFrame) {
     EXPECT_EQ(game->View().FallingRow(), 14); // row 13 was done in the same frame
     EXPECT_EQ(game->View().Sprite(Cell(12, 0)), nullptr);
     EXPECT_NE(game->View().Sprite(Cell(13, 0)), nullptr); // the 3 moved down one row
-    Step();                                               // row 14
-    EXPECT_TRUE((game->Phase() == GamePhase::Fall));
-    Step(); // no cell in row 15: closing starts and finds nothing to move
+    Step(); // row 14, the last: no column closes, so the move ends as the squares land
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
     // Board "342": no moves left, Collector ends without a bonus.
@@ -439,8 +437,7 @@ TEST_F(GameWindowTest, TakeOutMovesBetweenItsStepsByTheClock) {
     EXPECT_EQ(falling->y, 14 * 32);
     EXPECT_EQ(game->PixelAt(5, 14 * 32 - 1), background);
     EXPECT_EQ(game->PixelAt(5, 14 * 32), three);
-    // The next step finds no row and nothing to close: the move ends there.
-    frameAt(nextStep());
+    // Nothing is left to fall or to close: the move ends in the step the squares land.
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
 }
@@ -455,13 +452,14 @@ TEST_F(GameWindowTest, AClosingColumnSlidesByTheClock) {
     ASSERT_NE(three, background);
     Click(14, 1);
     uint32_t at = 0;
-    // The fade and the block's two rows, nothing above them to fall.
-    for (int step = 0; step < 5; ++step) {
+    // The fade; its last step takes the block away, and both its rows with it, since nothing
+    // above them falls.
+    for (int step = 0; step < 4; ++step) {
         ASSERT_TRUE(game->View().NextStepAt(at));
         now = at;
         game->FrameStep(now);
     }
-    ASSERT_TRUE((game->Phase() == GamePhase::Fall));
+    ASSERT_TRUE((game->Phase() == GamePhase::Close));
     const uint32_t before = now;
     ASSERT_TRUE(game->View().NextStepAt(at));
     const uint32_t slid = at;
@@ -477,13 +475,10 @@ TEST_F(GameWindowTest, AClosingColumnSlidesByTheClock) {
     }
     now = slid;
     game->FrameStep(now);
-    ASSERT_TRUE((game->Phase() == GamePhase::Close));
     EXPECT_EQ(sliding->x, 32);
     EXPECT_EQ(game->PixelAt(32, 13 * 32 + 5), three);
     EXPECT_EQ(game->PixelAt(64, 13 * 32 + 5), background);
-    ASSERT_TRUE(game->View().NextStepAt(at));
-    now = at;
-    game->FrameStep(now);
+    // The column is in its place: the move ends in the same step.
     EXPECT_FALSE(game->Animating());
     ExpectSpritesMatchBoard();
 }
@@ -507,34 +502,33 @@ TEST_F(GameWindowTest, WithoutAnimationsATakeOutSettlesInOneFrame) {
     EXPECT_EQ(std::string(game->SidePanel().StatusLine()->GetText()), "Possible moves: 1");
 }
 
-TEST_F(GameWindowTest, AnEmptiedColumnClosesAndTheNextFrameEndsTheMove) {
+TEST_F(GameWindowTest, AnEmptiedColumnClosesInTheStepThatEndsTheMove) {
     OpenGame();
     // A vertical pair of 1s fills column 1; taking it out empties the column.
     UseBoard({"213", "214"});
     Click(14, 1);
     struct Step {
-        bool fade, fall, close;
+        bool fade, close;
     };
-    // The click drew the first fade level; three fade frames; the fourth ends the fade and falls
-    // row 13; then row 14; then the fall ends and column 2 slides left at once; the next frame
-    // finds nothing to move and ends the move.
-    const Step steps[] = {{true, false, false}, {true, false, false}, {true, false, false},
-                          {false, true, false}, {false, true, false}, {false, false, true},
-                          {false, false, false}};
+    // The click drew the first fade level; three fade frames; the fourth ends the fade and takes
+    // both rows at once (nothing falls into them), so column 2 starts to slide left; the fifth
+    // puts it in its place and ends the move.
+    const Step steps[] = {{true, false}, {true, false}, {true, false}, {false, true}};
     for (size_t i = 0; i < std::size(steps); ++i) {
         Frame();
         EXPECT_EQ((game->Phase() == GamePhase::Fade), steps[i].fade) << "frame " << i + 1;
-        EXPECT_EQ((game->Phase() == GamePhase::Fall), steps[i].fall) << "frame " << i + 1;
         EXPECT_EQ((game->Phase() == GamePhase::Close), steps[i].close) << "frame " << i + 1;
-        if (i == 5) {
-            EXPECT_TRUE(game->View().Slid());
-            EXPECT_EQ(game->View().Sprite(Cell(14, 1))->x, 32);
-            EXPECT_EQ(game->View().Sprite(Cell(14, 2)), nullptr);
-        }
     }
+    EXPECT_EQ(game->View().Sprite(Cell(14, 1)), nullptr);
+    ASSERT_NE(game->View().Sprite(Cell(14, 2)), nullptr);
+    EXPECT_LT(game->View().Sprite(Cell(14, 2))->x, 64) << "on its way";
+    EXPECT_TRUE(sounds.empty());
+    Frame();
+    EXPECT_FALSE(game->Animating());
+    EXPECT_EQ(game->View().Sprite(Cell(14, 1))->x, 32);
+    EXPECT_EQ(game->View().Sprite(Cell(14, 2)), nullptr);
     ExpectSpritesMatchBoard();
-    EXPECT_FALSE(game->View().Slid());
-    // Nothing fell onto anything; the slide plays the sound once it is over.
+    // Nothing fell onto anything; the slide plays the sound as it ends.
     EXPECT_EQ(sounds, std::vector<std::string>{SoundDelete});
     EXPECT_EQ(game->StatusText(), "Possible moves: 1");
     EXPECT_EQ(Captions(game->SidePanel().Digits(0)), "[][][][][2]");
@@ -844,6 +838,89 @@ TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClick
     EXPECT_TRUE((game->Phase() == GamePhase::Fade));
     EXPECT_EQ(game->State().history.size(), 3u);
 }
+
+// A take-out whose settled squares form a new block under the pointer resting where it clicked.
+struct SettleUnderPointer {
+    const char* name;
+    std::vector<std::string> rows;
+    int row, column; // the cell clicked, where the pointer stays
+    std::vector<int> lit;
+};
+
+class LightAfterSettleTest : public GameWindowTest,
+                             public ::testing::WithParamInterface<SettleUnderPointer> {};
+
+// The new block under the resting pointer is lit on the back buffer in the very frame the last
+// square comes to rest, whether a row landing or a closing column ends the move, and not a step
+// later; halfway to that step nothing of it is lit yet.
+TEST_P(LightAfterSettleTest, TheBlockUnderARestingPointerLightsInTheFrameTheSquaresSettle) {
+    const SettleUnderPointer& c = GetParam();
+    OpenGame();
+    const int pointerX = c.column * 32 + 5, pointerY = c.row * 32 + 7;
+    game->pointerReader = [&](int& x, int& y) {
+        x = pointerX;
+        y = pointerY;
+    };
+    UseBoard(c.rows);
+    Frame(); // the new squares take their first frame step
+    Click(c.row, c.column);
+    ASSERT_TRUE((game->Phase() == GamePhase::Fade));
+    // Whether every square of the model stands on its cell on the back buffer (the block's own
+    // colour, lit or not, in the middle of each of its cells).
+    const auto settledOnScreen = [this, &c] {
+        for (int cell : c.lit) {
+            const int colour = game->State().live.board[cell];
+            const uint32_t shown =
+                game->PixelAt((cell % boardColumns) * 32 + 16, (cell / boardColumns) * 32 + 16);
+            const auto frame = static_cast<uint32_t>((colour - 1) * 2);
+            if (shown != 0x100000 + frame * 0x081008 && shown != 0x100000 + (frame + 1) * 0x081008)
+                return false;
+            OClip* sprite = game->View().Sprite(cell);
+            if (sprite == nullptr || sprite->x != (cell % boardColumns) * 32 ||
+                sprite->y != (cell / boardColumns) * 32)
+                return false;
+        }
+        return true;
+    };
+    uint32_t at = 0, last = now;
+    bool settled = false;
+    for (int steps = 0; !settled && steps < 20; ++steps) {
+        ASSERT_TRUE(game->View().NextStepAt(at)) << "the move ended before its squares settled";
+        // Halfway to the step the squares are on their way, and nothing of the block is lit.
+        now = last + (at - last) / 2;
+        game->FrameStep(now);
+        if (game->Phase() != GamePhase::Fade) {
+            for (int cell : c.lit)
+                if (game->View().Sprite(cell) != nullptr) {
+                    EXPECT_FALSE(Highlighted(cell)) << "cell " << cell;
+                }
+        }
+        now = last = at;
+        game->FrameStep(now);
+        settled = settledOnScreen();
+    }
+    ASSERT_TRUE(settled);
+    // The frame the squares came to rest in ends the move and shows the block lit, in the skin's
+    // highlighted frame of its colour.
+    EXPECT_FALSE(game->Animating());
+    ExpectSpritesMatchBoard();
+    for (int cell : c.lit) {
+        const int colour = game->State().live.board[cell];
+        EXPECT_EQ(game->PixelAt((cell % boardColumns) * 32 + 16, (cell / boardColumns) * 32 + 16),
+                  0x100000 + static_cast<uint32_t>((colour - 1) * 2 + 1) * 0x081008)
+            << "cell " << cell;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, LightAfterSettleTest,
+    ::testing::Values(
+        // The 1s go; the 2s above them land in row 14 beside the third: 2 2 2.
+        SettleUnderPointer{
+            "LastRowLands", {"2..", "12.", "112"}, 14, 0, {Cell(14, 0), Cell(14, 1), Cell(14, 2)}},
+        // The 1s empty column 1; the pair of 3s closes in under the pointer.
+        SettleUnderPointer{"ColumnCloses", {"213", "213"}, 14, 1, {Cell(13, 1), Cell(14, 1)}}),
+    [](const ::testing::TestParamInfo<SettleUnderPointer>& param) { return param.param.name; });
 
 // Clicks during the fade, the fall and the close are ignored, wherever they land; the first click
 // after the squares settled takes its block.
