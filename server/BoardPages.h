@@ -1,8 +1,10 @@
 // BoardPages, the pages of numbered boards: a board drawn as a table of coloured squares, the best
-// lines played on it with a line shown take-out by take-out, and the board of the day's tables.
+// lines played on it with a line shown take-out by take-out, and the board of the day's tables, in
+// the answer's language.
 #pragma once
 
 #include "Cubes.h"
+#include "PageLanguage.h"
 
 #include <cstdint>
 #include <string>
@@ -24,18 +26,20 @@ class BoardPages {
 
     // The board as a table of 15 x 15 cells, each cell classed by its colour (c1 ... c5, or e for
     // an empty one); the cells of `lit` are marked as the block taken out next.
-    static std::string Picture(const Board& board, const std::vector<std::int32_t>& lit);
+    static std::string Picture(const PageLanguage& text, const Board& board,
+                               const std::vector<std::int32_t>& lit);
 
     // The page of board `number`: its picture, then per game type the best lines on it. With
     // `shown`, that line at `step` take-outs instead: the position, the block the next take-out
     // removes, the scores so far and links to the first, previous, next and last step.
-    static std::string BoardPage(std::uint32_t number, const std::vector<Line>& best,
-                                 const Line* shown, std::size_t step);
+    static std::string BoardPage(const PageLanguage& text, std::uint32_t number,
+                                 const std::vector<Line>& best, const Line* shown,
+                                 std::size_t step);
 
     // The games page's first section: the board of the day of `date` (YYYY-MM-DD, UTC), a link
     // to its board page and its best lines per game type.
-    static std::string DaySection(const std::string& date, std::uint32_t number,
-                                  const std::vector<Line>& best);
+    static std::string DaySection(const PageLanguage& text, const std::string& date,
+                                  std::uint32_t number, const std::vector<Line>& best);
 
     // The address of a board's page, and of a line shown at a step on it.
     static std::string BoardAddress(std::uint32_t number);

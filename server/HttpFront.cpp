@@ -126,6 +126,11 @@ struct HttpFront::Impl {
             "default-src 'none'; style-src 'unsafe-inline'; frame-ancestors 'none'");
         MHD_add_response_header(response, "X-Content-Type-Options", "nosniff");
         MHD_add_response_header(response, "Cache-Control", "no-store");
+        // A page in the language the request's Accept-Language chose.
+        if (!reply.language.empty()) {
+            MHD_add_response_header(response, "Content-Language", reply.language.c_str());
+            MHD_add_response_header(response, "Vary", "Accept-Language");
+        }
         // The leaderboards are public: pages of other sites may read the JSON.
         if (reply.contentType.rfind("application/json", 0) == 0)
             MHD_add_response_header(response, "Access-Control-Allow-Origin", "*");
@@ -162,6 +167,9 @@ struct HttpFront::Impl {
         const char* forwarded =
             MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "X-Forwarded-For");
         if (forwarded != nullptr) request.forwardedFor = forwarded;
+        const char* languages =
+            MHD_lookup_connection_value(connection, MHD_HEADER_KIND, "Accept-Language");
+        if (languages != nullptr) request.acceptLanguage = languages;
         request.nowMs = WallMs();
         request.steadyMs = SteadyMs();
         return request;
@@ -188,7 +196,8 @@ struct HttpFront::Impl {
         exchange.request = Read(connection, url, method);
         if (exchange.targetBytes > maxTargetBytes || exchange.bodyBytes > maxBodyBytes) {
             const int status = exchange.targetBytes > maxTargetBytes ? 414 : 413;
-            exchange.reply = ResultService::Refusal(status, exchange.request.path);
+            exchange.reply =
+                service.Refusal(status, exchange.request.path, exchange.request.acceptLanguage);
             return Send(connection, exchange);
         }
         if (service.AnswerAtOnce(exchange.request, exchange.reply))
@@ -198,7 +207,8 @@ struct HttpFront::Impl {
             // An answer that waited in the queue behind a stalled store is refused at once: the
             // client gets its 503 in time instead of a late page.
             if (SteadyMs() - exchange.request.steadyMs > queueWaitMs) {
-                exchange.reply = ResultService::Refusal(503, exchange.request.path);
+                exchange.reply =
+                    service.Refusal(503, exchange.request.path, exchange.request.acceptLanguage);
                 exchange.reply.note = "waited too long for a free worker";
             } else {
                 exchange.reply = service.AnswerFromStore(exchange.request);

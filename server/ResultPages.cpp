@@ -24,10 +24,12 @@ constexpr const char* style =
 
 constexpr const char* foot = "</body></html>\n";
 
-void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::int64_t highlight) {
-    page += "<table><thead><tr><th class=\"rank\">Rank</th><th>Name</th>"
-            "<th class=\"score\">Score</th><th class=\"date\">Date</th><th>Board</th></tr>"
-            "</thead><tbody>\n";
+void AppendRows(const PageLanguage& text, std::string& page, const std::vector<StoredResult>& rows,
+                std::int64_t highlight) {
+    page += "<table><thead><tr><th class=\"rank\">" + text.Tr("Rank") + "</th><th>" +
+            text.Tr("Name") + "</th><th class=\"score\">" + text.Tr("Score") +
+            "</th><th class=\"date\">" + text.Tr("Date") + "</th><th>" +
+            text.TrIn("results page", "Board") + "</th></tr></thead><tbody>\n";
     for (const StoredResult& row : rows) {
         page += row.id == highlight ? "<tr class=\"new\" id=\"new\">" : "<tr>";
         page += "<td class=\"rank\">" + std::to_string(row.rank) + "</td><td class=\"name\">";
@@ -43,8 +45,11 @@ void AppendRows(std::string& page, const std::vector<StoredResult>& rows, std::i
             page += BoardNumberText(number);
             page += "</a>";
             if (row.hints > 0)
-                page += " <span class=\"hint\">(" + std::to_string(row.hints) +
-                        (row.hints == 1 ? " hint)" : " hints)") + "</span>";
+                page += " <span class=\"hint\">" +
+                        PageLanguage::Fill(text.TrPlural("(%d hint)", "(%d hints)",
+                                                         static_cast<unsigned long>(row.hints)),
+                                           {std::to_string(row.hints)}) +
+                        "</span>";
         }
         page += "</td></tr>\n";
     }
@@ -66,10 +71,11 @@ std::string Utc(std::int64_t arrivedMs, bool withTime) {
 
 } // namespace
 
-std::string ResultPages::Head(const std::string& title) {
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+std::string ResultPages::Head(const PageLanguage& text, const std::string& titleHtml) {
+    std::string page = "<!DOCTYPE html>\n<html lang=\"" + text.Tag() +
+                       "\"><head><meta charset=\"utf-8\">"
                        "<meta name=\"viewport\" content=\"width=device-width\"><title>";
-    page += TextEscape::Html(title);
+    page += titleHtml;
     page += "</title><style>";
     page += style;
     page += BoardPages::Style();
@@ -85,6 +91,14 @@ const char* ResultPages::TypeName(int gameType) {
     return GameTypeName(gameType);
 }
 
+std::string ResultPages::TypeName(const PageLanguage& text, int gameType) {
+    // The names as the game's own windows show them, from the same catalogue.
+    [[maybe_unused]] static constexpr const char* names[] = {PageLanguage::TrMark("Collector"),
+                                                             PageLanguage::TrMark("Remover"),
+                                                             PageLanguage::TrMark("Turn Play")};
+    return text.Tr(GameTypeName(gameType));
+}
+
 std::string ResultPages::Day(std::int64_t arrivedMs) {
     return Utc(arrivedMs, false);
 }
@@ -93,25 +107,30 @@ std::string ResultPages::Moment(std::int64_t arrivedMs) {
     return Utc(arrivedMs, true);
 }
 
-std::string ResultPages::Games(const std::vector<Board>& boards, const std::string& before) {
-    std::string page = Head("Morvane: leaderboards");
-    page += "<h1>Morvane</h1>\n<p>A tile puzzle on a 15 &times; 15 board of five colours: take out "
-            "blocks of two or more squares of one colour. Three game types: <b>Collector</b> "
-            "(a block of n squares is worth n &times; n &times; n / 3 points), <b>Remover</b> "
-            "(n &times; 100 points and a bonus for clearing the board in few moves) and "
-            "<b>Turn Play</b> (turns against the computer with growing blocks). Publish your best "
-            "result from the game's scores window to appear here.</p>\n";
+std::string ResultPages::Games(const PageLanguage& text, const std::vector<Board>& boards,
+                               const std::string& before) {
+    std::string page = Head(text, text.Tr("Morvane: leaderboards"));
+    page += "<h1>Morvane</h1>\n<p>";
+    page += PageLanguage::Fill(
+        text.Tr("A tile puzzle on a 15 × 15 board of five colours: take out blocks of two or more "
+                "squares of one colour. Three game types: %s (a block of n squares is worth n × n "
+                "× n / 3 points), %s (n × 100 points and a bonus for clearing the board in few "
+                "moves) and %s (turns against the computer with growing blocks). Publish your "
+                "best result from the game's scores window to appear here."),
+        {"<b>" + TypeName(text, 1) + "</b>", "<b>" + TypeName(text, 2) + "</b>",
+         "<b>" + TypeName(text, 3) + "</b>"});
+    page += "</p>\n";
     page += before;
-    if (!before.empty()) page += "<h2>All boards</h2>\n";
+    if (!before.empty()) page += "<h2>" + text.Tr("All boards") + "</h2>\n";
     for (const Board& board : boards) {
         const std::string type = std::to_string(board.gameType);
         page += "<section id=\"type" + type + "\"><h2>";
-        page += TypeName(board.gameType);
+        page += TypeName(text, board.gameType);
         page += "</h2>\n";
         if (board.rows.empty()) {
-            page += "<p class=\"empty\">No results on this page yet.</p>\n";
+            page += "<p class=\"empty\">" + text.Tr("No results on this page yet.") + "</p>\n";
         } else {
-            AppendRows(page, board.rows, -1);
+            AppendRows(text, page, board.rows, -1);
         }
         // Each link turns one board's page and keeps the others where they are.
         auto link = [&boards, &board](std::int64_t target) {
@@ -127,35 +146,46 @@ std::string ResultPages::Games(const std::vector<Board>& boards, const std::stri
         };
         page += "<nav>";
         if (board.page > 0)
-            page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">Previous</a>";
+            page += "<a rel=\"prev\" href=\"" + link(board.page - 1) + "\">" + text.Tr("Previous") +
+                    "</a>";
         if ((board.page + 1) * boardRows < board.total)
-            page += "<a rel=\"next\" href=\"" + link(board.page + 1) + "\">Next</a>";
-        page += "<span>" + std::to_string(board.total) +
-                (board.total == 1 ? " result" : " results") + "</span></nav></section>\n";
+            page +=
+                "<a rel=\"next\" href=\"" + link(board.page + 1) + "\">" + text.Tr("Next") + "</a>";
+        page += "<span>" +
+                PageLanguage::Fill(text.TrPlural("%d result", "%d results",
+                                                 static_cast<unsigned long>(board.total)),
+                                   {std::to_string(board.total)}) +
+                "</span></nav></section>\n";
     }
     page += foot;
     return page;
 }
 
-std::string ResultPages::Published(int gameType, std::int64_t rank, std::int64_t total,
-                                   std::int64_t entryId, bool duplicate,
+std::string ResultPages::Published(const PageLanguage& text, int gameType, std::int64_t rank,
+                                   std::int64_t total, std::int64_t entryId, bool duplicate,
                                    const std::vector<StoredResult>& around) {
-    std::string page = Head("Morvane: your rank");
-    page += "<h1>Morvane</h1>\n<p class=\"rank\">Your rank in ";
-    page += TypeName(gameType);
-    page += ": <strong id=\"rank\">" + std::to_string(rank) + "</strong> of " +
-            std::to_string(total) + "</p>\n";
-    if (duplicate) page += "<p>This result was already published; it is listed once.</p>\n";
-    AppendRows(page, around, entryId);
-    page += "<p><a href=\"/\">All leaderboards</a></p>\n";
+    std::string page = Head(text, text.Tr("Morvane: your rank"));
+    page += "<h1>Morvane</h1>\n<p class=\"rank\">";
+    // Translators: the game type, the rank (a number in bold) and the number of results.
+    page += PageLanguage::Fill(text.Tr("Your rank in %s: %s of %s"),
+                               {TypeName(text, gameType),
+                                "<strong id=\"rank\">" + std::to_string(rank) + "</strong>",
+                                std::to_string(total)});
+    page += "</p>\n";
+    if (duplicate)
+        page += "<p>" + text.Tr("This result was already published; it is listed once.") + "</p>\n";
+    AppendRows(text, page, around, entryId);
+    page += "<p><a href=\"/\">" + text.Tr("All leaderboards") + "</a></p>\n";
     page += foot;
     return page;
 }
 
-std::string ResultPages::Refusal(int status, const std::string& sentence) {
-    std::string page = Head("Morvane: " + std::to_string(status));
-    page += "<h1>" + std::to_string(status) + "</h1>\n<p>" + TextEscape::Html(sentence) +
-            "</p>\n<p><a href=\"/\">Leaderboards</a></p>\n";
+std::string ResultPages::Refusal(const PageLanguage& text, int status,
+                                 const std::string& sentence) {
+    const std::string code = std::to_string(status);
+    std::string page = Head(text, "Morvane: " + code);
+    page += "<h1>" + code + "</h1>\n<p>" + text.Tr(sentence.c_str()) + "</p>\n<p><a href=\"/\">" +
+            text.Tr("Leaderboards") + "</a></p>\n";
     page += foot;
     return page;
 }

@@ -21,8 +21,24 @@ constexpr std::string_view metricsPath = "/metrics";
 constexpr std::int64_t linesPerBoard = 10; // a board page lists the ten best of each game type
 constexpr std::int64_t rowsAround = 5;     // rows shown above and below a published result
 
-ResultService::Reply Html(int status, const std::string& sentence) {
-    return {status, "text/html; charset=utf-8", ResultPages::Refusal(status, sentence), {}};
+// A refusal page; the sentence is marked for the catalogue where it is written (TrMark) and
+// translated on the page.
+ResultService::Reply Html(const PageLanguage& text, int status, const std::string& sentence) {
+    return {status,
+            "text/html; charset=utf-8",
+            ResultPages::Refusal(text, status, sentence),
+            {},
+            text.Tag()};
+}
+
+// A page in the answer's language.
+ResultService::Reply Page(const PageLanguage& text, std::string body) {
+    return {200, "text/html; charset=utf-8", std::move(body), {}, text.Tag()};
+}
+
+// Marks a refusal's sentence for the catalogue.
+constexpr const char* TrMark(const char* english) {
+    return PageLanguage::TrMark(english);
 }
 
 // Stored results as the board pages list them.
@@ -35,7 +51,7 @@ std::vector<BoardPages::Line> BoardLines(const std::vector<StoredResult>& rows) 
 }
 
 ResultService::Reply Json(int status, std::string body) {
-    return {status, "application/json; charset=utf-8", std::move(body), {}};
+    return {status, "application/json; charset=utf-8", std::move(body), {}, {}};
 }
 
 // A 503 with the store's reason for the log.
@@ -81,6 +97,10 @@ void ResultService::TrustProxies(std::vector<std::string> addresses) {
     trustedProxies = std::move(addresses);
 }
 
+void ResultService::UseLanguages(const PageLanguages& catalogues) {
+    languages = &catalogues;
+}
+
 std::string ResultService::ClientAddress(const Request& request) const {
     const auto trusted = [this](std::string_view address) {
         return std::find(trustedProxies.begin(), trustedProxies.end(), address) !=
@@ -119,7 +139,10 @@ void ResultService::CacheReads(std::int64_t ms) {
 }
 
 std::string ResultService::CacheKey(const Request& request) const {
+    // A page is kept once per language it is answered in (the JSON is the same in all), so the
+    // key takes the chosen catalogue rather than the header, which has countless spellings.
     std::string key = request.path;
+    if (request.path == "/") key += "\nlanguage=" + languages->For(request.acceptLanguage).Name();
     for (const auto& [name, value] : request.params) {
         key += '\n';
         key += name;
@@ -131,11 +154,13 @@ std::string ResultService::CacheKey(const Request& request) const {
 
 bool ResultService::AnswerAtOnce(const Request& request, Reply& reply) {
     if (!limiter.Allow(ClientAddress(request), request.steadyMs)) {
-        reply = Html(429, "Too many requests from your address; please wait a moment.");
+        reply = Html(languages->For(request.acceptLanguage), 429,
+                     TrMark("Too many requests from your address; please wait a moment."));
         return true;
     }
     if (request.method != "GET" && request.method != "HEAD") {
-        reply = Html(405, "This service answers GET requests only.");
+        reply = Html(languages->For(request.acceptLanguage), 405,
+                     TrMark("This service answers GET requests only."));
         return true;
     }
     if (!NeedsStore(request)) {
@@ -170,46 +195,51 @@ ResultService::Reply ResultService::Health() {
     std::vector<StoredResult> none;
     std::int64_t total = 0;
     if (!store.Page(1, 0, 0, none, total))
-        return Unavailable({503, "text/plain; charset=utf-8", "unavailable\n", {}});
-    return {200, "text/plain; charset=utf-8", "ok\n", {}};
+        return Unavailable({503, "text/plain; charset=utf-8", "unavailable\n", {}, {}});
+    return {200, "text/plain; charset=utf-8", "ok\n", {}, {}};
 }
 
 ResultService::Reply ResultService::Route(const Request& request) {
-    if (request.path == publishPath) return Publish(request);
-    if (request.path == "/") return GamesPage(request);
+    const PageLanguage& text = languages->For(request.acceptLanguage);
+    if (request.path == publishPath) return Publish(request, text);
+    if (request.path == "/") return GamesPage(request, text);
     if (request.path == leaderboardPath) return Leaderboard(request);
-    if (request.path == boardPath) return BoardPage(request);
+    if (request.path == boardPath) return BoardPage(request, text);
     if (request.path == healthPath) return Health();
     if (request.path == metricsPath)
-        return {200, "text/plain; version=0.0.4; charset=utf-8", metrics.Text(), {}};
-    return Html(404, "There is no page at this address.");
+        return {200, "text/plain; version=0.0.4; charset=utf-8", metrics.Text(), {}, {}};
+    return Html(text, 404, TrMark("There is no page at this address."));
 }
 
-ResultService::Reply ResultService::Refusal(int status, const std::string& path) {
-    std::string sentence = "The request was refused.";
-    if (status == 414 || status == 413 || status == 431) sentence = "The request is too long.";
-    if (status == 404) sentence = "There is no page at this address.";
-    if (status == 400) sentence = "The request is not valid.";
-    if (status == 405) sentence = "This service answers GET requests only.";
-    if (status == 503) sentence = "The service is busy at the moment; please try again later.";
+ResultService::Reply ResultService::Refusal(int status, const std::string& path,
+                                            const std::string& acceptLanguage) const {
+    const char* sentence = TrMark("The request was refused.");
+    if (status == 414 || status == 413 || status == 431)
+        sentence = TrMark("The request is too long.");
+    if (status == 404) sentence = TrMark("There is no page at this address.");
+    if (status == 400) sentence = TrMark("The request is not valid.");
+    if (status == 405) sentence = TrMark("This service answers GET requests only.");
+    if (status == 503)
+        sentence = TrMark("The service is busy at the moment; please try again later.");
     if (path == leaderboardPath) return Json(status, ResultPages::ErrorJson(sentence));
-    return Html(status, sentence);
+    return Html(languages->For(acceptLanguage), status, sentence);
 }
 
-ResultService::Reply ResultService::Publish(const Request& request) {
+ResultService::Reply ResultService::Publish(const Request& request, const PageLanguage& text) {
     const std::string* digits = nullptr;
     if (!OnlyValue(request.params, "e", digits) || digits == nullptr)
-        return Html(400, "The address holds no result (e=...), or more than one.");
+        return Html(text, 400, TrMark("The address holds no result (e=...), or more than one."));
     const Submission submission = Submission::FromDigits(*digits);
     if (submission.status != Submission::Status::ok) {
         metrics.Published(ServiceMetrics::Publish::refused);
-        return Html(400, submission.Explain());
+        return Html(text, 400, submission.Explain());
     }
     // Only a result whose line replays to its score is ranked; the older form carries none.
     if (!submission.hasLine) {
         metrics.Published(ServiceMetrics::Publish::refused);
-        return Html(400, "This result could not be checked: it carries no line of play. Results "
-                         "are ranked with the line of the game that was played.");
+        return Html(text, 400,
+                    TrMark("This result could not be checked: it carries no line of play. Results "
+                           "are ranked with the line of the game that was played."));
     }
 
     NewResult result;
@@ -225,7 +255,8 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     AddOutcome added;
     if (!store.Add(result, settings.sameWindowMs, added))
         return Unavailable(
-            Html(503, "The results cannot be stored at the moment; please try again later."));
+            Html(text, 503,
+                 TrMark("The results cannot be stored at the moment; please try again later.")));
     metrics.Published(added.duplicate ? ServiceMetrics::Publish::repeated
                                       : ServiceMetrics::Publish::stored);
     if (!added.duplicate) {
@@ -236,15 +267,13 @@ ResultService::Reply ResultService::Publish(const Request& request) {
     std::int64_t total = 0;
     if (!store.Around(submission.gameType, added, rowsAround, rowsAround, around, total))
         return Unavailable(
-            Html(503, "The result is stored, but the table cannot be read at the moment."));
-    return {200,
-            "text/html; charset=utf-8",
-            ResultPages::Published(submission.gameType, added.rank, total, added.id,
-                                   added.duplicate, around),
-            {}};
+            Html(text, 503,
+                 TrMark("The result is stored, but the table cannot be read at the moment.")));
+    return Page(text, ResultPages::Published(text, submission.gameType, added.rank, total, added.id,
+                                             added.duplicate, around));
 }
 
-ResultService::Reply ResultService::GamesPage(const Request& request) {
+ResultService::Reply ResultService::GamesPage(const Request& request, const PageLanguage& text) {
     std::vector<ResultPages::Board> boards;
     for (int type = 1; type <= 3; ++type) {
         ResultPages::Board board;
@@ -254,11 +283,12 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
         key += std::to_string(type);
         if (!OnlyValue(request.params, key, page) ||
             (page != nullptr && !ReadCount(*page, maxOffset / ResultPages::boardRows, board.page)))
-            return Html(400, "A page number is not valid.");
+            return Html(text, 400, TrMark("A page number is not valid."));
         if (!store.Page(type, board.page * ResultPages::boardRows, ResultPages::boardRows,
                         board.rows, board.total))
             return Unavailable(
-                Html(503, "The results cannot be read at the moment; please try again later."));
+                Html(text, 503,
+                     TrMark("The results cannot be read at the moment; please try again later.")));
         boards.push_back(std::move(board));
     }
     // The board of the day of the UTC date now leads the page.
@@ -266,44 +296,44 @@ ResultService::Reply ResultService::GamesPage(const Request& request) {
     std::vector<StoredResult> best;
     if (!store.OnBoard(today, linesPerBoard, best))
         return Unavailable(
-            Html(503, "The results cannot be read at the moment; please try again later."));
+            Html(text, 503,
+                 TrMark("The results cannot be read at the moment; please try again later.")));
     const std::string day =
-        BoardPages::DaySection(ResultPages::Day(request.nowMs), today, BoardLines(best));
-    return {200, "text/html; charset=utf-8", ResultPages::Games(boards, day), {}};
+        BoardPages::DaySection(text, ResultPages::Day(request.nowMs), today, BoardLines(best));
+    return Page(text, ResultPages::Games(text, boards, day));
 }
 
-ResultService::Reply ResultService::BoardPage(const Request& request) {
+ResultService::Reply ResultService::BoardPage(const Request& request, const PageLanguage& text) {
     const std::string* numberText = nullptr;
     const std::string* lineText = nullptr;
     const std::string* stepText = nullptr;
     std::int64_t number = 0, lineId = 0, step = 0;
     if (!OnlyValue(request.params, "n", numberText) || numberText == nullptr ||
         !ReadCount(*numberText, boardNumberLimit - 1, number))
-        return Html(400, "The board number is not valid: it has one to nine digits.");
+        return Html(text, 400, TrMark("The board number is not valid: it has one to nine digits."));
     if (!OnlyValue(request.params, "line", lineText) ||
         !OnlyValue(request.params, "step", stepText) ||
         (lineText != nullptr && !ReadCount(*lineText, maxOffset, lineId)) ||
         (stepText != nullptr && !ReadCount(*stepText, GameLine::longestLine, step)))
-        return Html(400, "The line or the step is not valid.");
+        return Html(text, 400, TrMark("The line or the step is not valid."));
     std::vector<StoredResult> best;
     if (!store.OnBoard(number, linesPerBoard, best))
         return Unavailable(
-            Html(503, "The results cannot be read at the moment; please try again later."));
+            Html(text, 503,
+                 TrMark("The results cannot be read at the moment; please try again later.")));
     StoredResult shown;
     bool found = false;
     if (lineText != nullptr && !store.Find(lineId, found, shown))
         return Unavailable(
-            Html(503, "The results cannot be read at the moment; please try again later."));
+            Html(text, 503,
+                 TrMark("The results cannot be read at the moment; please try again later.")));
     if (lineText != nullptr && (!found || shown.board != number))
-        return Html(404, "There is no such line on this board.");
+        return Html(text, 404, TrMark("There is no such line on this board."));
     const std::vector<BoardPages::Line> lines = BoardLines(best);
     const std::vector<BoardPages::Line> shownLine = BoardLines({shown});
-    return {200,
-            "text/html; charset=utf-8",
-            BoardPages::BoardPage(static_cast<std::uint32_t>(number), lines,
-                                  found ? &shownLine.front() : nullptr,
-                                  static_cast<std::size_t>(step)),
-            {}};
+    return Page(text, BoardPages::BoardPage(text, static_cast<std::uint32_t>(number), lines,
+                                            found ? &shownLine.front() : nullptr,
+                                            static_cast<std::size_t>(step)));
 }
 
 ResultService::Reply ResultService::Leaderboard(const Request& request) {

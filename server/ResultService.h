@@ -3,6 +3,7 @@
 // directly; HttpFront puts it behind cpp-httplib.
 #pragma once
 
+#include "PageLanguages.h"
 #include "RateLimiter.h"
 #include "ResultStore.h"
 #include "ServiceMetrics.h"
@@ -25,9 +26,10 @@ class ResultService {
         std::string path;
         std::multimap<std::string, std::string> params; // the decoded query
         std::string remoteAddress;                      // the peer of the connection
-        std::string forwardedFor;  // its X-Forwarded-For header, believed from trusted proxies
-        std::int64_t nowMs = 0;    // wall clock, milliseconds since 1970 (the arrival time)
-        std::int64_t steadyMs = 0; // a steady clock for the rate limit
+        std::string forwardedFor;   // its X-Forwarded-For header, believed from trusted proxies
+        std::string acceptLanguage; // its Accept-Language header: the language of the pages
+        std::int64_t nowMs = 0;     // wall clock, milliseconds since 1970 (the arrival time)
+        std::int64_t steadyMs = 0;  // a steady clock for the rate limit
     };
 
     struct Reply {
@@ -35,12 +37,18 @@ class ResultService {
         std::string contentType = "text/html; charset=utf-8";
         std::string body;
         std::string note; // for the log only: why the request failed, when it is not plain
+        // The language of a page ("en", "de", "pt-BR") for Content-Language and Vary:
+        // Accept-Language; empty for an answer that is the same in every language.
+        std::string language;
     };
 
     ResultService(ResultStore& store, Settings settings);
 
     // The reverse proxies whose X-Forwarded-For names the client; set before serving.
     void TrustProxies(std::vector<std::string> addresses);
+
+    // The catalogues the pages are answered in (without them, English only); set before serving.
+    void UseLanguages(const PageLanguages& catalogues);
 
     Reply Answer(const Request& request);
 
@@ -66,8 +74,8 @@ class ResultService {
     ServiceMetrics& Metrics() { return metrics; }
 
     // The short page (or JSON for the API) that goes with a refusal by the HTTP layer itself,
-    // such as an over-long request line.
-    static Reply Refusal(int status, const std::string& path);
+    // such as an over-long request line, in the language of the Accept-Language header.
+    Reply Refusal(int status, const std::string& path, const std::string& acceptLanguage) const;
 
     // The longest offset and limit the leaderboard answers.
     static constexpr std::int64_t maxLimit = 100;
@@ -76,10 +84,10 @@ class ResultService {
   private:
     Reply Route(const Request& request);
     Reply Health();
-    Reply Publish(const Request& request);
-    Reply GamesPage(const Request& request);
+    Reply Publish(const Request& request, const PageLanguage& text);
+    Reply GamesPage(const Request& request, const PageLanguage& text);
     Reply Leaderboard(const Request& request);
-    Reply BoardPage(const Request& request);
+    Reply BoardPage(const Request& request, const PageLanguage& text);
 
     ResultStore& store;
     Settings settings;
@@ -99,4 +107,6 @@ class ResultService {
     std::map<std::string, Cached> cache;
     std::uint64_t generation = 0; // changes with every result this service stores
     std::vector<std::string> trustedProxies;
+    PageLanguages englishOnly;
+    const PageLanguages* languages = &englishOnly;
 };

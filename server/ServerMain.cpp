@@ -1,6 +1,7 @@
 // morvane-results, the results service: reads its settings from the command line, opens the
 // store, serves until SIGTERM or SIGINT, and then lets the requests in flight finish.
 #include "HttpFront.h"
+#include "PageLanguages.h"
 #include "ResultService.h"
 #include "ResultStore.h"
 
@@ -15,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,13 +30,16 @@ constexpr const char* usage =
     "                       [--cache-ms MILLISECONDS]\n"
     "                       [--rate-limit PER_SECOND]\n"
     "                       [--same-window SECONDS] [--trust-proxy ADDRESS]... [--quiet]\n"
-    "                       [--user NAME]\n"
+    "                       [--user NAME] [--locale FOLDER]\n"
     "                       [--help] [--version]\n"
     "Every option also takes the form --option=VALUE. Started as root, the service needs --user:\n"
     "it becomes that user before it opens the store (--user root keeps root, on purpose).\n"
     "defaults: --listen 127.0.0.1:8642 --db sqlite:results.db --rate-limit 20 --same-window 60\n"
     "          --network-threads 2 --per-address 64 --max-connections 4096\n"
     "          --request-timeout 5 --cache-ms 1000\n"
+    "--locale names the folder of the pages' catalogues "
+    "(FOLDER/de/LC_MESSAGES/morvane-results.mo);\n"
+    "by default the build's locale folder or share/locale of the install prefix.\n"
     "MORVANE_RESULTS_DB in the environment sets --db; a PostgreSQL password goes there, in\n"
     "PGPASSWORD or in ~/.pgpass, never on the command line.\n";
 
@@ -52,6 +57,7 @@ struct Options {
     double sameWindowSeconds = 60;
     std::vector<std::string> trustedProxies;
     std::string user;
+    std::string locale;
     bool quiet = false;
     bool help = false;
     bool version = false;
@@ -184,6 +190,9 @@ bool ReadOptions(int argc, char** argv, Options& options) {
         } else if (arg == "--user") {
             if (value.empty()) return false;
             options.user = value;
+        } else if (arg == "--locale") {
+            if (value.empty()) return false;
+            options.locale = value;
         } else if (arg == "--trust-proxy") {
             if (value.empty()) return false;
             options.trustedProxies.push_back(value);
@@ -226,6 +235,20 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     if (!BecomeUser(options.user)) return 2;
+    // The pages' catalogues, read as the user the service runs as.
+    PageLanguages languages;
+    std::vector<std::string> damaged;
+    std::error_code ignored;
+    languages.Load(options.locale.empty()
+                       ? PageLanguages::Folders(
+                             std::filesystem::read_symlink("/proc/self/exe", ignored).string(),
+                             MORVANE_INSTALLED_LOCALE_DIR)
+                       : std::vector<std::string>{options.locale},
+                   &damaged);
+    for (const std::string& path : damaged)
+        std::fprintf(stderr,
+                     "morvane-results: %s is not a valid catalogue; its pages are English\n",
+                     path.c_str());
     std::string error;
     const std::unique_ptr<ResultStore> store =
         ResultStore::Open(options.db, options.threads, error);
@@ -238,6 +261,7 @@ int main(int argc, char** argv) {
     settings.sameWindowMs = static_cast<std::int64_t>(options.sameWindowSeconds * 1000);
     ResultService service(*store, settings);
     service.TrustProxies(options.trustedProxies);
+    service.UseLanguages(languages);
     service.CacheReads(options.cacheMs);
     HttpFront::Settings frontSettings;
     frontSettings.networkThreads = options.networkThreads;

@@ -42,8 +42,9 @@ done
 cd "$source_dir"
 while IFS= read -r file; do
   grep -qx "$file" po/POTFILES || fail "$file marks texts but is not listed in po/POTFILES"
+# The lookups' own definitions (the game's src/translate, the service's PageLanguage) mark nothing.
 done < <(grep -rlE '\b(Tr|TrMark|TrPlural|TrIn)\(' src server --include='*.cpp' --include='*.h' |
-  grep -v '^src/translate/' | sort)
+  grep -Ev '^(src/translate/|server/PageLanguage\.)' | sort)
 while IFS= read -r file; do
   [ -f "$file" ] || fail "po/POTFILES lists $file, which does not exist"
 done < <(grep -v '^#' po/POTFILES)
