@@ -24,8 +24,7 @@ std::string_view Trim(std::string_view text) {
 
 // A weight "q=0", "q=0.5", "q=1.000" as thousandths; false outside RFC 9110's qvalue.
 bool Weight(std::string_view parameter, int& thousandths) {
-    if (parameter.size() < 3 || (parameter[0] != 'q' && parameter[0] != 'Q') ||
-        parameter[1] != '=')
+    if (parameter.size() < 3 || (parameter[0] != 'q' && parameter[0] != 'Q') || parameter[1] != '=')
         return false;
     const std::string_view value = parameter.substr(2);
     if (value[0] != '0' && value[0] != '1') return false;

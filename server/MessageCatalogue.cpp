@@ -15,8 +15,8 @@ std::uint32_t Number(std::string_view bytes, std::size_t at, bool bigEndian) {
     std::uint32_t value = 0;
     for (int i = 0; i < 4; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
-        value = bigEndian ? (value << 8) | byte
-                          : value | (static_cast<std::uint32_t>(byte) << (8 * i));
+        value =
+            bigEndian ? (value << 8) | byte : value | (static_cast<std::uint32_t>(byte) << (8 * i));
     }
     return value;
 }

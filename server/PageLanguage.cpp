@@ -12,11 +12,21 @@ std::string Escape(const char* text) {
     std::string html;
     for (const char* c = text; *c != '\0'; ++c) {
         switch (*c) {
-        case '&': html += "&amp;"; break;
-        case '<': html += "&lt;"; break;
-        case '>': html += "&gt;"; break;
-        case '"': html += "&quot;"; break;
-        default: html += *c; break;
+        case '&':
+            html += "&amp;";
+            break;
+        case '<':
+            html += "&lt;";
+            break;
+        case '>':
+            html += "&gt;";
+            break;
+        case '"':
+            html += "&quot;";
+            break;
+        default:
+            html += *c;
+            break;
         }
     }
     return html;
@@ -37,8 +47,7 @@ std::string PageLanguage::TrPlural(const char* one, const char* many, unsigned l
 }
 
 std::string PageLanguage::TrIn(const char* context, const char* english) const {
-    return Escape(catalogue != nullptr ? catalogue->InContext(context, english)
-                                                 : english);
+    return Escape(catalogue != nullptr ? catalogue->InContext(context, english) : english);
 }
 
 std::string PageLanguage::Fill(const std::string& format,

@@ -71,12 +71,9 @@ class PluralRuleParser {
             char op;
         };
         static constexpr Operator levels[][4] = {
-            {{"||", '|'}, {}, {}, {}},
-            {{"&&", '&'}, {}, {}, {}},
-            {{"==", '='}, {"!=", '~'}, {}, {}},
-            {{"<=", 'l'}, {">=", 'g'}, {"<", '<'}, {">", '>'}},
-            {{"+", '+'}, {"-", '-'}, {}, {}},
-            {{"*", '*'}, {"/", '/'}, {"%", '%'}, {}},
+            {{"||", '|'}, {}, {}, {}},          {{"&&", '&'}, {}, {}, {}},
+            {{"==", '='}, {"!=", '~'}, {}, {}}, {{"<=", 'l'}, {">=", 'g'}, {"<", '<'}, {">", '>'}},
+            {{"+", '+'}, {"-", '-'}, {}, {}},   {{"*", '*'}, {"/", '/'}, {"%", '%'}, {}},
         };
         constexpr int levelCount = static_cast<int>(sizeof levels / sizeof levels[0]);
         if (level == levelCount) return Unary(depth);
@@ -142,7 +139,8 @@ bool FieldValue(std::string_view text, std::string_view name, std::string_view& 
         while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
             ++at;
         const std::size_t end = text.find(';', at);
-        const std::string_view field = text.substr(at, end == std::string_view::npos ? end : end - at);
+        const std::string_view field =
+            text.substr(at, end == std::string_view::npos ? end : end - at);
         if (field.substr(0, name.size()) == name) {
             std::string_view rest = field.substr(name.size());
             while (!rest.empty() && rest.front() == ' ')
@@ -192,24 +190,59 @@ std::size_t PluralRule::Index(unsigned long n) const {
         const unsigned long c = s.c >= 0 ? values[static_cast<std::size_t>(s.c)] : 0;
         unsigned long v = 0;
         switch (s.op) {
-        case 'n': v = n; break;
-        case '#': v = s.value; break;
-        case '!': v = a == 0; break;
-        case '?': v = a != 0 ? b : c; break;
-        case '|': v = a != 0 || b != 0; break;
-        case '&': v = a != 0 && b != 0; break;
-        case '=': v = a == b; break;
-        case '~': v = a != b; break;
-        case '<': v = a < b; break;
-        case '>': v = a > b; break;
-        case 'l': v = a <= b; break;
-        case 'g': v = a >= b; break;
-        case '+': v = a + b; break;
-        case '-': v = a - b; break;
-        case '*': v = a * b; break;
-        case '/': v = b != 0 ? a / b : 0; break;
-        case '%': v = b != 0 ? a % b : 0; break;
-        default: break;
+        case 'n':
+            v = n;
+            break;
+        case '#':
+            v = s.value;
+            break;
+        case '!':
+            v = a == 0;
+            break;
+        case '?':
+            v = a != 0 ? b : c;
+            break;
+        case '|':
+            v = a != 0 || b != 0;
+            break;
+        case '&':
+            v = a != 0 && b != 0;
+            break;
+        case '=':
+            v = a == b;
+            break;
+        case '~':
+            v = a != b;
+            break;
+        case '<':
+            v = a < b;
+            break;
+        case '>':
+            v = a > b;
+            break;
+        case 'l':
+            v = a <= b;
+            break;
+        case 'g':
+            v = a >= b;
+            break;
+        case '+':
+            v = a + b;
+            break;
+        case '-':
+            v = a - b;
+            break;
+        case '*':
+            v = a * b;
+            break;
+        case '/':
+            v = b != 0 ? a / b : 0;
+            break;
+        case '%':
+            v = b != 0 ? a % b : 0;
+            break;
+        default:
+            break;
         }
         values[i] = v;
     }

@@ -2,9 +2,11 @@
 # Builds the results service's Debian package from the build folder (its own CPack configuration)
 # and checks it: its fields and dependencies, its files and their modes (the settings file root's
 # alone, and a conffile), the unit naming the packaged program and reading the settings, the
-# manual page, and that lintian reports no tag.
+# manual page, the pages' catalogues that the packaged program finds, and that lintian reports no
+# tag.
 # Usage: ServerPackage.sh <build folder> <version>
 set -uo pipefail
+source "$(dirname "$0")/../support/ServiceLanguage.sh"
 
 build="$(realpath "$1")"
 version="$2"
@@ -50,8 +52,17 @@ expect "-rw-r--r-- root/root /usr/share/man/man1/morvane-results.1.gz"
 expect "-rw-r--r-- root/root /usr/share/doc/morvane-results/copyright"
 expect "-rw-r--r-- root/root /usr/share/doc/morvane-results/changelog.gz"
 expect "-rw-r--r-- root/root /usr/share/lintian/overrides/morvane-results"
+# The pages' catalogues, one for each the build compiled.
+catalogues=0
+for built in "$build"/locale/*/LC_MESSAGES/morvane-results.mo; do
+  language="$(basename "$(dirname "$(dirname "$built")")")"
+  expect "-rw-r--r-- root/root /usr/share/locale/$language/LC_MESSAGES/morvane-results.mo"
+  catalogues=$((catalogues + 1))
+done
+[ "$catalogues" -ge 7 ] || fail "the build compiled $catalogues catalogues of the pages"
 files="$(grep -v '^d' "$scratch/contents" | wc -l)"
-[ "$files" -eq 7 ] || fail "the package holds more than the service's files: $(cat "$scratch/contents")"
+[ "$files" -eq $((7 + catalogues)) ] ||
+  fail "the package holds more than the service's files: $(cat "$scratch/contents")"
 ! grep -Eq "/usr/games|/usr/share/morvane/|/usr/local" "$scratch/contents" ||
   fail "the package holds something of the game or of /usr/local"
 
@@ -72,6 +83,7 @@ grep -qx "DynamicUser=yes" "$unit" || fail "the unit does not run the service as
   fail "the settings file sets something by default"
 grep -q '^#MORVANE_RESULTS_DB=' "$root/etc/default/morvane-results" ||
   fail "the settings file does not show MORVANE_RESULTS_DB"
+languages="$(service_speaks_german "$root/usr/bin/morvane-results" "$scratch")" || fail "$languages"
 if command -v man >/dev/null; then
   warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/morvane-results.1.gz" 2>&1 >/dev/null)"
   [ -z "$warnings" ] || fail "the manual page has faults: $warnings"

@@ -190,6 +190,42 @@ TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
     EXPECT_EQ(json->body.find("Zo"), std::string::npos);
 }
 
+// The program finds the build's catalogues by itself: a page in the language the browser asks
+// for, with the headers that tell caches so; the JSON is the same for everyone.
+TEST_P(HttpTest, PagesFollowTheBrowsersLanguageAndSaySo) {
+    auto client = Client();
+    const struct {
+        const char* acceptLanguage;
+        const char* language;
+        const char* heading;
+    } cases[] = {
+        {"de-DE,de;q=0.9,en;q=0.8", "de", "<h2>Spielfeld des Tages</h2>"},
+        {"pt-BR", "pt-BR", "<h2>Tabuleiro do dia</h2>"},
+        {"sv", "en", "<h2>Board of the day</h2>"},
+        {nullptr, "en", "<h2>Board of the day</h2>"},
+    };
+    for (const auto& c : cases) {
+        const char* header = c.acceptLanguage != nullptr ? c.acceptLanguage : "(none)";
+        httplib::Headers headers;
+        if (c.acceptLanguage != nullptr) headers.emplace("Accept-Language", c.acceptLanguage);
+        auto page = client.Get("/", headers);
+        ASSERT_TRUE(page) << header;
+        EXPECT_EQ(page->get_header_value("Content-Language"), c.language) << header;
+        EXPECT_EQ(page->get_header_value("Vary"), "Accept-Language") << header;
+        EXPECT_NE(page->body.find(c.heading), std::string::npos) << header << page->body;
+    }
+    // A refusal of the HTTP layer itself, in German.
+    auto tooLong = client.Get(("/" + std::string(9000, 'x')).c_str(), {{"Accept-Language", "de"}});
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->status, 414);
+    EXPECT_NE(tooLong->body.find("Die Anfrage ist zu lang."), std::string::npos);
+    auto json = client.Get("/api/v1/leaderboard?type=1", {{"Accept-Language", "de"}});
+    ASSERT_TRUE(json);
+    EXPECT_EQ(json->get_header_value("Content-Language"), "");
+    EXPECT_EQ(json->get_header_value("Vary"), "");
+    EXPECT_NE(json->body.find("\"name\":\"Collector\""), std::string::npos);
+}
+
 TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
     const std::string good = PublishPath(PlayHonest(gameRemover, 1), "Ann");
     const struct {

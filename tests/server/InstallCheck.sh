@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The service's install component: `cmake --install --component server` into a scratch prefix puts
-# the program in bin/ and a systemd unit in lib/systemd/system/ that starts that very program on
-# the loopback port; the unit stops it with SIGTERM.
+# the program in bin/, a systemd unit in lib/systemd/system/ that starts that very program on
+# the loopback port (the unit stops it with SIGTERM), and the pages' catalogues in share/locale/,
+# which the installed program finds by itself.
 # Usage: InstallCheck.sh <cmake> <build folder>
 set -uo pipefail
+source "$(dirname "$0")/../support/ServiceLanguage.sh"
 cmake="$1"
 build="$2"
 prefix="$(mktemp -d "${TMPDIR:-/tmp}/morvane-server-install.XXXXXX")"
@@ -28,9 +30,17 @@ if command -v systemd-analyze >/dev/null 2>&1; then
   [ -n "$rating" ] || fail "systemd-analyze gave no rating of the unit"
   awk -v r="$rating" 'BEGIN { exit !(r <= 2.0) }' || fail "the unit's exposure is $rating, above 2.0"
 fi
+# The pages' catalogues, one for each the build compiled.
+for built in "$build"/locale/*/LC_MESSAGES/morvane-results.mo; do
+  language="$(basename "$(dirname "$(dirname "$built")")")"
+  cmp -s "$built" "$prefix/share/locale/$language/LC_MESSAGES/morvane-results.mo" ||
+    fail "the $language catalogue of the pages is not installed"
+done
 # Only the service: nothing of the game comes with this component.
-others="$(find "$prefix" -type f ! -path "$unit" ! -path "$prefix/bin/morvane-results")"
+others="$(find "$prefix" -type f ! -path "$unit" ! -path "$prefix/bin/morvane-results" \
+  ! -path "$prefix/share/locale/*/LC_MESSAGES/morvane-results.mo")"
 [ -z "$others" ] || fail "the component installs more: $others"
+languages="$(service_speaks_german "$prefix/bin/morvane-results" "$prefix")" || fail "$languages"
 "$prefix/bin/morvane-results" --bogus 2>/dev/null
 [ $? -eq 2 ] || fail "the installed program does not answer a bad option with its usage"
 echo "passed"
