@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const PageLanguage language(catalogue.Language(), &catalogue);
         const std::string filled = PageLanguage::Fill(language.Tr("Your rank in %s: %s of %s"),
                                                       {"Remover", "<strong>3</strong>", "17"});
-        if (filled.find('<') != std::string::npos &&
-            filled.find("<strong>") == std::string::npos)
+        if (filled.find('<') != std::string::npos && filled.find("<strong>") == std::string::npos)
             std::abort(); // only the values carry markup
         if (language.Tag().empty()) std::abort();
     }

@@ -60,12 +60,13 @@ inline std::string MoFile(std::vector<std::pair<std::string, std::string>> texts
 // A small German catalogue: a header with German's plural rule, a text, a plural text and a text
 // in a context.
 inline std::string GermanFixture(bool bigEndian = false) {
-    return MoFile({{"", "Content-Type: text/plain; charset=UTF-8\nLanguage: de\n"
-                        "Plural-Forms: nplurals=2; plural=(n != 1);\n"},
-                   {"Rank", "Rang"},
-                   {std::string("%d result\0%d results", 20), std::string("%d Ergebnis\0%d Ergebnisse", 25)},
-                   {"results page\004Board", "Spielfeld"}},
-                  bigEndian);
+    return MoFile(
+        {{"", "Content-Type: text/plain; charset=UTF-8\nLanguage: de\n"
+              "Plural-Forms: nplurals=2; plural=(n != 1);\n"},
+         {"Rank", "Rang"},
+         {std::string("%d result\0%d results", 20), std::string("%d Ergebnis\0%d Ergebnisse", 25)},
+         {"results page\004Board", "Spielfeld"}},
+        bigEndian);
 }
 
 // The build's folder of compiled catalogues, empty in a build without them.

@@ -67,21 +67,24 @@ TEST(MessageCatalogue, ReadsTheBuiltCataloguesAsLibintlDoes) {
     bindtextdomain(domain, BuildLocaleFolder().c_str());
     bind_textdomain_codeset(domain, "UTF-8");
     ASSERT_NE(std::setlocale(LC_MESSAGES, "C.UTF-8"), nullptr);
-    const char* texts[] = {"Rank", "Your rank in %s: %s of %s", "Board of the day", "Remover",
-                           "There is no page at this address.", "Board %s",
+    const char* texts[] = {"Rank",
+                           "Your rank in %s: %s of %s",
+                           "Board of the day",
+                           "Remover",
+                           "There is no page at this address.",
+                           "Board %s",
                            "a text no catalogue holds"};
-    const std::pair<const char*, const char*> plurals[] = {{"%d result", "%d results"},
-                                                           {"(%d hint)", "(%d hints)"},
-                                                           {"%d point", "%d points"}};
+    const std::pair<const char*, const char*> plurals[] = {
+        {"%d result", "%d results"}, {"(%d hint)", "(%d hints)"}, {"%d point", "%d points"}};
     const std::pair<const char*, const char*> contexts[] = {
         {"results page", "Board"}, {"replay", "Start"}, {"replay", "End"}};
     for (const std::string& language : languages) {
         SCOPED_TRACE(language);
         MessageCatalogue catalogue;
-        ASSERT_TRUE(MessageCatalogue::Read(
-            ReadFile(std::filesystem::path(BuildLocaleFolder()) / language / "LC_MESSAGES" /
-                     "morvane-results.mo"),
-            catalogue));
+        ASSERT_TRUE(
+            MessageCatalogue::Read(ReadFile(std::filesystem::path(BuildLocaleFolder()) / language /
+                                            "LC_MESSAGES" / "morvane-results.mo"),
+                                   catalogue));
         EXPECT_EQ(catalogue.Language(), language);
         EXPECT_GT(catalogue.Size(), 150u);
         setenv("LANGUAGE", language.c_str(), 1);
@@ -129,7 +132,7 @@ TEST(MessageCatalogue, RefusesEachKindOfDamageWhole) {
     const std::string good = GermanFixture();
     // The fixture's layout: the header's 28 bytes, 4 originals, 4 translations, then the texts.
     const std::size_t originals = 28, translations = 28 + 4 * 8;
-    const auto withTexts = [](std::vector<std::pair<std::string, std::string>> texts) {
+    const auto withTexts = [](const std::vector<std::pair<std::string, std::string>>& texts) {
         return [texts](std::string&) { return MoFile(texts); };
     };
     const struct {
@@ -205,10 +208,9 @@ TEST(MessageCatalogue, RefusesEachKindOfDamageWhole) {
 // from inside what was checked (AddressSanitizer watches the reads).
 TEST(MessageCatalogue, NoDamageIsReadPast) {
     const std::vector<std::string> languages = BuiltLanguages();
-    std::string real = languages.empty()
-                           ? GermanFixture()
-                           : ReadFile(std::filesystem::path(BuildLocaleFolder()) / "pl" /
-                                      "LC_MESSAGES" / "morvane-results.mo");
+    std::string real = languages.empty() ? GermanFixture()
+                                         : ReadFile(std::filesystem::path(BuildLocaleFolder()) /
+                                                    "pl" / "LC_MESSAGES" / "morvane-results.mo");
     ASSERT_FALSE(real.empty());
     const auto lookups = [](const MessageCatalogue& catalogue) {
         for (unsigned long n : {0ul, 1ul, 2ul, 5ul, 22ul, 112ul})
@@ -228,9 +230,9 @@ TEST(MessageCatalogue, NoDamageIsReadPast) {
         const int flips = 1 + static_cast<int>(random() % 4);
         for (int i = 0; i < flips; ++i) {
             // Damage the tables more often than the texts: they decide what is read where.
-            const std::size_t region = random() % 2 == 0 ? std::min<std::size_t>(bytes.size(), 28 +
-                                                               16 * 200)
-                                                         : bytes.size();
+            const std::size_t region = random() % 2 == 0
+                                           ? std::min<std::size_t>(bytes.size(), 28 + 16 * 200)
+                                           : bytes.size();
             bytes[random() % region] = static_cast<char>(random());
         }
         MessageCatalogue catalogue;
@@ -253,17 +255,30 @@ TEST(PluralRule, ComputesTheFormsOfTheCataloguesRules) {
         {"nplurals=1; plural=0;", 1, {{0, 0}, {1, 0}, {7, 0}}},
         {"nplurals=3; plural=(n==1 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || n%100>=20) ? 1 : 2);",
          3,
-         {{1, 0}, {2, 1}, {4, 1}, {5, 2}, {11, 2}, {12, 2}, {14, 2}, {21, 2}, {22, 1}, {112, 2},
-          {122, 1}, {0, 2}}},
+         {{1, 0},
+          {2, 1},
+          {4, 1},
+          {5, 2},
+          {11, 2},
+          {12, 2},
+          {14, 2},
+          {21, 2},
+          {22, 1},
+          {112, 2},
+          {122, 1},
+          {0, 2}}},
         // Czech, with <= and >= that must not be read as < and >.
-        {"nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;", 3,
+        {"nplurals=3; plural=(n==1) ? 0 : (n>=2 && n<=4) ? 1 : 2;",
+         3,
          {{1, 0}, {2, 1}, {4, 1}, {5, 2}}},
         // Russian: a nested conditional without parentheses, and != beside !.
         {"nplurals=3; plural=n%10==1 && n%100!=11 ? 0 : n%10>=2 && n%10<=4 && (n%100<10 || "
          "n%100>=20) ? 1 : 2;",
-         3, {{1, 0}, {11, 2}, {21, 0}, {3, 1}, {13, 2}, {25, 2}}},
+         3,
+         {{1, 0}, {11, 2}, {21, 0}, {3, 1}, {13, 2}, {25, 2}}},
         // Precedence and the unary not: 2 + 3 * n, then the value taken as a form.
-        {"nplurals=6; plural=!(n - 1) + 2 * (n / 3 == 1) + (n % 0);", 6,
+        {"nplurals=6; plural=!(n - 1) + 2 * (n / 3 == 1) + (n % 0);",
+         6,
          {{1, 1}, {3, 2}, {4, 2}, {6, 0}}},
         {"  nplurals = 2 ;plural= n>=2 ;", 2, {{1, 0}, {2, 1}}},
         // A rule naming a form beyond its count gives the first one.

@@ -58,10 +58,11 @@ TEST_F(LanguageServiceTest, AGermanReaderGetsGermanHeadingsAndAnyOtherEnglish) {
     for (const char* heading :
          {"<html lang=\"de\">", "<title>Morvane: Bestenlisten</title>", "<h2>Abräumer</h2>",
           "<h2>Sammler</h2>", "<h2>Duell</h2>", "<h2>Spielfeld des Tages</h2>",
-          "<th class=\"rank\">Rang</th><th>Name</th><th class=\"score\">Punkte</th>"
-          "<th class=\"date\">Datum</th><th>Spielfeld</th>",
           "<span>1 Ergebnis</span>", "<span>0 Ergebnisse</span>"})
         EXPECT_TRUE(Has(german, heading)) << heading;
+    const std::string columns = "<th class=\"rank\">Rang</th><th>Name</th><th class=\"score\">"
+                                "Punkte</th><th class=\"date\">Datum</th><th>Spielfeld</th>";
+    EXPECT_TRUE(Has(german, columns));
     EXPECT_FALSE(Has(german, "Collector"));
     EXPECT_FALSE(Has(german, "Rank"));
 
@@ -90,7 +91,8 @@ TEST_F(LanguageServiceTest, EveryPageAndRefusalSpeaksTheChosenLanguage) {
     const ResultService::Reply published = PublishIn("pl", played, "Ola");
     ASSERT_EQ(published.status, 200);
     EXPECT_EQ(published.language, "pl");
-    EXPECT_TRUE(Has(published, "Twoje miejsce w trybie Na zmianę: <strong id=\"rank\">1</strong> z 1"));
+    EXPECT_TRUE(
+        Has(published, "Twoje miejsce w trybie Na zmianę: <strong id=\"rank\">1</strong> z 1"));
     EXPECT_TRUE(Has(published, "(2 rady)")) << "Polish has a form for 2 to 4";
     EXPECT_TRUE(Has(published, "<a href=\"/\">Wszystkie rankingi</a>"));
 
@@ -101,9 +103,8 @@ TEST_F(LanguageServiceTest, EveryPageAndRefusalSpeaksTheChosenLanguage) {
     std::vector<StoredResult> stored;
     ASSERT_TRUE(store->OnBoard(777, 10, stored));
     ASSERT_EQ(stored.size(), 1u);
-    const ResultService::Reply board =
-        In("pt-BR", "/board",
-           {{"n", "777"}, {"line", std::to_string(stored[0].id)}, {"step", "1"}});
+    const ResultService::Reply board = In(
+        "pt-BR", "/board", {{"n", "777"}, {"line", std::to_string(stored[0].id)}, {"step", "1"}});
     ASSERT_EQ(board.status, 200);
     EXPECT_EQ(board.language, "pt-BR");
     EXPECT_TRUE(Has(board, "<html lang=\"pt-BR\">"));
@@ -121,9 +122,17 @@ TEST_F(LanguageServiceTest, EveryPageAndRefusalSpeaksTheChosenLanguage) {
         std::string sentence;
     } refusals[] = {
         {"it", "/nowhere", {}, 404, "A questo indirizzo non c’è nessuna pagina."},
-        {"nl", "/board", {{"n", "x"}}, 400, "Het bordnummer is ongeldig: het heeft één tot negen cijfers."},
+        {"nl",
+         "/board",
+         {{"n", "x"}},
+         400,
+         "Het bordnummer is ongeldig: het heeft één tot negen cijfers."},
         {"es", "/", {{"p1", "-1"}}, 400, "Un número de página no es válido."},
-        {"de", "/cgi-bin/gameres.pl", {}, 400, "Die Adresse enthält kein Ergebnis (e=...) oder mehr als eines."},
+        {"de",
+         "/cgi-bin/gameres.pl",
+         {},
+         400,
+         "Die Adresse enthält kein Ergebnis (e=...) oder mehr als eines."},
         {"", "/nowhere", {}, 404, "There is no page at this address."},
     };
     for (const auto& refusal : refusals) {
