@@ -51,6 +51,12 @@ for path in /usr/games/morvane /usr/share/morvane/CLP/KelLogo1.clp /usr/share/mo
   /usr/share/doc/morvane/copyright /usr/share/doc/morvane/changelog.gz; do
   grep -qx "$path" "$scratch/contents" || fail "the package lacks $path"
 done
+# The manual page in each language the build compiled.
+for catalogue in "$build"/locale/*/LC_MESSAGES/morvane.mo; do
+  language="$(basename "$(dirname "$(dirname "$catalogue")")")"
+  grep -qx "/usr/share/man/$language/man6/morvane.6.gz" "$scratch/contents" ||
+    fail "the package lacks the manual page in $language"
+done
 unexpected="$(grep -v -e '^/usr/games/' -e '^/usr/share/' -e '^/usr/$' -e '^/$' "$scratch/contents")"
 [ -z "$unexpected" ] || fail "the package holds files outside the game's folders: $unexpected"
 ! grep -q '/usr/bin/' "$scratch/contents" || fail "the package has a second binary in /usr/bin"
@@ -62,6 +68,10 @@ manual="$(zcat "$scratch/root/usr/share/man/man6/morvane.6.gz")"
 grep -qF "/usr/share/morvane" <<<"$manual" || fail "the packaged manual page does not name /usr/share/morvane"
 ! grep -qF "/usr/local" <<<"$manual" || fail "the packaged manual page names /usr/local"
 [ "$(grep -c '^\.TH ' <<<"$manual")" -eq 1 ] || fail "the package holds more than one manual page"
+translated="$(zcat "$scratch/root/usr/share/man/de/man6/morvane.6.gz")"
+grep -qF "/usr/share/morvane" <<<"$translated" ||
+  fail "the packaged German manual page does not name /usr/share/morvane"
+grep -q '^morvane \\- Legespiel' <<<"$translated" || fail "the packaged German manual page is not German"
 
 if command -v lintian >/dev/null; then
   echo "== lintian"
