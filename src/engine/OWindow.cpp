@@ -34,6 +34,8 @@ LiveWindowList& LiveWindows() {
     return *list;
 }
 
+// The SetFrameThreads switch: process-wide, since a suite drives every window it builds the same
+// way.
 std::atomic<bool> frameThreads{true};
 
 bool IsInputMessage(int message) {

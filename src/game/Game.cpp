@@ -42,8 +42,9 @@ constexpr int cellSize = BoardView::CellSize;
 
 } // namespace
 
-OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec,
+                               ResultsSession& runResults)
+    : OWindow(parentWindow, windowSpec), results(runResults) {
     view.playSound = [this](const char* name) { PlaySound(name); };
     onControlEnter = [this](OGraph* control) {
         if (SoundsOnEnter(control)) PlaySound(SoundOver);
@@ -587,16 +588,17 @@ void OMorvaneWindow::OpenResultWindow() {
     const int32_t hints = hintsUsed;
     const bool won = playerWon;
     line.hints = hints;
-    OpenChild<OWndResult>(400, 300,
-                          [score, computer, type, won, &line, best, hints](OWndResult& result) {
-                              result.score = score;
-                              result.gameType = type;
-                              result.computerScore = computer;
-                              result.playerWon = won;
-                              result.gameLine = line;
-                              result.bestLineScore = best;
-                              result.hintsUsed = hints;
-                          });
+    OpenChild<OWndResult>(
+        400, 300, [this, score, computer, type, won, &line, best, hints](OWndResult& result) {
+            result.results = &results;
+            result.score = score;
+            result.gameType = type;
+            result.computerScore = computer;
+            result.playerWon = won;
+            result.gameLine = line;
+            result.bestLineScore = best;
+            result.hintsUsed = hints;
+        });
 }
 
 void OMorvaneWindow::OpenHelpWindow() {
@@ -604,7 +606,7 @@ void OMorvaneWindow::OpenHelpWindow() {
 }
 
 void OMorvaneWindow::OpenExitWindow() {
-    OpenChild<OWndExit>(300, 200, [](OWndExit&) {});
+    OpenChild<OWndExit>(300, 200, [this](OWndExit& question) { question.results = &results; });
 }
 
 void OMorvaneWindow::OpenOptionsWindow() {
@@ -618,7 +620,10 @@ void OMorvaneWindow::OpenOptionsWindow() {
 void OMorvaneWindow::OpenScoresWindow() {
     const std::string typeText = std::to_string(gameType);
     OpenChild<OWndScores>(OWndScores::OuterWidth, OWndScores::OuterHeight,
-                          [&typeText](OWndScores& scores) { scores.typeText = typeText; });
+                          [this, &typeText](OWndScores& scores) {
+                              scores.typeText = typeText;
+                              scores.results = &results;
+                          });
 }
 
 void OMorvaneWindow::QueryClose(bool& allow) {

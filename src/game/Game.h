@@ -18,9 +18,13 @@
 #include <string_view>
 #include <vector>
 
+class ResultsSession;
+
 class OMorvaneWindow : public OWindow {
   public:
-    OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec);
+    // runResults keeps the results of the run, which the result, scores and quit windows use; it
+    // outlives the window.
+    OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec, ResultsSession& runResults);
 
     // Builds the panel and the board, starts a game and then the frame thread (base Open).
     bool Open() override;
@@ -142,6 +146,7 @@ class OMorvaneWindow : public OWindow {
     ~OMorvaneWindow() override = default;
 
   private:
+    ResultsSession& results; // not owned
     // The board changed (a take-out, undo, redo, a restored position or a new game): the hint shown
     // and any search for the old board are dropped.
     void BoardChanged();

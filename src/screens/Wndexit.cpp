@@ -6,7 +6,7 @@
 
 #include "PlatformFolders.h"
 #include "Settings.h"
-#include "Wndresult.h"
+#include "ResultsSession.h"
 #include "Translate.h"
 
 OWndExit::OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec)
@@ -20,6 +20,6 @@ void OWndExit::AnswerYes() {
     // The flag is atomic, so no lock of the parent is taken while this window's is held.
     SaveState(PlatformFolders::SettingsFileForWriting());
     // Results whose save failed earlier get their last try.
-    SavePendingResults();
+    if (results != nullptr) results->SavePending();
     parent->finished = true;
 }

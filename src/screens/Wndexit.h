@@ -5,10 +5,16 @@
 
 #include "Wndquestion.h"
 
+class ResultsSession;
+
 class OWndExit : public OWndQuestion {
   public:
     // Its opener describes it 300 x 200 outside.
     OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec);
+
+    // The run's results, whose waiting ones "Yes" saves; set by the opener before Open (not
+    // owned; it outlives the window).
+    ResultsSession* results = nullptr;
 
   protected:
     ~OWndExit() override = default;

@@ -11,8 +11,8 @@
 #include "PlatformClock.h"
 #include "PlatformFolders.h"
 #include "ResultsPayload.h"
+#include "ResultsSession.h"
 #include "Settings.h"
-#include "TGameLines.h"
 #include "TScoresTable.h"
 #include "Translate.h"
 #include "Wnddiscard.h"
@@ -21,26 +21,9 @@
 #include <filesystem>
 #include <vector>
 
-std::string LastPlayerName;
-RecordedResult LastRecordedResult;
-
 namespace {
 
 constexpr const char* DefaultName = "Anonymous";
-
-// A result on its way to table.dat: its score and record, and its line of play. Results whose save
-// failed wait here, in the order they were made, for the next save or the end of the game.
-struct PendingResult {
-    std::int32_t score = 0;
-    TScoresTableRec record;
-    GameLine gameLine;
-    int32_t computerScore = 0;
-    bool playerWon = true;
-};
-std::vector<PendingResult> PendingResults;
-
-// The result window open now, if any: an end signal records its result. UI thread only.
-OWndResult* ShownResultWindow = nullptr;
 
 // What the player is told about a failed save: why, in words, and where.
 std::string FailureReason(int error) {
@@ -94,41 +77,6 @@ std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t compute
     return Translate::Format(Tr("The computer won %d : %d"), computerScore, playerScore);
 }
 
-bool SavePendingResults() {
-    if (PendingResults.empty()) return true;
-    TScoresTable table;
-    table.Load(PlatformFolders::ScoresFile());
-    for (const PendingResult& result : PendingResults)
-        table.AddRecord(result.score, result.record);
-    if (!table.Save(PlatformFolders::ScoresFileForWriting())) return false;
-    // The lines of play are kept beside the table once the results themselves are safe.
-    TGameLines lines;
-    lines.Load(TGameLines::FileBeside(PlatformFolders::ScoresFile()));
-    bool anyLine = false;
-    for (const PendingResult& result : PendingResults) {
-        LastRecordedResult = {true, result.score, result.record, result.computerScore,
-                              result.playerWon};
-        if (result.gameLine.moves.empty()) continue;
-        lines.Add(result.record, result.score, result.gameLine);
-        anyLine = true;
-    }
-    if (anyLine) lines.Save(TGameLines::FileBeside(PlatformFolders::ScoresFileForWriting()), table);
-    PendingResults.clear();
-    return true;
-}
-
-std::size_t PendingResultCount() {
-    return PendingResults.size();
-}
-
-void RecordResultsBeforeEnd() {
-    if (ShownResultWindow != nullptr && OWindow::IsLiveWindow(ShownResultWindow)) {
-        std::lock_guard guard(ShownResultWindow->lock);
-        ShownResultWindow->Record();
-    }
-    SavePendingResults();
-}
-
 OWndResult::OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec)
     : OWindow(parentWindow, windowSpec) {
     SetTitle(Tr(TitleResult));
@@ -136,6 +84,10 @@ OWndResult::OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec)
 }
 
 bool OWndResult::Open() {
+    if (results == nullptr) {
+        createFailed = 2;
+        return false;
+    }
     const int W = clientWidth;
     const int H = clientHeight;
 
@@ -186,17 +138,18 @@ bool OWndResult::Open() {
     writer.AddText(Tr("Enter your name:"));
 
     // The table is read only while no name has been pre-filled or confirmed in this run.
-    if (LastPlayerName.empty()) LastPlayerName = BestNameOfType(gameType);
-    if (LastPlayerName.empty()) LastPlayerName = DefaultName;
+    std::string name = results->PlayerName();
+    if (name.empty()) name = BestNameOfType(gameType);
+    if (name.empty()) name = DefaultName;
     // A longer name from an older table is cut to what the name field takes.
-    if (LastPlayerName.size() > ResultsPayload::longestName)
-        LastPlayerName.resize(ResultsPayload::longestName);
+    if (name.size() > ResultsPayload::longestName) name.resize(ResultsPayload::longestName);
+    results->SetPlayerName(name);
 
     nameEdit = new OEdit("CLP\\edit.clp", 0, 1, 2);
     nameEdit->focusable = true;
     // Every name it takes can be published.
     nameEdit->maxLength = int32_t(ResultsPayload::longestName);
-    nameEdit->SetCaption(LastPlayerName.c_str());
+    nameEdit->SetCaption(name.c_str());
     nameEdit->MoveTo((W - nameEdit->width) / 2, writer.y, 0);
 
     AddGraph(nameEdit);
@@ -208,12 +161,12 @@ bool OWndResult::Open() {
     SetDialogKeys(*this, okButton, cancelButton);
     fps = 12;
     if (!OWindow::Open()) return false;
-    ShownResultWindow = this;
+    results->Show(this);
     return true;
 }
 
 bool OWndResult::Close() {
-    if (ShownResultWindow == this) ShownResultWindow = nullptr;
+    if (results != nullptr) results->Forget(this);
     return OWindow::Close();
 }
 
@@ -227,21 +180,19 @@ bool OWndResult::EntersTopTen() const {
 
 bool OWndResult::Record() {
     if (recorded) return true;
+    if (results == nullptr) return false;
     const char* entered = IsLive(nameEdit) ? nameEdit->GetCaption() : nullptr;
-    LastPlayerName = entered != nullptr ? entered : "";
+    results->SetPlayerName(entered != nullptr ? entered : "");
     const PlatformClock::Date today = PlatformClock::Today();
     TScoresTableRec record;
     record.date = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                   std::to_string(today.day);
-    record.name = LastPlayerName;
+    record.name = results->PlayerName();
     record.gameType = std::to_string(gameType);
     // A result kept after a failed save takes the name the box holds now.
-    if (kept)
-        PendingResults.back().record = record;
-    else
-        PendingResults.push_back({score, record, gameLine, computerScore, playerWon});
+    results->Keep({score, record, gameLine, computerScore, playerWon}, kept);
     kept = true;
-    recorded = SavePendingResults();
+    recorded = results->SavePending();
     return recorded;
 }
 

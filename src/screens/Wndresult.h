@@ -6,51 +6,25 @@
 
 #include "OWindow.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "GameLine.h"
-#include "TScoresTableRec.h"
 
 class OButton;
 class OEdit;
-
-// The name the result window last pre-filled or confirmed; empty at start-up. UI thread only.
-extern std::string LastPlayerName;
-
-// The result the result window recorded last in this run, which the scores window highlights.
-struct RecordedResult {
-    bool recorded = false;
-    int32_t score = 0;
-    TScoresTableRec record;
-    // The computer's final score of a Turn Play game (which the table does not keep), and whether
-    // the player won it.
-    int32_t computerScore = 0;
-    bool playerWon = true;
-};
+class ResultsSession;
 
 // Who won a Turn Play game, the winner's points first: "You won 731 : 327" or "The computer won
 // 666 : 312". The rules decide who won (a draw is the player's); this only words it.
 std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t computerScore);
-extern RecordedResult LastRecordedResult;
-
-// Saves every result whose save failed before, in the order they were made; true when none is
-// left. On failure errno says why. UI thread only.
-bool SavePendingResults();
-// The results that wait for a save (kept in memory after a failed one). UI thread only.
-std::size_t PendingResultCount();
-// What the game does before it ends without the quit question (an end signal, a logout): the
-// result window still open records its result with the name its box holds, and every waiting
-// result is saved. UI thread only.
-void RecordResultsBeforeEnd();
 
 class OWndResult : public OWindow {
   public:
     // Its opener describes it 400 x 300 outside.
     OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec);
 
-    // Builds the texts, the name field and the two buttons.
+    // Builds the texts, the name field and the two buttons; false without a results session.
     bool Open() override;
     bool Close() override;
     // The buttons' answers: "Ok" (true) records the result and closes; a save that fails is told
@@ -69,8 +43,10 @@ class OWndResult : public OWindow {
     OButton* okButton = nullptr;
     OButton* cancelButton = nullptr;
     OEdit* nameEdit = nullptr;
-    // Set by the opener before Open: the player's final score, the game type 1 ... 3 and, in
-    // Turn Play, the computer's final score.
+    // Set by the opener before Open: the run's results, which keep the name and the results
+    // waiting for a save (not owned; it outlives the window), the player's final score, the game
+    // type 1 ... 3 and, in Turn Play, the computer's final score.
+    ResultsSession* results = nullptr;
     int32_t score = 0;
     int32_t gameType = 1;
     int32_t computerScore = 0;

@@ -12,6 +12,7 @@
 #include "PlatformFolders.h"
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
+#include "ResultsSession.h"
 #include "Rules.h"
 #include "TGameLines.h"
 #include "Translate.h"
@@ -230,10 +231,10 @@ void OWndScores::FillRows() {
     const auto best =
         cleared ? std::vector<TScoresTable::ScoredRecord>() : table.BestOfType(typeText, RowCount);
     highlightedRow = -1;
+    const RecordedResult latest = results != nullptr ? results->LastRecorded() : RecordedResult{};
     for (size_t k = 0; k < best.size() && highlightedRow < 0; ++k) {
         // Among equal results the latest comes first, so the first match is the one recorded.
-        if (LastRecordedResult.recorded && best[k].first == LastRecordedResult.score &&
-            best[k].second == LastRecordedResult.record)
+        if (latest.recorded && best[k].first == latest.score && best[k].second == latest.record)
             highlightedRow = static_cast<int>(k);
     }
     for (int i = 0; i < RowCount; ++i) {
@@ -259,11 +260,9 @@ void OWndScores::FillRows() {
     // The Turn Play result just recorded says who won; the table keeps only the player's points.
     if (IsLive(messageText)) {
         const bool outcome = typeText == "3" && highlightedRow >= 0;
-        messageText->SetText(outcome ? TurnPlayOutcome(LastRecordedResult.playerWon,
-                                                       LastRecordedResult.score,
-                                                       LastRecordedResult.computerScore)
-                                           .c_str()
-                                     : "");
+        messageText->SetText(
+            outcome ? TurnPlayOutcome(latest.playerWon, latest.score, latest.computerScore).c_str()
+                    : "");
         messageText->MoveTo((clientWidth - messageText->width) / 2, messageText->y, 0);
     }
 }

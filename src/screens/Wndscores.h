@@ -15,6 +15,7 @@ class OButton;
 class OClip;
 class OText;
 class OWndScoresClear;
+class ResultsSession;
 
 class OWndScores : public OWindow {
   public:
@@ -52,6 +53,9 @@ class OWndScores : public OWindow {
     OButton* clearButton = nullptr;
     // The game type shown, "1", "2" or "3"; set by the opener before Open.
     std::string typeText;
+    // The run's results, whose latest recorded one is highlighted; set by the opener before Open
+    // (not owned; it outlives the window). Without it nothing is highlighted.
+    const ResultsSession* results = nullptr;
     // The records read in Open; kept as they were for the life of the window.
     TScoresTable table;
     std::array<OButton*, 3> typeTabs{};

@@ -12,11 +12,11 @@
 #include "PlatformShell.h"
 #include "PlatformSignals.h"
 #include "PlatformWindow.h"
+#include "ResultsSession.h"
 #include "Settings.h"
 #include "Translate.h"
 #include "Wndintro.h"
 #include "Wndmessage.h"
-#include "Wndresult.h"
 
 #include <atomic>
 #include <cstdio>
@@ -42,6 +42,7 @@ int CreateFailure() {
 }
 
 // Set by an end request (a logout, SIGTERM) on the UI thread; the loops below act on it.
+// Process-wide, as the signals that set it are.
 std::atomic<bool> endRequested{false};
 
 // Whether windows can be seen at all: the headless video drivers of the suites show nothing that
@@ -96,22 +97,23 @@ void ShowClipError() {
     PlatformLoop::PumpUntil([box] { return !OWindow::IsLiveWindow(box); }, 5000);
 }
 
-// Constructs a top-level window of type W, width x height outside with the given frame style; null
-// when allocation failed.
-template <typename W> W* BuildWindow(int width, int height, int style) {
+// Constructs a top-level window of type W, width x height outside with the given frame style and
+// the rest of W's constructor arguments; null when allocation failed.
+template <typename W, typename... More>
+W* BuildWindow(int width, int height, int style, More&... more) {
     WindowSpec spec = GameWindows.Sized(width, height);
     spec.style = style;
     try {
         // The window frees itself on its frame thread after Shutdown.
-        return new W(nullptr, spec);
+        return new W(nullptr, spec, more...);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
 
-// Opens the game window; 0 on success, else the exit code of the sequence.
-int OpenGameWindow(OMorvaneWindow*& game) {
-    game = BuildWindow<OMorvaneWindow>(GameWindowWidth, GameWindowHeight, DialogStyle);
+// Opens the game window over the run's results; 0 on success, else the exit code of the sequence.
+int OpenGameWindow(OMorvaneWindow*& game, ResultsSession& results) {
+    game = BuildWindow<OMorvaneWindow>(GameWindowWidth, GameWindowHeight, DialogStyle, results);
     if (game == nullptr) return ExitLoadFailed;
     if (game->createFailed != 0) {
         game->Shutdown();
@@ -136,6 +138,9 @@ int RunWindowSequence() {
     // is noted on the UI thread and acted on after the pass that brought it.
     endRequested = false;
     PlatformSignals::HandleEndRequests([] { endRequested = true; });
+    // The results of this run: the game window and its dialogs share it, and an end request saves
+    // what waits in it. Nothing uses it once the loop has ended.
+    ResultsSession results;
 
     // The intro already moves, or stands still, as the player chose.
     LoadAnimationSetting(AnimationSettingFile(PlatformFolders::SettingsFile()));
@@ -165,7 +170,7 @@ int RunWindowSequence() {
 
         if (endRequested.exchange(false) && stage != StageEnded) {
             // A finished game's result is not lost with the window that asks for its name.
-            RecordResultsBeforeEnd();
+            results.RecordBeforeEnd();
             SaveState(PlatformFolders::SettingsFileForWriting());
             OWndIntro* introEnding = nullptr;
             if (stage == StageIntro && !introGone) {
@@ -195,7 +200,7 @@ int RunWindowSequence() {
             stage = StageGame;
         }
         if (stage == StageGame && game == nullptr) {
-            const int failure = OpenGameWindow(game);
+            const int failure = OpenGameWindow(game, results);
             if (failure != 0) return failure;
             if (game != nullptr) game->onSystemDestroy = [&gameGone] { gameGone = true; };
         }

@@ -9,6 +9,7 @@
 #include "OButton.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -54,7 +55,7 @@ class DialogsThreadedTest : public ::testing::Test {
         skin = 1;
         soundOn = false;
         OWindow::SetFrameThreads(true);
-        game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec());
+        game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec(), results);
         ASSERT_EQ(game->createFailed, 0);
         ASSERT_TRUE(game->Open());
         // The first frames draw the board.
@@ -105,6 +106,7 @@ class DialogsThreadedTest : public ::testing::Test {
 
     SettingsGuard settings;
     ScratchFolder folder{"dialogs-threaded"};
+    ResultsSession results;
     OMorvaneWindow* game = nullptr;
 };
 

@@ -6,6 +6,7 @@
 #include "Game.h"
 #include "GameTestSupport.h"
 #include "HeadlessWindowTest.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -42,6 +43,7 @@ class FixtureGameTest : public HeadlessWindowTest {
 
     SettingsGuard settings;
     ScratchFolder folder;
+    ResultsSession results;
     OMorvaneWindow* game = nullptr;
     uint32_t now = 1000;
 

@@ -4,6 +4,7 @@
 #include "GameTestSupport.h"
 #include "PlatformLoop.h"
 #include "PlatformWindow.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -28,7 +29,9 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     gameType = gameCollector;
     soundOn = false;
     OWindow::SetFrameThreads(true);
-    auto* game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec());
+    // Outlives the window, which the test waits to see gone.
+    ResultsSession results;
+    auto* game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec(), results);
     ASSERT_EQ(game->createFailed, 0);
     ASSERT_TRUE(game->Open());
 

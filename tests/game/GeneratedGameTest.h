@@ -8,6 +8,7 @@
 #include "GeneratedData.h"
 #include "HeadlessWindowTest.h"
 #include "OButton.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -39,7 +40,7 @@ class GeneratedGameTest : public HeadlessWindowTest {
         soundOn = false;
         PrepareData();
         if (HasFatalFailure()) return;
-        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec()));
+        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec(), results));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [](const std::string&) {};
         PrepareGame();
@@ -105,5 +106,6 @@ class GeneratedGameTest : public HeadlessWindowTest {
 
     SettingsGuard settings;
     ScratchFolder folder;
+    ResultsSession results;
     OMorvaneWindow* game = nullptr;
 };

@@ -12,6 +12,7 @@
 #include "PlatformLoop.h"
 #include "PlatformSound.h"
 #include "PlatformWindow.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -155,6 +156,8 @@ class DialogTest : public HeadlessWindowTest {
 
     SettingsGuard settings;
     ScratchFolder folder{"dialogs"};
+    // The run's results, for the windows that keep or save them.
+    ResultsSession results;
 };
 
 } // namespace dialogs_test

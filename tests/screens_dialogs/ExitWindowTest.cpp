@@ -4,6 +4,7 @@
 
 #include "Game.h"
 #include "OButton.h"
+#include "ResultsSession.h"
 #include "TScoresTable.h"
 #include "Wndexit.h"
 
@@ -15,7 +16,8 @@ namespace {
 class ExitWindowTest : public DialogTest {
   protected:
     OWndExit* OpenExit(OWindow* parent) {
-        return OpenDialog<OWndExit>(parent, 300, 200, [](OWndExit*) {});
+        return OpenDialog<OWndExit>(parent, 300, 200,
+                                    [this](OWndExit* w) { w->results = &results; });
     }
 
     static std::string StateOnDisk() {
@@ -91,8 +93,38 @@ TEST_F(ExitWindowTest, YesWritesTheSettingsAndFinishesTheGame) {
     }
 }
 
+// A result whose save failed earlier gets its last try at "Yes", from the run's results that the
+// question was handed; "No" leaves it waiting.
+TEST_F(ExitWindowTest, YesSavesTheResultsThatWaitForASave) {
+    TScoresTableRec record;
+    record.date = "2026-12-15";
+    record.name = "Kim";
+    record.gameType = "2";
+    PendingResult waiting;
+    waiting.score = 640;
+    waiting.record = record;
+    results.Keep(waiting, false);
+    OWindow* game = OpenStandIn();
+    OWndExit* no = OpenExit(game);
+    ClickControl(no, no->noButton);
+    EXPECT_TRUE(ClosedAfterPumping(no));
+    no->Destroy();
+    EXPECT_EQ(results.PendingCount(), 1u);
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+
+    OWndExit* yes = OpenExit(game);
+    ClickControl(yes, yes->yesButton);
+    EXPECT_EQ(results.PendingCount(), 0u);
+    TScoresTable table;
+    table.Load("table.dat");
+    ASSERT_EQ(table.records.size(), 1u);
+    EXPECT_EQ(table.records.begin()->first, 640);
+    EXPECT_EQ(table.records.begin()->second, record);
+    EXPECT_TRUE(results.LastRecorded().recorded);
+}
+
 TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
-    auto* game = new OMorvaneWindow(nullptr, defaults.Spec());
+    auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     game->finished = false;
@@ -112,7 +144,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     const std::filesystem::path folder = std::filesystem::current_path() / "config-home/morvane";
     const std::string file = (folder / "state.dat").string();
     const UserFilesAt userFiles((folder / "table.dat").string(), file);
-    auto* game = new OMorvaneWindow(nullptr, defaults.Spec());
+    auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     gameType = 3;
@@ -128,7 +160,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
 
     gameType = 1;
     skin = 0;
-    auto* again = new OMorvaneWindow(nullptr, defaults.Spec());
+    auto* again = new OMorvaneWindow(nullptr, defaults.Spec(), results);
     windows.push_back(again);
     ASSERT_EQ(again->createFailed, 0);
     again->Open();

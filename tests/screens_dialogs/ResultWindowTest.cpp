@@ -49,12 +49,12 @@ class ResultWindowTest : public DialogTest {
         // Normal, hover and pressed looks, one frame each.
         WriteClip("CLP/edit.clp",
                   {{EditWidth, EditHeight}, {EditWidth, EditHeight}, {EditWidth, EditHeight}});
-        LastPlayerName.clear();
         game = OpenStandIn();
     }
 
     OWndResult* OpenResult(int32_t score, int32_t type) {
         return OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* w) {
+            w->results = &results;
             w->score = score;
             w->gameType = type;
         });
@@ -163,10 +163,10 @@ TEST_F(ResultWindowTest, FirstNameComesFromTheBestResultOfTheSameType) {
         } else if (!c.table.empty()) {
             ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", c.table));
         }
-        LastPlayerName.clear();
+        results.SetPlayerName("");
         OWndResult* w = OpenResult(10, c.type);
         EXPECT_EQ(ShownName(w), c.name) << c.what;
-        EXPECT_EQ(LastPlayerName, c.name) << c.what;
+        EXPECT_EQ(results.PlayerName(), c.name) << c.what;
         Cancel(w);
     }
 }
@@ -188,7 +188,7 @@ TEST_F(ResultWindowTest, OkAppendsTheDatedRecordWithTheTypedName) {
         TypeName(w, c.name);
         ASSERT_EQ(ShownName(w), c.name);
         Confirm(w);
-        EXPECT_EQ(LastPlayerName, c.name);
+        EXPECT_EQ(results.PlayerName(), c.name);
         expected.push_back(Today() + "|" + c.name + "|" + std::to_string(c.type) + "|" +
                            std::to_string(c.score));
     }
@@ -207,6 +207,7 @@ TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
     line.hints = 1;
     line.moves = {210, 211, 14};
     OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
+        r->results = &results;
         r->score = 26000;
         r->gameType = 2;
         r->gameLine = line;
@@ -224,7 +225,10 @@ TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
 
     std::filesystem::remove("lines.dat");
     Confirm(OpenResult(300, 1));
-    w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) { r->gameLine = line; });
+    w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
+        r->results = &results;
+        r->gameLine = line;
+    });
     Cancel(w);
     EXPECT_FALSE(std::filesystem::exists("lines.dat"));
 }
@@ -249,7 +253,7 @@ TEST_F(ResultWindowTest, OutsideAPortableFolderTheTableLivesInTheUsersDataFolder
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
 
-    LastPlayerName.clear();
+    results.SetPlayerName("");
     OWndResult* next = OpenResult(200, 2);
     EXPECT_EQ(ShownName(next), "Ann") << "the name comes from the table in the user's folder";
     Confirm(next);
@@ -275,7 +279,7 @@ TEST_F(ResultWindowTest, CancelWritesNothingAndKeepsThePrefilledName) {
     TypeName(first, "Typed but cancelled");
     Cancel(first);
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{"2026-12-15|Ann|1|900"});
-    EXPECT_EQ(LastPlayerName, "Ann");
+    EXPECT_EQ(results.PlayerName(), "Ann");
 
     // The table is not read again: a better result on file now does not change the offer.
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat",
@@ -292,7 +296,7 @@ TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain
     ASSERT_EQ(ShownName(first), "Bob");
     TypeName(first, "");
     Confirm(first);
-    EXPECT_EQ(LastPlayerName, "");
+    EXPECT_EQ(results.PlayerName(), "");
     EXPECT_EQ(RecordsOnDisk(),
               (std::vector<std::string>{Today() + "||1|500", "2026-12-15|Bob|1|100"}));
 
@@ -309,7 +313,7 @@ TEST_F(ResultWindowTest, ALongNameIsCutToWhatCanBePublished) {
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line(huge, "1", 900)));
     OWndResult* w = OpenResult(100, 1);
     EXPECT_EQ(ShownName(w), std::string(ResultsPayload::longestName, 'n'));
-    EXPECT_EQ(LastPlayerName, ShownName(w));
+    EXPECT_EQ(results.PlayerName(), ShownName(w));
     TypeName(w, std::string(ResultsPayload::longestName + 50, 'm'));
     const std::string kept(ResultsPayload::longestName, 'm');
     EXPECT_EQ(ShownName(w), kept);
@@ -431,7 +435,7 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("table.dat");
-        LastPlayerName = "Ida";
+        results.SetPlayerName("Ida");
         OWndResult* w = OpenResult(77, 2);
         // A negative code stands for the key with Shift.
         for (int key : c.keys)
@@ -517,7 +521,7 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
          0},
         {"Right collapses it to its end", {{KeyArrowRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
     };
-    LastPlayerName = "Anna Maria Lopez";
+    results.SetPlayerName("Anna Maria Lopez");
     OWndResult* w = OpenResult(10, 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -554,6 +558,7 @@ TEST_F(ResultWindowTest, TurnPlaySaysWhoWon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.type << " " << c.score << " " << c.computer);
         OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
+            r->results = &results;
             r->score = c.score;
             r->gameType = c.type;
             r->computerScore = c.computer;
@@ -623,7 +628,6 @@ TEST_F(ResultWindowTest, DiscardingAResultForTheTopTenAsksFirst) {
 // nothing, keeps the result and saves it with the next one; the old table stays whole.
 TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line("Ann", "1", 900)));
-    LastRecordedResult = {};
     SetWriteStepHookForTesting([](WriteStep step) {
         if (step != WriteStep::Write) return true;
         errno = ENOSPC;
@@ -640,9 +644,9 @@ TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
     const std::vector<std::string> words = Words(w);
     EXPECT_NE(std::find(words.begin(), words.end(), "saved:"), words.end())
         << "the reason is drawn in the window";
-    EXPECT_EQ(PendingResultCount(), 1u);
+    EXPECT_EQ(results.PendingCount(), 1u);
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{"2026-12-15|Ann|1|900"});
-    EXPECT_FALSE(LastRecordedResult.recorded);
+    EXPECT_FALSE(results.LastRecorded().recorded);
 
     // Closing now loses nothing, so nothing is asked.
     PressKey(w, KeyEscape);
@@ -657,16 +661,28 @@ TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
     EXPECT_EQ(RecordsOnDisk(),
               (std::vector<std::string>{Today() + "|Kim|1|1046", "2026-12-15|Ann|1|900",
                                         Today() + "|Kim|1|50"}));
-    EXPECT_EQ(PendingResultCount(), 0u);
-    EXPECT_TRUE(LastRecordedResult.recorded);
+    EXPECT_EQ(results.PendingCount(), 0u);
+    EXPECT_TRUE(results.LastRecorded().recorded);
 }
 
-// An end signal with the result window open (RecordResultsBeforeEnd, which the start-up loop
-// calls) records the result with the name the box holds, and a kept result is saved too.
+// Without the run's results the window has nowhere to keep the name and the result: it does not
+// open, and it says so as a load failure.
+TEST_F(ResultWindowTest, WithoutTheRunsResultsTheWindowDoesNotOpen) {
+    auto* w = new OWndResult(game, game->Spec().Sized(400, 300));
+    windows.push_back(w);
+    ASSERT_EQ(w->createFailed, 0);
+    EXPECT_FALSE(w->Open());
+    EXPECT_EQ(w->createFailed, 2);
+    EXPECT_FALSE(w->Record());
+    EXPECT_FALSE(std::filesystem::exists("table.dat"));
+}
+
+// An end signal with the result window open (ResultsSession::RecordBeforeEnd, which the start-up
+// loop calls) records the result with the name the box holds, and a kept result is saved too.
 TEST_F(ResultWindowTest, TheEndOfTheGameRecordsTheOpenResultWithItsName) {
     OWndResult* w = OpenResult(640, 2);
     TypeName(w, "Lee");
-    RecordResultsBeforeEnd();
+    results.RecordBeforeEnd();
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{Today() + "|Lee|2|640"});
     // Recorded once: the window's own Ok afterwards adds nothing.
     Confirm(w);

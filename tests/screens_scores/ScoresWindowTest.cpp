@@ -13,6 +13,7 @@
 #include "PlatformWindow.h"
 #include "ResultsPayload.h"
 #include "TGameLines.h"
+#include "ResultsSession.h"
 #include "ScratchFolder.h"
 #include "Settings.h"
 #include "SettingsGuard.h"
@@ -98,6 +99,7 @@ class ScoresWindowTest : public HeadlessWindowTest {
         windows.push_back(scores);
         EXPECT_EQ(scores->createFailed, 0);
         scores->typeText = type;
+        scores->results = &results;
         scores->openAddress = [this](std::string_view address) {
             opened.emplace_back(address);
             return true;
@@ -144,6 +146,7 @@ class ScoresWindowTest : public HeadlessWindowTest {
 
     SettingsGuard settings;
     ScratchFolder folder{"scores"};
+    ResultsSession results;
     OWindow* game = nullptr;
     std::vector<std::string> opened;
 };
@@ -669,7 +672,7 @@ TEST_F(ScoresWindowTest, LatestRecordedResultIsHighlighted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        LastRecordedResult = {c.recorded, c.score, c.record};
+        results.NoteRecorded({c.recorded, c.score, c.record});
         OWndScores* w = OpenScores(c.type);
         EXPECT_EQ(w->highlightedRow, c.row);
         w->FrameStep(2000);
@@ -680,7 +683,6 @@ TEST_F(ScoresWindowTest, LatestRecordedResultIsHighlighted) {
         w->Shutdown();
         w->Destroy();
     }
-    LastRecordedResult = {};
 }
 
 // A browser that did not start is said, and the address is shown in a window of its own (and put
@@ -745,7 +747,7 @@ TEST_F(ScoresWindowTest, TheTurnPlayResultJustRecordedSaysWhoWon) {
     WriteTableText(Line("Ann", "3", 312) + Line("Bob", "3", 731));
     TScoresTable parsed;
     parsed.AddRecord("2026-12-15\tAnn\t3\t312");
-    LastRecordedResult = {true, 312, parsed.records.begin()->second, 666, false};
+    results.NoteRecorded({true, 312, parsed.records.begin()->second, 666, false});
     OWndScores* w = OpenScores("3");
     EXPECT_EQ(w->highlightedRow, 1);
     EXPECT_EQ(w->messageText->chars, "The computer won 666 : 312");
@@ -753,7 +755,6 @@ TEST_F(ScoresWindowTest, TheTurnPlayResultJustRecordedSaysWhoWon) {
     EXPECT_GT(PixelsOf(w, w->messageText, 0xFF0000u), 0) << "drawn in red above the buttons";
     ClickControl(w, w->typeTabs[0]);
     EXPECT_EQ(w->messageText->chars, "") << "only on the Turn Play tab";
-    LastRecordedResult = {};
 }
 
 } // namespace
