@@ -52,6 +52,10 @@ add_custom_command(
 add_custom_target(morvane_results_package_files ALL DEPENDS ${compressed})
 install(FILES "${packaged}/morvane-results.1.gz" DESTINATION usr/share/man/man1
         COMPONENT packaged-server EXCLUDE_FROM_ALL)
+# The page with its NAME and DESCRIPTION in each language of the catalogues.
+include("${PROJECT_SOURCE_DIR}/cmake/TranslatedManual.cmake")
+morvane_translated_manual(morvane_results_manual_translations "${packaged}/morvane-results.1"
+                          "${packaged}/man" usr/share/man man1 packaged-server EXCLUDE_FROM_ALL)
 install(FILES "${PROJECT_SOURCE_DIR}/packaging/copyright" "${packaged}/changelog.gz"
         DESTINATION usr/share/doc/morvane-results COMPONENT packaged-server EXCLUDE_FROM_ALL)
 

@@ -51,11 +51,13 @@ for path in /usr/games/morvane /usr/share/morvane/CLP/KelLogo1.clp /usr/share/mo
   /usr/share/doc/morvane/copyright /usr/share/doc/morvane/changelog.gz; do
   grep -qx "$path" "$scratch/contents" || fail "the package lacks $path"
 done
-# The manual page in each language the build compiled.
+# The manual pages in each language the build compiled.
 for catalogue in "$build"/locale/*/LC_MESSAGES/morvane.mo; do
   language="$(basename "$(dirname "$(dirname "$catalogue")")")"
-  grep -qx "/usr/share/man/$language/man6/morvane.6.gz" "$scratch/contents" ||
-    fail "the package lacks the manual page in $language"
+  for page in morvane.6.gz morvane-solve.6.gz; do
+    grep -qx "/usr/share/man/$language/man6/$page" "$scratch/contents" ||
+      fail "the package lacks the manual page $page in $language"
+  done
 done
 unexpected="$(grep -v -e '^/usr/games/' -e '^/usr/share/' -e '^/usr/$' -e '^/$' "$scratch/contents")"
 [ -z "$unexpected" ] || fail "the package holds files outside the game's folders: $unexpected"

@@ -52,16 +52,17 @@ expect "-rw-r--r-- root/root /usr/share/man/man1/morvane-results.1.gz"
 expect "-rw-r--r-- root/root /usr/share/doc/morvane-results/copyright"
 expect "-rw-r--r-- root/root /usr/share/doc/morvane-results/changelog.gz"
 expect "-rw-r--r-- root/root /usr/share/lintian/overrides/morvane-results"
-# The pages' catalogues, one for each the build compiled.
+# The pages' catalogues and the translated manual page, one for each language the build compiled.
 catalogues=0
 for built in "$build"/locale/*/LC_MESSAGES/morvane-results.mo; do
   language="$(basename "$(dirname "$(dirname "$built")")")"
   expect "-rw-r--r-- root/root /usr/share/locale/$language/LC_MESSAGES/morvane-results.mo"
+  expect "-rw-r--r-- root/root /usr/share/man/$language/man1/morvane-results.1.gz"
   catalogues=$((catalogues + 1))
 done
 [ "$catalogues" -ge 7 ] || fail "the build compiled $catalogues catalogues of the pages"
 files="$(grep -v '^d' "$scratch/contents" | wc -l)"
-[ "$files" -eq $((7 + catalogues)) ] ||
+[ "$files" -eq $((7 + 2 * catalogues)) ] ||
   fail "the package holds more than the service's files: $(cat "$scratch/contents")"
 ! grep -Eq "/usr/games|/usr/share/morvane/|/usr/local" "$scratch/contents" ||
   fail "the package holds something of the game or of /usr/local"
@@ -84,9 +85,13 @@ grep -qx "DynamicUser=yes" "$unit" || fail "the unit does not run the service as
 grep -q '^#MORVANE_RESULTS_DB=' "$root/etc/default/morvane-results" ||
   fail "the settings file does not show MORVANE_RESULTS_DB"
 languages="$(service_speaks_german "$root/usr/bin/morvane-results" "$scratch")" || fail "$languages"
+zcat "$root/usr/share/man/de/man1/morvane-results.1.gz" | grep -q '^morvane-results \\- Ergebnisdienst' ||
+  fail "the German manual page of the service is not German"
 if command -v man >/dev/null; then
-  warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/morvane-results.1.gz" 2>&1 >/dev/null)"
-  [ -z "$warnings" ] || fail "the manual page has faults: $warnings"
+  for manual in "$root"/usr/share/man/man1/morvane-results.1.gz "$root"/usr/share/man/*/man1/morvane-results.1.gz; do
+    warnings="$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$manual" 2>&1 >/dev/null)"
+    [ -z "$warnings" ] || fail "the manual page ${manual#"$root"} has faults: $warnings"
+  done
 fi
 
 if command -v lintian >/dev/null; then
