@@ -37,6 +37,11 @@ constexpr const char* schema =
     "CREATE INDEX IF NOT EXISTS results_board ON results (board, game_type, score DESC, id) "
     "WHERE board >= 0;";
 
+// The planner's statistics of the count tables, taken at every start: a migration fills them in
+// one statement, and without statistics the walk over the counts (a few rows in key order) is
+// planned as a scan of the whole score range and a sort, a thousand times slower.
+constexpr const char* countStatistics = "ANALYZE type_totals, score_counts, bucket_counts";
+
 // The advisory lock that serialises creating the table when several processes start together.
 constexpr long long schemaLock = 0x6d766e72;
 
@@ -278,7 +283,7 @@ std::unique_ptr<PostgresStore> PostgresStore::Open(const std::string& address, i
             setup.Exec("SELECT pg_advisory_xact_lock(" + std::to_string(schemaLock) + ")",
                        nullptr) &&
             setup.Exec(schema, nullptr) && StoreSql::Migrate(setup, "", why) &&
-            setup.Exec("COMMIT", nullptr);
+            setup.Exec(countStatistics, nullptr) && setup.Exec("COMMIT", nullptr);
         if (!ready) {
             error = "cannot use the PostgreSQL database: " + (why.empty() ? LastFailure() : why);
             return nullptr;
@@ -303,9 +308,10 @@ bool PostgresStore::Add(const NewResult& result, std::int64_t windowMs, AddOutco
         return false;
     }
     if (!c->Ready()) return false;
+    // The transaction and its lock in one round trip to the database.
     const bool ok =
-        c->Exec("BEGIN", nullptr) &&
-        c->Exec("SELECT pg_advisory_xact_lock(" + std::to_string(KeyOf(result)) + ")", nullptr) &&
+        c->Exec("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(KeyOf(result)) + ")",
+                nullptr) &&
         StoreSql::Add(*c, result, windowMs, outcome) && c->Exec("COMMIT", nullptr);
     if (!ok) {
         c->Rollback();

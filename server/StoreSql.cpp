@@ -31,10 +31,16 @@ constexpr const char* texts[StoreSql::statementCount] = {
     // countBucket
     "INSERT INTO bucket_counts (game_type, bucket, n) VALUES ($1, $2, 1) "
     "ON CONFLICT (game_type, bucket) DO UPDATE SET n = bucket_counts.n + 1",
-    // above: $2 is the bucket of the score $3, $4 the first score of the next bucket
+    // above: $2 is the bucket of the score $3, $4 the first score of the next bucket and $6 of its
+    // own; the higher scores of its own bucket are added up from $3 to the bucket's end ($5 = 0)
+    // or taken from the bucket's count less the scores from its start to $3 ($5 = 1), whichever
+    // passes fewer scores
     "SELECT CAST(COALESCE((SELECT SUM(n) FROM bucket_counts WHERE game_type = $1 AND bucket > $2), "
-    "0) + COALESCE((SELECT SUM(n) FROM score_counts WHERE game_type = $1 AND score > $3 AND "
-    "score < $4), 0) AS BIGINT)",
+    "0) + CASE WHEN $5 = 0 THEN COALESCE((SELECT SUM(n) FROM score_counts WHERE game_type = $1 AND "
+    "score > $3 AND score < $4), 0) ELSE COALESCE((SELECT n FROM bucket_counts WHERE game_type = "
+    "$1 "
+    "AND bucket = $2), 0) - COALESCE((SELECT SUM(n) FROM score_counts WHERE game_type = $1 AND "
+    "score >= $6 AND score <= $3), 0) END AS BIGINT)",
     // equalBefore
     "SELECT COUNT(*) FROM results WHERE game_type = $1 AND score = $2 AND id < $3",
     // total
@@ -119,8 +125,11 @@ bool Number(StoreSql::Session& session, StoreSql::Statement statement,
 bool Above(StoreSql::Session& session, int gameType, std::int64_t score, std::int64_t& count) {
     const std::int64_t width = StoreSql::BucketWidth(gameType);
     const std::int64_t bucket = score / width;
-    return Number(session, StoreSql::above,
-                  {std::int64_t{gameType}, bucket, score, (bucket + 1) * width}, count);
+    const std::int64_t fromStart = score - bucket * width < width / 2 ? 1 : 0;
+    return Number(
+        session, StoreSql::above,
+        {std::int64_t{gameType}, bucket, score, (bucket + 1) * width, fromStart, bucket * width},
+        count);
 }
 
 bool AppendResults(StoreSql::Session& session, StoreSql::Statement statement,
