@@ -58,9 +58,13 @@ inline void WriteClip(const std::string& path, const std::vector<std::pair<int, 
     ASSERT_TRUE(WriteSizedClip(path, frameSizes, 0x406080, 0x101010, 10, stopAtEach));
 }
 
+// Also the fixture of the scores suite, which names its own folder and keeps its button looks
+// still.
 class DialogTest : public HeadlessWindowTest {
   protected:
-    DialogTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+    explicit DialogTest(const char* folderName = "dialogs", float looksFrameRate = 10)
+        : HeadlessWindowTest({.colour = 0x3c2814}), folder(folderName),
+          buttonLooksFrameRate(looksFrameRate) {}
 
     void SetUp() override {
         HeadlessWindowTest::SetUp();
@@ -70,7 +74,8 @@ class DialogTest : public HeadlessWindowTest {
         folder.Enter();
         std::filesystem::create_directories("CLP");
         std::filesystem::create_directories("SKINS");
-        ASSERT_TRUE(WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080));
+        ASSERT_TRUE(
+            WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080, buttonLooksFrameRate));
     }
 
     void TearDown() override {
@@ -114,11 +119,6 @@ class DialogTest : public HeadlessWindowTest {
         return playing;
     }
 
-    // Whether the window's posted close request has been handled.
-    static bool ClosedAfterPumping(OWindow* w) {
-        return PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 2000);
-    }
-
     // A word drawable's characters without the space the paragraph writer keeps after it.
     static std::string WordOf(const OText* text) {
         std::string chars = text->chars;
@@ -155,7 +155,8 @@ class DialogTest : public HeadlessWindowTest {
     }
 
     SettingsGuard settings;
-    ScratchFolder folder{"dialogs"};
+    ScratchFolder folder;
+    float buttonLooksFrameRate;
     // The run's results, for the windows that keep or save them.
     ResultsSession results;
 };

@@ -2,7 +2,7 @@
 // table.dat, "Publish" with a captured address, "Clear" then "Yes" or "No". Each test runs in a
 // scratch folder with clip fixtures of known sizes and a table.dat of its own.
 #include "ClipWriter.h"
-#include "HeadlessWindowTest.h"
+#include "DialogTestSupport.h"
 #include "OButton.h"
 #include "OClip.h"
 #include "OText.h"
@@ -42,7 +42,8 @@
 
 namespace {
 
-constexpr int ButtonWidth = 90, ButtonHeight = 36;
+using dialogs_test::ButtonHeight;
+using dialogs_test::ButtonWidth;
 constexpr int NameWidth = 250, ScoreWidth = 110, RowHeight = 34;
 // Every single-frame fixture clip is filled with this colour (0x00RRGGBB).
 constexpr uint32_t BoxRgb = 0x406080;
@@ -71,17 +72,13 @@ size_t RecordsOnDisk() {
     return table.records.size();
 }
 
-class ScoresWindowTest : public HeadlessWindowTest {
+class ScoresWindowTest : public dialogs_test::DialogTest {
   protected:
-    ScoresWindowTest() : HeadlessWindowTest({.colour = 0x3c2814}) {}
+    ScoresWindowTest() : DialogTest("scores", 0) {}
 
     void SetUp() override {
-        HeadlessWindowTest::SetUp();
+        DialogTest::SetUp();
         if (HasFatalFailure()) return;
-        soundOn = false;
-        folder.Enter();
-        std::filesystem::create_directories("CLP");
-        ASSERT_TRUE(WriteDefaultButtonLooks(ButtonWidth, ButtonHeight, 0x406080, 0));
         WriteClip("CLP/boxlg.clp", {{NameWidth, RowHeight}});
         WriteClip("CLP/boxsm.clp", {{ScoreWidth, RowHeight}});
         WriteClip("CLP/top.clp",
@@ -109,9 +106,11 @@ class ScoresWindowTest : public HeadlessWindowTest {
         return scores;
     }
 
-    // Whether the window's posted close request has been handled.
-    static bool ClosedAfterPumping(OWindow* w) {
-        return PlatformLoop::PumpUntil([w] { return w->closing.load(); }, 2000);
+    // "Clear" clicked: the question it opened, kept to be ended with the test; null when none.
+    OWndScoresClear* OpenClearQuestion(OWndScores* w) {
+        ClickControl(w, w->clearButton);
+        if (w->clearWindow != nullptr) Keep(w->clearWindow);
+        return w->clearWindow;
     }
 
     // After "Publish": the message line says what happened, and the window closes by itself only
@@ -144,9 +143,6 @@ class ScoresWindowTest : public HeadlessWindowTest {
         return rows;
     }
 
-    SettingsGuard settings;
-    ScratchFolder folder{"scores"};
-    ResultsSession results;
     OWindow* game = nullptr;
     std::vector<std::string> opened;
 };
@@ -429,10 +425,8 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     ASSERT_EQ(Rows(w)[0], std::make_pair(std::string("Ann"), std::string("900")));
     ASSERT_EQ(w->PixelAt(w->nameRows[0]->winX + 2, w->nameRows[0]->winY + RowHeight / 2), BoxRgb);
 
-    ClickControl(w, w->clearButton);
-    OWndScoresClear* question = w->clearWindow;
+    OWndScoresClear* question = OpenClearQuestion(w);
     ASSERT_NE(question, nullptr);
-    windows.push_back(question);
     ASSERT_TRUE(OWindow::IsLiveWindow(question));
     EXPECT_EQ(question->parent, w);
     EXPECT_TRUE(w->blocked.load());
@@ -486,10 +480,8 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
 TEST_F(ScoresWindowTest, ClearThenNoChangesNothing) {
     WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
     OWndScores* w = OpenScores("1");
-    ClickControl(w, w->clearButton);
-    OWndScoresClear* question = w->clearWindow;
+    OWndScoresClear* question = OpenClearQuestion(w);
     ASSERT_NE(question, nullptr);
-    windows.push_back(question);
     ClickControl(question, question->noButton);
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_EQ(RecordsOnDisk(), 2u);
@@ -502,10 +494,8 @@ TEST_F(ScoresWindowTest, AClearThatCannotReplaceTheFileKeepsTheRows) {
     // A directory in the file's place cannot be replaced by the new file.
     std::filesystem::remove("table.dat");
     std::filesystem::create_directories("table.dat/inside");
-    ClickControl(w, w->clearButton);
-    OWndScoresClear* question = w->clearWindow;
+    OWndScoresClear* question = OpenClearQuestion(w);
     ASSERT_NE(question, nullptr);
-    windows.push_back(question);
     ClickControl(question, question->yesButton);
     EXPECT_TRUE(ClosedAfterPumping(question));
     EXPECT_TRUE(std::filesystem::is_directory("table.dat"));
@@ -517,10 +507,8 @@ TEST_F(ScoresWindowTest, PointingAtAButtonPlaysTheHoverSoundWhenSoundIsOn) {
     WriteSilentWave("WAV/over.wav", 2);
     WriteTableText(Line("Ann", "1", 900));
     OWndScores* w = OpenScores("1");
-    ClickControl(w, w->clearButton);
-    OWndScoresClear* question = w->clearWindow;
+    OWndScoresClear* question = OpenClearQuestion(w);
     ASSERT_NE(question, nullptr);
-    windows.push_back(question);
     struct Case {
         OWindow* window;
         OGraph* control;
@@ -581,10 +569,8 @@ TEST_F(ScoresWindowTest, ClearQuestionKeys) {
         SCOPED_TRACE(c.key);
         WriteTableText(Line("Ann", "1", 900) + Line("Bob", "2", 700));
         OWndScores* w = OpenScores("1");
-        ClickControl(w, w->clearButton);
-        OWndScoresClear* question = w->clearWindow;
+        OWndScoresClear* question = OpenClearQuestion(w);
         ASSERT_NE(question, nullptr);
-        windows.push_back(question);
         PressKey(question, c.key);
         EXPECT_TRUE(ClosedAfterPumping(question));
         EXPECT_EQ(RecordsOnDisk(), c.cleared ? 0u : 2u);

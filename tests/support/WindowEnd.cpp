@@ -1,4 +1,4 @@
-// EndWindow and EndWindows over OWindow's live-window list.
+// EndWindow and EndWindows over OWindow's live-window list, and ClosedAfterPumping.
 #include "WindowEnd.h"
 
 #include "OWindow.h"
@@ -14,4 +14,8 @@ void EndWindows(const std::vector<OWindow*>& windows) {
     for (auto it = windows.rbegin(); it != windows.rend(); ++it)
         EndWindow(*it);
     PlatformLoop::PumpFor(0);
+}
+
+bool ClosedAfterPumping(OWindow* window) {
+    return PlatformLoop::PumpUntil([window] { return window->closing.load(); }, 2000);
 }

@@ -1,4 +1,5 @@
-// Ending the windows a test built by hand, the way their frame threads would end them.
+// Ending the windows a test built by hand, the way their frame threads would end them, and waiting
+// for a window's own close request.
 #pragma once
 
 #include <vector>
@@ -10,3 +11,6 @@ void EndWindow(OWindow* window);
 // Ends every window of the list still alive, the last made first (children before their
 // parents), then lets the loop run what they posted.
 void EndWindows(const std::vector<OWindow*>& windows);
+// Runs the loop until the window's posted close request has been handled (up to 2 s); whether it
+// was.
+bool ClosedAfterPumping(OWindow* window);
