@@ -29,7 +29,7 @@ void Usage() {
         "             [--random N] [--seed X] [--boards FILE] [--only N] [--core S]\n"
         "             [--no-plain]\n"
         "  --short          skip the long run on every thread\n"
-        "  --short-seconds  budget per board of the one-thread runs (default 1)\n"
+        "  --short-seconds  budget per board of the one-thread runs (default 1, 0: none)\n"
         "  --long-seconds   budget per board of the run on every thread (default 60)\n"
         "  --threads        threads of the long run (default: every hardware thread)\n"
         "  --random         random game boards after the standard ones (default 20, 0: none)\n"
@@ -88,7 +88,6 @@ Totals RunSolver(const std::vector<Board>& boards, double seconds, int threads, 
         request.board = boards[index];
         request.seconds = seconds;
         request.threads = threads;
-        if (threads > 1) request.widthCap = 1 << 16;
         const SolveResult result = solver.Solve(request);
         if (!result.found) ++totals.failed;
         totals.score += result.line.score;
@@ -238,11 +237,13 @@ int main(int argc, char** argv) {
         RunCore(read.boards, core);
         return 0;
     }
-    RunSolver(read.boards, shortSeconds, 1, "solver, standard boards", true);
-    if (plain) RunPlain(read.boards, shortSeconds);
+    if (shortSeconds > 0) {
+        RunSolver(read.boards, shortSeconds, 1, "solver, standard boards", true);
+        if (plain) RunPlain(read.boards, shortSeconds);
+    }
     if (longRun) RunSolver(read.boards, longSeconds, threads, "solver, standard boards", true);
 
-    if (randomBoards > 0) {
+    if (randomBoards > 0 && shortSeconds > 0) {
         std::printf("random boards: seed %u\n", seed);
         SeedRandom(seed);
         std::vector<Board> boards(static_cast<std::size_t>(randomBoards));

@@ -3,6 +3,8 @@
 // could score whole, and the playouts leave it for last.
 #include "BeamSearch.h"
 
+#include "LayerWorkers.h"
+
 #include <algorithm>
 
 namespace {
@@ -34,7 +36,7 @@ void CountsOf(const Position& position, std::uint8_t* counts) {
 
 } // namespace
 
-// Xorshift: small and fast, for the playouts' ties and the evaluation's spread; in [-0.5, 0.5).
+// Xorshift: small and fast, for the evaluation's spread; in [-0.5, 0.5).
 double BeamSearch::Spread() {
     spread ^= spread << 13;
     spread ^= spread >> 7;
@@ -48,89 +50,6 @@ int BeamSearch::HeldBack(const Position& root, const BeamSettings& settings) {
     for (int colour = 2; colour <= colourCount; ++colour)
         if (root.Count(colour) > root.Count(most)) most = colour;
     return most;
-}
-
-// Greedy: the largest block of another colour than the held-back one (ties and near ties by
-// chance); the held-back colour only when nothing else is left, and then its smallest block, which
-// frees the squares it traps and keeps the rest of the colour together.
-BeamSearch::Ending BeamSearch::PlayOut(Position position, int score, int moves, bool bounded) {
-    playout.clear();
-    const double tieSpread = 1.0 + settings.noise * 4.0;
-    // How far chance can lift a block's weight above its size.
-    const double reach = 0.5 * tieSpread;
-    while (true) {
-        ++expanded;
-        // The colours with the most joined squares first: once a block is found, a colour with
-        // fewer joined squares than it cannot hold a larger one and is not looked at.
-        SquareMask joined[colourCount];
-        int joinedCount[colourCount];
-        int order[colourCount];
-        int colours = 0;
-        for (int colour = 1; colour <= colourCount; ++colour) {
-            if (colour == heldBack || position.Count(colour) < 2) continue;
-            const SquareMask mask = position.Joined(colour);
-            const int count = mask.Count();
-            if (count == 0) continue;
-            int at = colours++;
-            for (; at > 0 && joinedCount[at - 1] < count; --at) {
-                joined[at] = joined[at - 1];
-                joinedCount[at] = joinedCount[at - 1];
-                order[at] = order[at - 1];
-            }
-            joined[at] = mask;
-            joinedCount[at] = count;
-            order[at] = colour;
-        }
-        double pickWeight = -1;
-        int pickColour = 0;
-        SquareMask pick;
-        for (int index = 0; index < colours; ++index) {
-            const int colour = order[index];
-            const SquareMask& squares = position.Squares(colour);
-            SquareMask left = joined[index];
-            int count = joinedCount[index];
-            while (count > 0 && count + reach > pickWeight) {
-                SquareMask seed;
-                seed.Set(left.Lowest());
-                const SquareMask block = seed.GrownIn(squares);
-                const int size = block.Count();
-                left = Without(left, block);
-                count -= size;
-                if (bounded && (size < settings.firstMin || size > settings.firstMax)) continue;
-                const double weight = size + tieSpread * Spread();
-                if (weight > pickWeight) {
-                    pickWeight = weight;
-                    pickColour = colour;
-                    pick = block;
-                }
-            }
-        }
-        if (pickColour == 0 && position.Count(heldBack) >= 2) {
-            const SquareMask& squares = position.Squares(heldBack);
-            SquareMask left = position.Joined(heldBack);
-            int smallest = 0;
-            while (!left.Empty() && smallest != 2) {
-                SquareMask seed;
-                seed.Set(left.Lowest());
-                const SquareMask block = seed.GrownIn(squares);
-                const int size = block.Count();
-                left = Without(left, block);
-                if (bounded && (size < settings.firstMin || size > settings.firstMax)) continue;
-                if (smallest == 0 || size < smallest) {
-                    smallest = size;
-                    pick = block;
-                    pickColour = heldBack;
-                }
-            }
-        }
-        bounded = false;
-        if (pickColour == 0) break;
-        playout.push_back(static_cast<std::uint16_t>(pick.Lowest() + Position::border));
-        score += RulePoints(settings.rule, position.TakeOutBlock(pickColour, pick));
-        ++moves;
-    }
-    if (position.Empty()) score += RuleClearBonus(settings.rule, moves);
-    return {score, position.Empty()};
 }
 
 SolverLine BeamSearch::MakeLine(int score, bool cleared, std::int32_t trail,
@@ -153,11 +72,29 @@ SolverLine BeamSearch::MakeLine(int score, bool cleared, std::int32_t trail,
 SolverLine BeamSearch::Greedy(const Position& root, const BeamSettings& chosen) {
     settings = chosen;
     heldBack = HeldBack(root, settings);
-    spread = settings.seed * 0x9e3779b97f4a7c15ull + 0x2545f4914f6cdd1dull;
+    Prepare(1);
     trails.clear();
-    const Ending ending = PlayOut(root, 0, 0, true);
-    return MakeLine(ending.score, ending.cleared, -1, playout.data(),
-                    static_cast<int>(playout.size()));
+    const PlayoutEnding ending = playouts[0].Run(root, 0, 0, true);
+    const std::vector<std::uint16_t>& moves = playouts[0].Moves();
+    return MakeLine(ending.score, ending.cleared, -1, moves.data(), static_cast<int>(moves.size()));
+}
+
+void BeamSearch::Prepare(int workerCount) {
+    spread = settings.seed * 0x9e3779b97f4a7c15ull + 0x2545f4914f6cdd1dull;
+    Spread();
+    if (playouts.size() < static_cast<std::size_t>(workerCount))
+        playouts.resize(static_cast<std::size_t>(workerCount));
+    bests.resize(playouts.size());
+    for (std::size_t worker = 0; worker < playouts.size(); ++worker)
+        playouts[worker].Prepare(settings.rule, heldBack, settings.noise, settings.firstMin,
+                                 settings.firstMax, settings.seed + 7919u * worker);
+}
+
+std::uint64_t BeamSearch::Expanded() const {
+    std::uint64_t total = expanded;
+    for (const Playout& playout : playouts)
+        total += playout.Expanded();
+    return total;
 }
 
 bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
@@ -165,8 +102,7 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
                      const std::function<void(const SolverLine&)>& found) {
     settings = chosen;
     heldBack = HeldBack(root, settings);
-    spread = settings.seed * 0x9e3779b97f4a7c15ull + 0x2545f4914f6cdd1dull;
-    Spread();
+    Prepare(workers ? workers->Count() : 1);
     const int width = std::max(1, settings.width);
     const ScoringRule rule = settings.rule;
 
@@ -218,8 +154,9 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
             }
             if (!any) {
                 const bool cleared = entry.position.Empty();
-                report(entry.score + (cleared ? RuleClearBonus(rule, depth) : 0), cleared,
-                       entry.trail, nullptr, 0);
+                report(entry.score +
+                           (cleared ? RuleClearBonus(rule, depth + settings.movesBefore) : 0),
+                       cleared, entry.trail, nullptr, 0);
             }
         }
         if (candidates.empty()) break;
@@ -245,8 +182,9 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
             seenAt.resize(tableSize);
         }
         next.clear();
-        for (const Candidate& candidate : candidates) {
-            if (stop.load(std::memory_order_relaxed)) return false;
+        for (std::size_t index = 0; index < candidates.size(); ++index) {
+            if ((index & 63) == 0 && stop.load(std::memory_order_relaxed)) return false;
+            const Candidate& candidate = candidates[index];
             const Entry& parent = layer[static_cast<std::size_t>(candidate.parent)];
             Entry child{parent.position,  parent.score,    candidate.parent,
                         candidate.square, candidate.value, 0};
@@ -271,28 +209,53 @@ bool BeamSearch::Run(const Position& root, const BeamSettings& chosen,
                 seen[slot] = hash;
                 seenAt[slot] = static_cast<std::int32_t>(next.size());
             }
-            child.position.FindMoves(blocks);
-            ++expanded;
-            child.blocks = BlockValue(rule, blocks);
-            if (settings.playouts) {
-                const Ending ending = PlayOut(child.position, child.score, depth + 1, false);
-                // The blocks break ties between equal playouts.
-                child.value = ending.score + 0.01 * child.blocks;
-                if (ending.score > bestScore) {
-                    moves.assign(1, candidate.square);
-                    moves.insert(moves.end(), playout.begin(), playout.end());
-                    report(ending.score, ending.cleared, parent.trail, moves.data(),
-                           static_cast<int>(moves.size()));
-                }
-            } else {
+            next.push_back(child);
+        }
+        // Each child is valued by its playout, on every worker at once; each worker keeps the
+        // best line it played.
+        for (Best& best : bests)
+            best.score = INT32_MIN;
+        const auto value = [&](int worker, std::size_t index) {
+            if (stop.load(std::memory_order_relaxed)) return;
+            Entry& child = next[index];
+            PositionBlocks childBlocks;
+            child.position.FindMoves(childBlocks);
+            child.blocks = BlockValue(rule, childBlocks);
+            if (!settings.playouts) {
                 std::uint8_t counts[colourCount + 1];
                 CountsOf(child.position, counts);
                 child.value = child.score +
                               ColourValue(rule, counts, heldBack, settings.colourWeight) +
                               settings.blockWeight * child.blocks;
+                return;
             }
-            next.push_back(child);
+            Playout& playout = playouts[static_cast<std::size_t>(worker)];
+            const PlayoutEnding ending =
+                playout.Run(child.position, child.score, depth + 1 + settings.movesBefore, false);
+            // The blocks break ties between equal playouts.
+            child.value = ending.score + 0.01 * child.blocks;
+            Best& best = bests[static_cast<std::size_t>(worker)];
+            if (ending.score > best.score && ending.score > bestScore) {
+                best.score = ending.score;
+                best.cleared = ending.cleared;
+                best.child = index;
+                best.moves = playout.Moves();
+            }
+        };
+        if (workers && next.size() >= 2 * static_cast<std::size_t>(workers->Count()))
+            workers->ForEach(next.size(), value);
+        else
+            for (std::size_t index = 0; index < next.size(); ++index)
+                value(0, index);
+        for (const Best& best : bests) {
+            if (best.score <= bestScore) continue;
+            const Entry& child = next[best.child];
+            moves.assign(1, child.square);
+            moves.insert(moves.end(), best.moves.begin(), best.moves.end());
+            report(best.score, best.cleared, layer[static_cast<std::size_t>(child.trail)].trail,
+                   moves.data(), static_cast<int>(moves.size()));
         }
+        if (stop.load(std::memory_order_relaxed)) return false;
         if (next.size() > static_cast<std::size_t>(width)) {
             exhaustive = false;
             std::nth_element(next.begin(), next.begin() + width, next.end(),

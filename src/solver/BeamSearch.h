@@ -3,10 +3,12 @@
 // dropped and the best `width` go on to the next layer.
 #pragma once
 
+#include "Playout.h"
 #include "Position.h"
 #include "ScoringRule.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -44,10 +46,15 @@ struct BeamSettings {
     // Random spread of the playouts' choices and of the cheap evaluation, so that beams differ.
     double noise = 0.0;
     std::uint64_t seed = 1;
+    // Take-outs made before the root, when a beam starts from a position along a line: the
+    // clearing bonus of some rules counts them.
+    int movesBefore = 0;
     // The sizes the first take-out may have (the game's bounds at the root).
     int firstMin = 2;
     int firstMax = 100000;
 };
+
+class LayerWorkers;
 
 class BeamSearch {
   public:
@@ -68,7 +75,11 @@ class BeamSearch {
     bool Exhaustive() const { return exhaustive; }
 
     // Positions whose blocks were found over this object's life, for the benchmark.
-    std::uint64_t Expanded() const { return expanded; }
+    std::uint64_t Expanded() const;
+
+    // Threads that share the playouts of each layer with the caller of Run; none by default. They
+    // must outlive the runs that use them.
+    void UseWorkers(LayerWorkers* helpers) { workers = helpers; }
 
   private:
     struct Entry {
@@ -90,13 +101,16 @@ class BeamSearch {
         std::int32_t previous;
         std::uint16_t square;
     };
-    struct Ending {
-        int score;
-        bool cleared;
+    // The best line a worker played in one layer: the child it started from and its playout.
+    struct alignas(64) Best {
+        int score = INT32_MIN;
+        bool cleared = false;
+        std::size_t child = 0;
+        std::vector<std::uint16_t> moves;
     };
 
-    // Plays `position` out to the end; leaves the moves in `playout`.
-    Ending PlayOut(Position position, int score, int moves, bool bounded);
+    // The spread and one playout for each of `workerCount` workers, for the settings.
+    void Prepare(int workerCount);
     SolverLine MakeLine(int score, bool cleared, std::int32_t trail, const std::uint16_t* extra,
                         int extraCount) const;
 
@@ -112,6 +126,8 @@ class BeamSearch {
     std::vector<std::uint64_t> seen;
     std::vector<std::int32_t> seenAt; // the index in next of each position in seen
     bool exhaustive = false;
-    std::vector<std::uint16_t> playout;
+    std::vector<Playout> playouts; // one for each worker
+    std::vector<Best> bests;       // one for each worker
+    LayerWorkers* workers = nullptr;
     std::uint64_t expanded = 0;
 };

@@ -1,11 +1,14 @@
 // The solver's threads and their beam schedule.
 #include "Solver.h"
 
+#include "LayerWorkers.h"
 #include "LineReplay.h"
 #include "Position.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -17,9 +20,14 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Which colour, in the order of the first rounds' results, each thread holds back in its long
-// beams: half the threads the best, a quarter the second, and so on.
+// Which colour, in the order of the first rounds' results, each group of threads holds back in
+// its long beams: half the groups the best, a quarter the second, and so on.
 constexpr int threadRanks[] = {0, 1, 0, 2, 0, 1, 0, 3, 0, 1, 0, 2, 0, 1, 0, 4};
+
+constexpr int groupLimit = 3;
+
+// Where along the best line so far the beams after the first long one start.
+constexpr double along[] = {0.25, 0.5, 0.75};
 
 } // namespace
 
@@ -29,10 +37,19 @@ SolveResult Solver::Solve(const SolveRequest& request) {
     const auto deadline =
         Clock::now() + std::chrono::duration_cast<Clock::duration>(
                            std::chrono::duration<double>(std::max(0.0, request.seconds)));
+    // The threads in groups of up to three, the first groups one larger: a group's first thread
+    // runs a schedule of beams and the others share its beams' playouts. Groups of one to six
+    // threads scored alike for the same processor time; groups of three make each beam wider
+    // while two or more groups still hold back different colours.
+    const int groups = (threads + groupLimit - 1) / groupLimit;
+    const auto groupSize = [threads, groups](int group) {
+        return threads / groups + (group < threads % groups ? 1 : 0);
+    };
     std::vector<std::thread> workers;
-    for (int thread = 1; thread < threads; ++thread)
-        workers.emplace_back(
-            [this, &request, thread, deadline] { Work(request, thread, deadline); });
+    for (int group = 1; group < groups; ++group)
+        workers.emplace_back([this, &request, group, deadline, helpers = groupSize(group) - 1] {
+            Work(request, group, deadline, helpers);
+        });
     // The caller's thread is the first worker, and it keeps the time.
     const std::atomic<bool>* cancel = request.cancel;
     std::thread timer([this, deadline, cancel] {
@@ -40,7 +57,7 @@ SolveResult Solver::Solve(const SolveRequest& request) {
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         stop.store(true);
     });
-    Work(request, 0, deadline);
+    Work(request, 0, deadline, groupSize(0) - 1);
     stop.store(true);
     timer.join();
     for (std::thread& worker : workers)
@@ -63,9 +80,15 @@ SolveResult Solver::Solve(const SolveRequest& request) {
     return result;
 }
 
-void Solver::Work(const SolveRequest& request, int thread, Clock::time_point deadline) {
+void Solver::Work(const SolveRequest& request, int thread, Clock::time_point deadline,
+                  int helpers) {
     const Position root = Position::FromBoard(request.board);
     BeamSearch beam;
+    std::unique_ptr<LayerWorkers> shared;
+    if (helpers > 0) {
+        shared = std::make_unique<LayerWorkers>(helpers);
+        beam.UseWorkers(shared.get());
+    }
     BeamSettings settings;
     settings.rule = request.rule;
     settings.firstMin = request.firstMin;
@@ -73,13 +96,7 @@ void Solver::Work(const SolveRequest& request, int thread, Clock::time_point dea
     settings.seed = request.seed * 1000003u + static_cast<std::uint64_t>(thread) * 7919u;
     settings.noise = thread == 0 ? 0.0 : 0.1;
 
-    const auto found = [this](const SolverLine& line) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (haveBest && line.score <= best.score) return;
-        best = line;
-        haveBest = true;
-        bestScore.store(line.score);
-    };
+    const auto found = [this](const SolverLine& line) { Found(line); };
     // A beam that kept every position has found the best line there is: the search is over.
     const auto finished = [this, &beam](int width) {
         std::lock_guard<std::mutex> guard(lock);
@@ -136,18 +153,70 @@ void Solver::Work(const SolveRequest& request, int thread, Clock::time_point dea
             break;
         width *= 2;
     }
+    // The long beams: the first from the root with a quarter of the time left; then one from
+    // each of three positions along the best line found so far, with a third, a half and all of
+    // the time left, the width of each grown by how much smaller its start is; then from the
+    // root again as long as time is left.
     settings.heldBack = trials[std::min(trials.size() - 1, static_cast<std::size_t>(rank))].colour;
     for (int round = 1; !stop.load(); ++round) {
         const double left = std::chrono::duration<double>(deadline - Clock::now()).count();
-        const double fits = perWidth > 0 ? left * 0.85 / perWidth : width;
-        settings.width = static_cast<int>(std::clamp(fits, 1.0, double(request.widthCap)));
+        const int planned = round <= 4 ? 5 - round : 1;
+        const double fits = perWidth > 0 ? left * 0.85 / perWidth / planned : width;
         settings.seed += static_cast<std::uint64_t>(round);
         if (round > 1) settings.noise = std::max(settings.noise, 0.1);
-        const auto start = Clock::now();
+        if (round >= 2 && round <= 4) {
+            if (!AlongBestLine(request, root, beam, settings, along[round - 2], fits)) break;
+            continue;
+        }
+        settings.width = static_cast<int>(std::clamp(fits, 1.0, double(request.widthCap)));
+        const auto started = Clock::now();
         if (!beam.Run(root, settings, stop, found)) break;
         finished(settings.width);
-        perWidth = std::max(perWidth, SecondsSince(start) / settings.width);
+        perWidth = std::max(perWidth, SecondsSince(started) / settings.width);
     }
     std::lock_guard<std::mutex> guard(lock);
     expanded += beam.Expanded();
+}
+
+void Solver::Found(const SolverLine& line) {
+    std::lock_guard<std::mutex> guard(lock);
+    if (haveBest && line.score <= best.score) return;
+    best = line;
+    haveBest = true;
+    bestScore.store(line.score);
+}
+
+bool Solver::AlongBestLine(const SolveRequest& request, const Position& root, BeamSearch& beam,
+                           const BeamSettings& settings, double share, double fits) {
+    SolverLine line;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        line = best;
+    }
+    const std::size_t prefix = static_cast<std::size_t>(double(line.moves.size()) * share);
+    Position start = root;
+    int prefixScore = 0;
+    for (std::size_t index = 0; index < prefix; ++index)
+        prefixScore += RulePoints(
+            request.rule, start.TakeOut(Position::Square(line.moves[index].column,
+                                                         boardRows - 1 - line.moves[index].row)));
+    if (prefix == 0 || start.Empty()) return true;
+    // A beam's time grows faster than its squares: each layer has more squares to play out.
+    const double ratio = double(root.Squares()) / double(start.Squares());
+    BeamSettings along = settings;
+    along.width = static_cast<int>(
+        std::clamp(fits * std::min(8.0, ratio * std::sqrt(ratio)), 1.0, double(request.widthCap)));
+    along.movesBefore = static_cast<int>(prefix);
+    along.firstMin = 2;
+    along.firstMax = 100000;
+    const std::vector<LineMove> head(line.moves.begin(),
+                                     line.moves.begin() + static_cast<long>(prefix));
+    return beam.Run(start, along, stop, [&](const SolverLine& rest) {
+        SolverLine whole;
+        whole.moves = head;
+        whole.moves.insert(whole.moves.end(), rest.moves.begin(), rest.moves.end());
+        whole.score = prefixScore + rest.score;
+        whole.cleared = rest.cleared;
+        Found(whole);
+    });
 }

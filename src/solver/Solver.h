@@ -5,6 +5,7 @@
 
 #include "BeamSearch.h"
 #include "Cubes.h"
+#include "Position.h"
 #include "ScoringRule.h"
 
 #include <atomic>
@@ -48,8 +49,16 @@ class Solver {
     int BestScore() const { return bestScore.load(); }
 
   private:
+    // One schedule of beams; `helpers` more threads share the playouts of its beams.
     void Work(const SolveRequest& request, int thread,
-              std::chrono::steady_clock::time_point deadline);
+              std::chrono::steady_clock::time_point deadline, int helpers);
+
+    // Keeps `line` when it scores more than the best so far.
+    void Found(const SolverLine& line);
+    // A beam from the position `share` of the way along the best line so far, `fits` wide for a
+    // beam from the root; its lines are reported whole. False when the search was stopped.
+    bool AlongBestLine(const SolveRequest& request, const Position& root, BeamSearch& beam,
+                       const BeamSettings& settings, double share, double fits);
 
     std::atomic<bool> stop{false};
     std::atomic<int> bestScore{INT32_MIN};

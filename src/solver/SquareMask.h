@@ -65,12 +65,34 @@ class SquareMask {
     // The squares of `within` joined to this set through squares of `within`: the block of a
     // colour that holds the seed squares of this set.
     SquareMask GrownIn(const SquareMask& within) const {
-        SquareMask block = *this & within;
+        // Four words in four variables: the loop stays in registers.
+        const std::uint64_t in0 = within.word[0], in1 = within.word[1], in2 = within.word[2],
+                            in3 = within.word[3];
+        std::uint64_t b0 = word[0] & in0, b1 = word[1] & in1, b2 = word[2] & in2,
+                      b3 = word[3] & in3;
         while (true) {
-            const SquareMask grown = (block | block.Beside()) & within;
-            if (grown == block) return block;
-            block = grown;
+            const std::uint64_t n0 =
+                (b0 | (b0 << 1) | (b0 >> 1) | (b0 << 16) | (b0 >> 16) | (b1 << 48)) & in0;
+            const std::uint64_t n1 =
+                (b1 | (b1 << 1) | (b1 >> 1) | (b1 << 16) | (b1 >> 16) | (b0 >> 48) | (b2 << 48)) &
+                in1;
+            const std::uint64_t n2 =
+                (b2 | (b2 << 1) | (b2 >> 1) | (b2 << 16) | (b2 >> 16) | (b1 >> 48) | (b3 << 48)) &
+                in2;
+            const std::uint64_t n3 =
+                (b3 | (b3 << 1) | (b3 >> 1) | (b3 << 16) | (b3 >> 16) | (b2 >> 48)) & in3;
+            if (((n0 ^ b0) | (n1 ^ b1) | (n2 ^ b2) | (n3 ^ b3)) == 0) break;
+            b0 = n0;
+            b1 = n1;
+            b2 = n2;
+            b3 = n3;
         }
+        SquareMask block;
+        block.word[0] = b0;
+        block.word[1] = b1;
+        block.word[2] = b2;
+        block.word[3] = b3;
+        return block;
     }
 
     // Takes out column `column`; the columns to its right close up to the left.

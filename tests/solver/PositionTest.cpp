@@ -96,6 +96,11 @@ TEST(Position, EqualPositionsHashAlikeAndAnEmptiedColumnCloses) {
     EXPECT_EQ(closed.TakeOut(Position::Square(1, 1)), 2);
     EXPECT_EQ(closed.Columns(), 2);
     EXPECT_EQ(closed.ToBoard(), BoardFromRows({"11", "22", "22"}));
+    // A block that fills two neighbouring columns empties both at once.
+    Position twice = Position::FromBoard(BoardFromRows({"3113", "2112"}));
+    EXPECT_EQ(twice.TakeOut(Position::Square(2, 1)), 4);
+    EXPECT_EQ(twice.Columns(), 2);
+    EXPECT_EQ(twice.ToBoard(), BoardFromRows({"33", "22"}));
     // An empty square takes nothing out.
     EXPECT_EQ(closed.TakeOut(Position::Square(1, 5)), 0);
     EXPECT_EQ(closed.Squares(), 6);

@@ -48,7 +48,9 @@ TEST(Solver, LinesReplayToTheirScoresUnderEveryRule) {
             SolveRequest request;
             request.board = board;
             request.rule = rule;
-            request.seconds = 0.05;
+            // Long enough for the beams that start along the best line, whose lines are put
+            // together from that line's first moves and their own.
+            request.seconds = 0.2;
             const SolveResult result = solver.Solve(request);
             ExpectReplays(board, result, rule);
             EXPECT_GT(result.line.moves.size(), 0u);
@@ -98,6 +100,8 @@ TEST(Solver, FindsTheBestLineOfSmallBoardsAndSaysSo) {
             request.board = board;
             request.rule = rule;
             request.seconds = 30;
+            // One beam's playouts shared by one, two or three threads.
+            request.threads = 1 + trial % 3;
             const SolveResult result = solver.Solve(request);
             ExpectReplays(board, result, rule);
             EXPECT_TRUE(result.optimal);
