@@ -13,7 +13,7 @@ namespace {
 // The best lines of each type, as rows with a link to each line's replay.
 void AppendLines(const PageLanguage& text, std::string& page, std::uint32_t number,
                  const std::vector<BoardPages::Line>& best) {
-    for (int type = gameCollector; type <= gameTurnPlay; ++type) {
+    for (const GameType type : allGameTypes) {
         std::string rows;
         for (const BoardPages::Line& line : best) {
             if (line.gameType != type) continue;
@@ -31,7 +31,7 @@ void AppendLines(const PageLanguage& text, std::string& page, std::uint32_t numb
                     text.Tr("Replay") + "</a></td></tr>\n";
         }
         if (rows.empty()) continue;
-        page += "<h3>" + ResultPages::TypeName(text, type) +
+        page += "<h3>" + ResultPages::TypeName(text, GameTypeNumber(type)) +
                 "</h3>\n<table><thead><tr><th class=\"rank\">" + text.Tr("Rank") + "</th><th>" +
                 text.Tr("Name") + "</th><th class=\"score\">" + text.Tr("Score") +
                 "</th><th class=\"date\">" + text.Tr("Date") + "</th><th>" +
@@ -116,12 +116,12 @@ std::string BoardPages::BoardPage(const PageLanguage& text, std::uint32_t number
         const std::string taken =
             "<strong id=\"step\">" + std::to_string(position.taken) + "</strong>";
         page += "<p class=\"line\">";
-        if (shown->gameType == gameTurnPlay)
+        if (shown->gameType == GameType::TurnPlay)
             // Translators: the game type, the player's name, the line's points, the take-outs
             // shown of all of them, then the player's and the computer's scores at that step.
             page += PageLanguage::Fill(
                 text.Tr("%s, %s, %s: take-out %s of %s, score %s to the computer's %s."),
-                {ResultPages::TypeName(text, shown->gameType), TextEscape::Html(shown->name),
+                {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)), TextEscape::Html(shown->name),
                  points, taken, std::to_string(total), std::to_string(position.playerScore),
                  std::to_string(position.computerScore)});
         else
@@ -129,7 +129,7 @@ std::string BoardPages::BoardPage(const PageLanguage& text, std::uint32_t number
             // shown of all of them, then the score at that step.
             page += PageLanguage::Fill(
                 text.Tr("%s, %s, %s: take-out %s of %s, score %s."),
-                {ResultPages::TypeName(text, shown->gameType), TextEscape::Html(shown->name),
+                {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)), TextEscape::Html(shown->name),
                  points, taken, std::to_string(total), std::to_string(position.playerScore)});
         page += "</p>\n<nav>";
         const auto link = [&](std::size_t target, const char* rel, const std::string& label) {

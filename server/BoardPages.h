@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cubes.h"
+#include "GameType.h"
 #include "PageLanguage.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@ class BoardPages {
     struct Line {
         std::int64_t id = 0;
         std::int64_t rank = 0; // among the results of its type on its board
-        int gameType = 0;
+        GameType gameType = GameType::Collector;
         std::int64_t score = 0;
         std::string name; // UTF-8
         std::int64_t arrivedMs = 0;

@@ -88,7 +88,7 @@ const char* ResultPages::Foot() {
 }
 
 const char* ResultPages::TypeName(int gameType) {
-    return GameTypeName(gameType);
+    return GameTypeName(GameTypeOfNumber(gameType).value_or(GameType::Collector));
 }
 
 std::string ResultPages::TypeName(const PageLanguage& text, int gameType) {
@@ -96,7 +96,7 @@ std::string ResultPages::TypeName(const PageLanguage& text, int gameType) {
     [[maybe_unused]] static constexpr const char* names[] = {PageLanguage::TrMark("Collector"),
                                                              PageLanguage::TrMark("Remover"),
                                                              PageLanguage::TrMark("Turn Play")};
-    return text.Tr(GameTypeName(gameType));
+    return text.Tr(TypeName(gameType));
 }
 
 std::string ResultPages::Day(std::int64_t arrivedMs) {

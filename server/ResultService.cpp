@@ -6,10 +6,12 @@
 #include "BoardNumber.h"
 #include "BoardPages.h"
 #include "GameLine.h"
+#include "GameType.h"
 #include "Submission.h"
 #include "TextEscape.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -41,12 +43,13 @@ constexpr const char* TrMark(const char* english) {
     return PageLanguage::TrMark(english);
 }
 
-// Stored results as the board pages list them.
+// Stored results as the board pages list them; the store holds only the three game types.
 std::vector<BoardPages::Line> BoardLines(const std::vector<StoredResult>& rows) {
     std::vector<BoardPages::Line> lines;
     for (const StoredResult& row : rows)
-        lines.push_back({row.id, row.rank, row.gameType, row.score, row.name, row.arrivedMs,
-                         row.hints, row.moves});
+        if (const std::optional<GameType> type = GameTypeOfNumber(row.gameType))
+            lines.push_back({row.id, row.rank, *type, row.score, row.name, row.arrivedMs, row.hints,
+                             row.moves});
     return lines;
 }
 
@@ -243,7 +246,7 @@ ResultService::Reply ResultService::Publish(const Request& request, const PageLa
     }
 
     NewResult result;
-    result.gameType = submission.gameType;
+    result.gameType = GameTypeNumber(submission.gameType);
     result.score = submission.score;
     result.name = TextEscape::Utf8FromWindows1252(submission.name);
     result.arrivedMs = request.nowMs;
@@ -265,26 +268,27 @@ ResultService::Reply ResultService::Publish(const Request& request, const PageLa
     }
     std::vector<StoredResult> around;
     std::int64_t total = 0;
-    if (!store.Around(submission.gameType, added, rowsAround, rowsAround, around, total))
+    if (!store.Around(GameTypeNumber(submission.gameType), added, rowsAround, rowsAround, around,
+                      total))
         return Unavailable(
             Html(text, 503,
                  TrMark("The result is stored, but the table cannot be read at the moment.")));
-    return Page(text, ResultPages::Published(text, submission.gameType, added.rank, total, added.id,
+    return Page(text, ResultPages::Published(text, GameTypeNumber(submission.gameType), added.rank, total, added.id,
                                              added.duplicate, around));
 }
 
 ResultService::Reply ResultService::GamesPage(const Request& request, const PageLanguage& text) {
     std::vector<ResultPages::Board> boards;
-    for (int type = 1; type <= 3; ++type) {
+    for (const GameType type : allGameTypes) {
         ResultPages::Board board;
-        board.gameType = type;
+        board.gameType = GameTypeNumber(type);
         const std::string* page = nullptr;
         std::string key = "p";
-        key += std::to_string(type);
+        key += GameTypeText(type);
         if (!OnlyValue(request.params, key, page) ||
             (page != nullptr && !ReadCount(*page, maxOffset / ResultPages::boardRows, board.page)))
             return Html(text, 400, TrMark("A page number is not valid."));
-        if (!store.Page(type, board.page * ResultPages::boardRows, ResultPages::boardRows,
+        if (!store.Page(board.gameType, board.page * ResultPages::boardRows, ResultPages::boardRows,
                         board.rows, board.total))
             return Unavailable(
                 Html(text, 503,
@@ -332,7 +336,7 @@ ResultService::Reply ResultService::BoardPage(const Request& request, const Page
     const std::vector<BoardPages::Line> lines = BoardLines(best);
     const std::vector<BoardPages::Line> shownLine = BoardLines({shown});
     return Page(text, BoardPages::BoardPage(text, static_cast<std::uint32_t>(number), lines,
-                                            found ? &shownLine.front() : nullptr,
+                                            found && !shownLine.empty() ? &shownLine.front() : nullptr,
                                             static_cast<std::size_t>(step)));
 }
 
@@ -340,12 +344,13 @@ ResultService::Reply ResultService::Leaderboard(const Request& request) {
     const std::string* typeText = nullptr;
     const std::string* offsetText = nullptr;
     const std::string* limitText = nullptr;
-    std::int64_t type = 0;
+    std::int64_t typeNumber = 0;
     std::int64_t offset = 0;
     std::int64_t limit = 20;
     if (!OnlyValue(request.params, "type", typeText) || typeText == nullptr ||
-        !ReadCount(*typeText, 3, type) || type < 1)
+        !ReadCount(*typeText, 3, typeNumber) || !GameTypeOfNumber(typeNumber))
         return Json(400, ResultPages::ErrorJson("type must be 1, 2 or 3"));
+    const auto type = static_cast<std::int32_t>(typeNumber);
     if (!OnlyValue(request.params, "offset", offsetText) ||
         (offsetText != nullptr && !ReadCount(*offsetText, maxOffset, offset)))
         return Json(400, ResultPages::ErrorJson("offset must be a whole number from 0 to " +
@@ -356,9 +361,8 @@ ResultService::Reply ResultService::Leaderboard(const Request& request) {
                                                 std::to_string(maxLimit)));
     std::vector<StoredResult> rows;
     std::int64_t total = 0;
-    if (!store.Page(static_cast<int>(type), offset, limit, rows, total))
+    if (!store.Page(type, offset, limit, rows, total))
         return Unavailable(
             Json(503, ResultPages::ErrorJson("the results cannot be read at the moment")));
-    return Json(200,
-                ResultPages::LeaderboardJson(static_cast<int>(type), offset, limit, total, rows));
+    return Json(200, ResultPages::LeaderboardJson(type, offset, limit, total, rows));
 }

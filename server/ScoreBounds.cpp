@@ -14,7 +14,7 @@ constexpr int smallestBlock = 2;
 
 // The most points that blocks of smallestBlock or more squares, taken out of at most boardCells
 // squares, can add up to: the best partition of the board.
-std::int64_t BestPartition(int gameType) {
+std::int64_t BestPartition(GameType gameType) {
     std::vector<std::int64_t> best(boardCells + 1, 0);
     for (int used = smallestBlock; used <= boardCells; ++used) {
         for (int n = smallestBlock; n <= used; ++n)
@@ -42,7 +42,7 @@ std::int64_t BestTurnPlay() {
             for (int c = boardCells; c >= n; --c) {
                 if (turnBest[c - n] != none)
                     turnBest[c] =
-                        std::max(turnBest[c], turnBest[c - n] + BlockPoints(n, gameTurnPlay));
+                        std::max(turnBest[c], turnBest[c - n] + BlockPoints(n, GameType::TurnPlay));
             }
         }
         std::vector<std::int64_t> next(boardCells + 1, none);
@@ -64,9 +64,9 @@ std::int64_t BestTurnPlay() {
 bool RemoverReachable(std::int64_t score) {
     for (int taken = 0; taken < boardCells; ++taken) {
         if (taken == 1) continue; // the smallest block has two squares
-        if (score == BlockPoints(taken, gameRemover)) return true;
+        if (score == BlockPoints(taken, GameType::Remover)) return true;
     }
-    const std::int64_t cleared = BlockPoints(boardCells, gameRemover);
+    const std::int64_t cleared = BlockPoints(boardCells, GameType::Remover);
     for (int moves = 1; moves * smallestBlock <= boardCells; ++moves) {
         if (score == cleared + clearBonus - static_cast<std::int64_t>(clearBonusPerMove) * moves)
             return true;
@@ -76,30 +76,29 @@ bool RemoverReachable(std::int64_t score) {
 
 std::int64_t RemoverHighest() {
     const std::int64_t cleared =
-        BlockPoints(boardCells, gameRemover) + clearBonus - clearBonusPerMove;
-    return std::max(cleared, static_cast<std::int64_t>(BlockPoints(boardCells - 1, gameRemover)));
+        BlockPoints(boardCells, GameType::Remover) + clearBonus - clearBonusPerMove;
+    return std::max(cleared,
+                    static_cast<std::int64_t>(BlockPoints(boardCells - 1, GameType::Remover)));
 }
 
 } // namespace
 
-std::int64_t ScoreBounds::Highest(int gameType) {
-    static const std::int64_t collector = BestPartition(gameCollector);
+std::int64_t ScoreBounds::Highest(GameType gameType) {
+    static const std::int64_t collector = BestPartition(GameType::Collector);
     static const std::int64_t remover = RemoverHighest();
     static const std::int64_t turnPlay = BestTurnPlay();
     switch (gameType) {
-    case gameCollector:
-        return collector;
-    case gameRemover:
+    case GameType::Collector:
+        break;
+    case GameType::Remover:
         return remover;
-    case gameTurnPlay:
+    case GameType::TurnPlay:
         return turnPlay;
-    default:
-        return 0;
     }
+    return collector;
 }
 
-bool ScoreBounds::IsReachable(int gameType, std::int64_t score) {
+bool ScoreBounds::IsReachable(GameType gameType, std::int64_t score) {
     if (score < 0 || score > Highest(gameType)) return false;
-    if (gameType == gameRemover) return RemoverReachable(score);
-    return gameType == gameCollector || gameType == gameTurnPlay;
+    return gameType != GameType::Remover || RemoverReachable(score);
 }

@@ -3,14 +3,12 @@
 #include "Submission.h"
 
 #include "ResultsCode.h"
-#include "Rules.h"
+#include "ResultsPayload.h"
 #include "ScoreBounds.h"
 
-namespace {
+#include <optional>
 
-constexpr std::string_view tail = ResultsCode::fixedTail;
-// The line of play's fields follow the fixed tail after one more TAB.
-const std::string tailWithLine = std::string(ResultsCode::fixedTail) + "\t";
+namespace {
 
 // A decimal number as the game writes it: digits only, no sign, no leading zero, at most ten.
 bool ReadScore(std::string_view text, std::int64_t& score) {
@@ -23,17 +21,6 @@ bool ReadScore(std::string_view text, std::int64_t& score) {
     }
     score = value;
     return true;
-}
-
-// board TAB hints TAB take-outs.
-bool ReadLine(std::string_view text, GameLine& line) {
-    const std::size_t firstTab = text.find('\t');
-    if (firstTab == std::string_view::npos) return false;
-    const std::size_t secondTab = text.find('\t', firstTab + 1);
-    if (secondTab == std::string_view::npos) return false;
-    return line.ReadFields(text.substr(0, firstTab),
-                           text.substr(firstTab + 1, secondTab - firstTab - 1),
-                           text.substr(secondTab + 1));
 }
 
 bool IsNameByte(unsigned char b) {
@@ -56,35 +43,22 @@ Submission Submission::FromDigits(std::string_view digits) {
 
 Submission Submission::FromPayload(std::string_view payload) {
     Submission result;
-    result.status = Status::badFields;
-    // The line fields follow the fixed tail, where a service that knows no lines refuses them.
-    std::string_view lineFields;
-    const std::size_t lineAt = payload.find(tailWithLine);
-    if (lineAt != std::string_view::npos) {
-        lineFields = payload.substr(lineAt + tailWithLine.size());
-        payload = payload.substr(0, lineAt + tail.size());
-        result.hasLine = true;
-    }
-    if (payload.size() < tail.size() || payload.substr(payload.size() - tail.size()) != tail)
+    ResultsPayload::Fields fields;
+    if (!ResultsPayload::Split(payload, fields)) {
+        result.status = Status::badFields;
         return result;
-    const std::string_view fields = payload.substr(0, payload.size() - tail.size());
-    const std::size_t firstTab = fields.find('\t');
-    if (firstTab == std::string_view::npos) return result;
-    const std::size_t secondTab = fields.find('\t', firstTab + 1);
-    if (secondTab == std::string_view::npos) return result;
-    const std::string_view scoreText = fields.substr(0, firstTab);
-    const std::string_view typeText = fields.substr(firstTab + 1, secondTab - firstTab - 1);
-    const std::string_view name = fields.substr(secondTab + 1);
-
+    }
     std::int64_t score = 0;
-    if (!ReadScore(scoreText, score)) {
+    if (!ReadScore(fields.score, score)) {
         result.status = Status::badScore;
         return result;
     }
-    if (!IsGameTypeText(typeText)) {
+    const std::optional<GameType> gameType = GameTypeOfText(fields.type);
+    if (!gameType) {
         result.status = Status::badType;
         return result;
     }
+    const std::string_view name = fields.name;
     if (name.size() > maxNameBytes) {
         result.status = Status::badName;
         return result;
@@ -99,17 +73,17 @@ Submission Submission::FromPayload(std::string_view payload) {
         result.status = Status::blankName;
         return result;
     }
-    const int gameType = typeText[0] - '0';
-    if (!ScoreBounds::IsReachable(gameType, score)) {
+    if (!ScoreBounds::IsReachable(*gameType, score)) {
         result.status = Status::implausible;
         return result;
     }
+    result.hasLine = fields.hasLine;
     if (result.hasLine) {
-        if (!ReadLine(lineFields, result.line)) {
+        if (!ResultsPayload::ReadLine(fields.line, result.line)) {
             result.status = Status::badLine;
             return result;
         }
-        result.line.gameType = gameType;
+        result.line.gameType = *gameType;
         const GameLine::Outcome replayed = result.line.Check();
         result.replay = replayed.status;
         if (replayed.status != GameLine::Replay::ok) {
@@ -127,7 +101,7 @@ Submission Submission::FromPayload(std::string_view payload) {
     }
     result.status = Status::ok;
     result.score = score;
-    result.gameType = gameType;
+    result.gameType = *gameType;
     result.name.assign(name);
     return result;
 }

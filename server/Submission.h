@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "GameLine.h"
-#include "ResultsCode.h"
+#include "GameType.h"
+#include "ResultsPayload.h"
 
 class Submission {
   public:
@@ -30,14 +31,14 @@ class Submission {
 
     // The longest name the service stores, in bytes; the longest value of e= that can hold one
     // with the longest line of play (board, hints and two letters a take-out).
-    static constexpr std::size_t maxNameBytes = ResultsCode::longestName;
+    static constexpr std::size_t maxNameBytes = ResultsPayload::longestName;
     static constexpr std::size_t maxLineBytes = 1 + 9 + 1 + 4 + 1 + 2 * GameLine::longestLine;
     static constexpr std::size_t maxDigits =
         3 * (2 + 10 + 1 + 1 + 1 + maxNameBytes + 8 + maxLineBytes);
 
     Status status = Status::badEncoding;
     std::int64_t score = 0;
-    int gameType = 0;
+    GameType gameType = GameType::Collector;
     std::string name; // the game's Windows-1252 bytes
     // The line of play, when the result carries one: a result is ranked only with a line whose
     // replay gives exactly its score. `line.moves` is then in its one canonical form.

@@ -172,7 +172,7 @@ void BM_TurnPlayGames(benchmark::State& state) {
     for (auto _ : state) {
         for (std::uint32_t game = 0; game < 200; ++game) {
             GameState play;
-            play.gameType = gameTurnPlay;
+            play.gameType = GameType::TurnPlay;
             SeedRandom(game + 1);
             NewGame(play);
             for (NextMove next = NextMove::Player; next != NextMove::GameOver;) {

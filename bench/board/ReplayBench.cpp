@@ -18,7 +18,7 @@ namespace {
 // Checks 200 seeded lines of the game type once each; reports the mean and the slowest check
 // and the take-outs of the longest line.
 void BM_CheckLines(benchmark::State& state) {
-    const int gameType = static_cast<int>(state.range(0));
+    const GameType gameType = static_cast<GameType>(state.range(0));
     std::mt19937 random(20270104);
     std::vector<GameLine> lines;
     for (int i = 0; i < 200; ++i)
@@ -43,9 +43,9 @@ void BM_CheckLines(benchmark::State& state) {
     state.counters["longest_line"] = static_cast<double>(longest);
 }
 BENCHMARK(BM_CheckLines)
-    ->Arg(gameCollector)
-    ->Arg(gameRemover)
-    ->Arg(gameTurnPlay)
+    ->Arg(GameTypeNumber(GameType::Collector))
+    ->Arg(GameTypeNumber(GameType::Remover))
+    ->Arg(GameTypeNumber(GameType::TurnPlay))
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -74,7 +74,7 @@ const std::vector<HonestResult>& GamePool() {
 
 std::string PublishPath(const HonestResult& game, const std::string& name) {
     const std::string address = ResultsPayload::Address(
-        ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
+        ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 
@@ -221,7 +221,7 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
                     const std::string name = "raw" + std::to_string(c) + "-" + std::to_string(i);
                     const std::string moves = GameLine::MovesText(game.line.moves);
                     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-                    sqlite3_bind_int(insert, 1, game.line.gameType);
+                    sqlite3_bind_int(insert, 1, GameTypeNumber(game.line.gameType));
                     sqlite3_bind_int64(insert, 2, game.score);
                     sqlite3_bind_text(insert, 3, name.c_str(), -1, SQLITE_TRANSIENT);
                     sqlite3_bind_int64(insert, 4, 1767225600000 + i);
@@ -242,7 +242,7 @@ double RawInserts(const std::string& kind, const std::string& target, const Sett
                 for (long i = 0; Clock::now() < end; ++i) {
                     const HonestResult& game =
                         GamePool()[static_cast<std::size_t>(c * 7 + i) % GamePool().size()];
-                    const std::string type = std::to_string(game.line.gameType);
+                    const std::string type(GameTypeText(game.line.gameType));
                     const std::string score = std::to_string(game.score);
                     const std::string name = "raw" + std::to_string(c) + "-" + std::to_string(i);
                     const std::string arrived = std::to_string(1767225600000 + i);

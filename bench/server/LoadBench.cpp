@@ -69,8 +69,8 @@ struct Worker {
 };
 
 std::string PublishPath(const HonestResult& played, const std::string& name) {
-    const std::string address = ResultsPayload::Address(ResultsPayload::Text(
-        played.score, std::to_string(played.line.gameType), name, played.line));
+    const std::string address = ResultsPayload::Address(
+        ResultsPayload::Text(played.score, played.line.gameType, name, played.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 

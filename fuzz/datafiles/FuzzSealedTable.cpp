@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     reloaded.LoadText(saved);
     Check(SortedLines(reloaded.SaveText()) == SortedLines(saved));
 
-    for (const char* gameType : {"1", "2", "3"}) {
+    for (const GameType gameType : allGameTypes) {
         const auto best = table.BestOfType(gameType);
         Check(best.size() <= 10);
         for (std::size_t i = 1; i < best.size(); ++i)

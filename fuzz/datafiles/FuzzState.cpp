@@ -47,14 +47,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     else
         Check(TScoresTable().WriteSealedFile(stateFile, input));
 
-    gameType = 1;
+    gameType = GameType::Collector;
     skin = 0;
     soundOn = true;
     LoadState(stateFile);
-    Check(gameType >= 1 && gameType <= 3);
+    Check(GameTypeOfNumber(GameTypeNumber(gameType)).has_value());
     Check(skin >= 0 && skin <= 6);
 
-    const std::int32_t loadedType = gameType;
+    const GameType loadedType = gameType;
     const std::int32_t loadedSkin = skin;
     const bool loadedSound = soundOn;
     Check(SaveState(stateFile));
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(damaged && data[0] % 2 == 0 ? keptRead == ReadOutcome::Read && kept == input
                                       : keptRead == ReadOutcome::Missing);
     std::filesystem::remove(stateFile + ".damaged");
-    gameType = 2;
+    gameType = GameType::Remover;
     skin = 3;
     soundOn = !loadedSound;
     LoadState(stateFile);

@@ -6,6 +6,7 @@
 #include "ResultService.h"
 #include "ResultStore.h"
 #include "ResultsCode.h"
+#include "ResultsPayload.h"
 #include "ScoreBounds.h"
 #include "Submission.h"
 
@@ -54,8 +55,8 @@ void CheckSubmission(const std::string& digits) {
         return;
     }
     // The game's own text of these fields encodes to the very digits that were accepted.
-    const std::string text = std::to_string(read.score) + "\t" + std::to_string(read.gameType) +
-                             "\t" + read.name + "\tmvn\texe";
+    const std::string text =
+        ResultsPayload::Text(static_cast<std::int32_t>(read.score), read.gameType, read.name);
     Check(ResultsCode::Encode(text) == digits);
 }
 

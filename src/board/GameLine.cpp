@@ -64,8 +64,6 @@ bool GameLine::ParseMoves(std::string_view text, std::vector<std::int32_t>& move
 
 GameLine::Outcome GameLine::Check() const {
     Outcome outcome;
-    if (gameType != gameCollector && gameType != gameRemover && gameType != gameTurnPlay)
-        return outcome;
     if (board >= boardNumberLimit) {
         outcome.status = Replay::badBoard;
         return outcome;
@@ -146,8 +144,6 @@ const char* GameLine::Describe(Replay status) {
     switch (status) {
     case Replay::ok:
         return "The line of play was replayed and gives this score.";
-    case Replay::badType:
-        return "The game type is not Collector, Remover or Turn Play.";
     case Replay::badBoard:
         return "The board number is out of range.";
     case Replay::tooLong:

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Cubes.h"
+#include "GameType.h"
 
 #include <cstdint>
 #include <string>
@@ -16,7 +17,6 @@ class GameLine {
 
     enum class Replay {
         ok,
-        badType,       // not Collector, Remover or Turn Play
         badBoard,      // a board number of ten digits or more
         tooLong,       // more take-outs than any game has
         badCell,       // a cell outside the board, or an empty one
@@ -27,13 +27,13 @@ class GameLine {
     };
 
     struct Outcome {
-        Replay status = Replay::badType;
+        Replay status = Replay::notFinished;
         std::int32_t playerScore = 0;   // the final score of the player (bonus and transfer in)
         std::int32_t computerScore = 0; // Turn Play only
         std::vector<std::int32_t> canonical; // each take-out's smallest cell: the line's one form
     };
 
-    int gameType = 0;
+    GameType gameType = GameType::Collector;
     std::uint32_t board = 0;
     std::int32_t hints = 0;
     std::vector<std::int32_t> moves; // cell indices, row * 15 + column, row 0 at the top

@@ -13,7 +13,7 @@ namespace {
 constexpr int worstTotal = -1000000000;
 
 int SearchPoints(int size) {
-    return BlockPoints(size, gameTurnPlay);
+    return BlockPoints(size, GameType::TurnPlay);
 }
 
 // A turn's sizes rise strictly from at least 1 and share 225 squares: 1 + 2 + ... + 20 <= 225, so

@@ -18,36 +18,17 @@ int SquaresLeft(const GameState& state) {
 
 } // namespace
 
-int BlockPoints(int n, int gameType) {
-    if (gameType == gameRemover) return n * 100;
+int BlockPoints(int n, GameType gameType) {
+    if (gameType == GameType::Remover) return n * 100;
     return n * n * n / 3;
 }
 
-bool IsGameType(std::int32_t number) {
-    return number >= gameCollector && number <= gameTurnPlay;
+const char* FirstScoreLabel(GameType gameType) {
+    return gameType == GameType::TurnPlay ? "Your Score:" : "Score:";
 }
 
-bool IsGameTypeText(std::string_view text) {
-    return text.size() == 1 && text[0] >= '0' && IsGameType(text[0] - '0');
-}
-
-const char* GameTypeName(int gameType) {
-    switch (gameType) {
-    case gameRemover:
-        return "Remover";
-    case gameTurnPlay:
-        return "Turn Play";
-    default:
-        return "Collector";
-    }
-}
-
-const char* FirstScoreLabel(int gameType) {
-    return gameType == gameTurnPlay ? "Your Score:" : "Score:";
-}
-
-const char* SecondScoreLabel(int gameType) {
-    return gameType == gameTurnPlay ? "Computer's Score:" : "Points for this block:";
+const char* SecondScoreLabel(GameType gameType) {
+    return gameType == GameType::TurnPlay ? "Computer's Score:" : "Points for this block:";
 }
 
 void NewGame(GameState& state, std::uint32_t boardNumber) {
@@ -68,7 +49,7 @@ std::vector<std::int32_t> PlayedLine(const GameState& state) {
 void StartGame(GameState& state) {
     Node& live = state.live;
     live.minBlock = 2;
-    live.maxBlock = state.gameType == gameTurnPlay ? 2 : unboundedBlock;
+    live.maxBlock = state.gameType == GameType::TurnPlay ? 2 : unboundedBlock;
     live.score = 0;
     live.depth = 0;
     live.cells.clear();
@@ -105,7 +86,7 @@ bool TakeOutBlock(GameState& state, Settle* settle) {
     } else {
         state.computerScore += points;
     }
-    if (state.gameType == gameTurnPlay) live.minBlock = n + 1;
+    if (state.gameType == GameType::TurnPlay) live.minBlock = n + 1;
 
     for (const int cell : live.cells) {
         const int colour = live.board[cell];
@@ -142,9 +123,9 @@ MoveOutcome FinishMove(GameState& state) {
     Node& live = state.live;
     int moves = CountMoves(live);
 
-    if (state.gameType != gameTurnPlay) {
+    if (state.gameType != GameType::TurnPlay) {
         if (moves > 0) return {NextMove::Player, moves, false};
-        const bool cleared = state.gameType == gameRemover && SquaresLeft(state) == 0;
+        const bool cleared = state.gameType == GameType::Remover && SquaresLeft(state) == 0;
         // The bonus shrinks with every take-out of the line that cleared the board.
         if (cleared) state.playerScore += clearBonus - clearBonusPerMove * state.historyPos;
         return {NextMove::GameOver, 0, cleared};
@@ -182,7 +163,7 @@ std::vector<std::int32_t> ComputerBlock(GameState& state) {
 }
 
 bool Undo(GameState& state) {
-    if (state.gameType == gameTurnPlay || state.history.empty()) return false;
+    if (state.gameType == GameType::TurnPlay || state.history.empty()) return false;
     // Leaving the latest position keeps it, so that redo can come back to it.
     if (state.historyPos == static_cast<std::int32_t>(state.history.size())) {
         state.history.push_back(state.live);

@@ -3,23 +3,12 @@
 #pragma once
 
 #include "Cubes.h"
+#include "GameType.h"
 #include "RandomSource.h"
 
 #include <array>
 #include <cstdint>
-#include <string_view>
 #include <vector>
-
-// The three game types, numbered as state.dat, table.dat, the published results and the results
-// service write them ("1" ... "3").
-enum class GameType : std::int32_t { Collector = 1, Remover = 2, TurnPlay = 3 };
-constexpr int gameCollector = static_cast<int>(GameType::Collector);
-constexpr int gameRemover = static_cast<int>(GameType::Remover);
-constexpr int gameTurnPlay = static_cast<int>(GameType::TurnPlay);
-
-// Whether a stored number or its text ("1", "2" or "3", nothing more) names a game type.
-bool IsGameType(std::int32_t number);
-bool IsGameTypeText(std::string_view text);
 
 // The upper block bound of Collector and Remover: a stored number that no board can reach.
 constexpr std::int32_t unboundedBlock = 100000;
@@ -30,15 +19,15 @@ constexpr std::int32_t clearBonus = 50000;
 constexpr std::int32_t clearBonusPerMove = 500;
 
 // The points of a block of n squares: n * 100 in Remover, n * n * n / 3 (truncated) otherwise.
-int BlockPoints(int n, int gameType);
+int BlockPoints(int n, GameType gameType);
 
-// The texts that go with a game type: the game-type button's caption and the two score labels.
-const char* GameTypeName(int gameType);
-const char* FirstScoreLabel(int gameType);
-const char* SecondScoreLabel(int gameType);
+// The two score labels that go with a game type (its name, the game-type button's caption, is
+// GameTypeName).
+const char* FirstScoreLabel(GameType gameType);
+const char* SecondScoreLabel(GameType gameType);
 
 struct GameState {
-    int gameType = gameCollector;
+    GameType gameType = GameType::Collector;
     std::uint32_t boardNumber = 0; // the board the game started on (BoardNumber.h)
     RandomSource random; // the game's own stream: the board's fill, then the computer's draws
     Node live;           // the position on the board

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -24,16 +25,16 @@ std::vector<std::string_view> Fields(std::string_view line) {
 bool ReadEntry(std::string_view line, TGameLines::Entry& entry) {
     const auto fields = Fields(line);
     if (fields.size() != 7) return false;
-    const std::string_view type = fields[2];
-    if (type != "1" && type != "2" && type != "3") return false;
+    const std::optional<GameType> type = GameTypeOfText(fields[2]);
+    if (!type) return false;
     const std::string_view score = fields[3];
     if (score.empty() || score.size() > 9 ||
         score.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
     GameLine read;
     if (!read.ReadFields(fields[4], fields[5], fields[6])) return false;
-    read.gameType = type[0] - '0';
-    entry.record = {std::string(fields[0]), std::string(fields[1]), std::string(type)};
+    read.gameType = *type;
+    entry.record = {std::string(fields[0]), std::string(fields[1]), *type};
     entry.score = ParseDecimal(score);
     entry.line = std::move(read);
     return true;
@@ -68,7 +69,9 @@ void TGameLines::LoadText(std::string_view text) {
 std::string TGameLines::SaveText() const {
     std::string text;
     for (const Entry& entry : entries) {
-        text += entry.record.date + '\t' + entry.record.name + '\t' + entry.record.gameType + '\t';
+        text += entry.record.date + '\t' + entry.record.name + '\t';
+        text += GameTypeText(entry.record.gameType);
+        text += '\t';
         text += std::to_string(entry.score) + '\t' + entry.line.FieldsText();
         text += '\n';
     }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iostream>
 #include <mutex>
+#include <optional>
 #include <set>
 
 namespace {
@@ -50,16 +51,29 @@ class DamagedFiles {
     std::set<std::string> names;
 };
 
-// Moves the text before the field-th TAB of a line into its field; later fields are dropped.
-void StoreField(TScoresTableRec& record, int field, std::string& token) {
-    if (field == 1)
-        record.date = token;
-    else if (field == 2)
-        record.name = token;
-    else if (field == 3)
-        record.gameType = token;
-    token.clear();
-}
+// The three text fields of a line as they are read, before the game type is known.
+struct LineFields {
+    std::string date;
+    std::string name;
+    std::string typeText;
+
+    // Moves the text before the field-th TAB of a line into its field; later fields are dropped.
+    void Store(int field, std::string& token) {
+        if (field == 1)
+            date = token;
+        else if (field == 2)
+            name = token;
+        else if (field == 3)
+            typeText = token;
+        token.clear();
+    }
+    // The record, when the third field names a game type.
+    std::optional<TScoresTableRec> Record() {
+        const std::optional<GameType> type = GameTypeOfText(typeText);
+        if (!type) return std::nullopt;
+        return TScoresTableRec{std::move(date), std::move(name), *type};
+    }
+};
 
 } // namespace
 
@@ -72,20 +86,23 @@ bool TScoresTable::Load(const std::string& fileName) {
     std::string text;
     // A damaged file still yields whatever text could be opened, and that text is parsed.
     ReadSealedFile(fileName, text);
-    LoadText(text);
+    // Lines of no game type are no results and are not kept; the file they stand in is kept
+    // beside it before it is next replaced, so that they are not lost unseen.
+    if (!LoadText(text)) DamagedFiles::Instance().Remember(fileName);
     return true;
 }
 
-void TScoresTable::LoadText(std::string_view text) {
+bool TScoresTable::LoadText(std::string_view text) {
+    bool allTyped = true;
     int tabs = 0;
-    TScoresTableRec record;
+    LineFields fields;
     std::string token;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char byte = text[i];
         // The last byte always ends the line, whatever it is, so a final line needs no LF.
         const bool last = i + 1 == text.size();
         if (!last && byte == '\t') {
-            StoreField(record, ++tabs, token);
+            fields.Store(++tabs, token);
             continue;
         }
         if (!last && byte == '\r') continue;
@@ -95,26 +112,34 @@ void TScoresTable::LoadText(std::string_view text) {
         }
         if (tabs == 3) {
             if (byte != '\n') token += byte;
-            records.emplace(ParseDecimal(token), record);
+            if (std::optional<TScoresTableRec> record = fields.Record())
+                records.emplace(ParseDecimal(token), std::move(*record));
+            else
+                allTyped = false;
         }
+        fields = LineFields();
         token.clear();
         tabs = 0;
     }
+    return allTyped;
 }
 
-void TScoresTable::AddRecord(std::string_view line) {
+bool TScoresTable::AddRecord(std::string_view line) {
     int tabs = 0;
-    TScoresTableRec record;
+    LineFields fields;
     std::string token;
     for (const char byte : line) {
         if (byte != '\t') {
             token += byte;
             continue;
         }
-        StoreField(record, ++tabs, token);
+        fields.Store(++tabs, token);
     }
+    std::optional<TScoresTableRec> record = fields.Record();
+    if (!record) return false;
     // emplace places an equal score after the ones already present.
-    records.emplace(ParseDecimal(token), std::move(record));
+    records.emplace(ParseDecimal(token), std::move(*record));
+    return true;
 }
 
 void TScoresTable::AddRecord(std::int32_t score, const TScoresTableRec& record) {
@@ -127,14 +152,13 @@ std::string TScoresTable::SaveText() {
     std::string text;
     for (auto it = records.rbegin(); it != records.rend(); ++it) {
         const TScoresTableRec& record = it->second;
-        // Each name keeps its ten best results per game type; the game type is a single digit,
-        // so no separator is needed.
-        if (++counts[record.name + record.gameType] > 10) continue;
+        // Each name keeps its ten best results per game type.
+        if (++counts[{record.name, record.gameType}] > 10) continue;
         text += record.date;
         text += '\t';
         text += record.name;
         text += '\t';
-        text += record.gameType;
+        text += GameTypeText(record.gameType);
         text += '\t';
         text += std::to_string(it->first);
         text += '\n';
@@ -146,7 +170,7 @@ bool TScoresTable::Save(const std::string& fileName) {
     return WriteSealedFile(fileName, SaveText());
 }
 
-std::vector<TScoresTable::ScoredRecord> TScoresTable::BestOfType(std::string_view gameType,
+std::vector<TScoresTable::ScoredRecord> TScoresTable::BestOfType(GameType gameType,
                                                                  std::size_t limit) const {
     std::vector<ScoredRecord> best;
     for (auto it = records.rbegin(); it != records.rend() && best.size() < limit; ++it)

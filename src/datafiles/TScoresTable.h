@@ -26,10 +26,13 @@ class TScoresTable {
 
     // Adds every well-formed line of the sealed file to the records. Returns true also when the
     // file is missing or damaged: whatever text could be opened is parsed. First removes what
-    // saves killed midway left behind (RemoveLeftoverTemporaries).
+    // saves killed midway left behind (RemoveLeftoverTemporaries). A file with a line whose game
+    // type is none of the three is kept beside itself before the next save replaces it, as a
+    // damaged one is (WriteSealedFile), since that line is no record and is not written again.
     bool Load(const std::string& fileName);
     // Parses one line (date TAB name TAB game type TAB score, without its LF) and inserts it.
-    void AddRecord(std::string_view line);
+    // False, inserting nothing, when its game type field is not "1", "2" or "3".
+    bool AddRecord(std::string_view line);
     // Inserts one result as it is, after the equal scores already present.
     void AddRecord(std::int32_t score, const TScoresTableRec& record);
     // Writes each name's ten best results per game type, best first. Returns false when the file
@@ -38,11 +41,12 @@ class TScoresTable {
 
     // The text of table.dat for the current records (what Save writes, before sealing).
     std::string SaveText();
-    // Adds the records of a table.dat text, as Load does with the text of the file.
-    void LoadText(std::string_view text);
+    // Adds the records of a table.dat text, as Load does with the text of the file. False when a
+    // line of three TABs was left out because its game type is not "1", "2" or "3".
+    bool LoadText(std::string_view text);
 
-    // The best `limit` results whose game type is exactly `gameType`, highest score first.
-    std::vector<ScoredRecord> BestOfType(std::string_view gameType, std::size_t limit = 10) const;
+    // The best `limit` results of the game type, highest score first.
+    std::vector<ScoredRecord> BestOfType(GameType gameType, std::size_t limit = 10) const;
 
     // Reads the whole file and opens its seal into `text`. True only when the file was read and
     // its checksum matched; otherwise `text` holds what could be recovered: nothing for a missing
@@ -71,6 +75,6 @@ class TScoresTable {
                               std::uint32_t& computed) const;
 
     // Per name-and-game-type counters of Save's thinning, reset on every call.
-    std::map<std::string, int> counts;
+    std::map<std::pair<std::string, GameType>, int> counts;
     FileKey key;
 };

@@ -145,7 +145,7 @@ int OMorvaneWindow::UpdateStatus() {
     panel.ShowColourCounts(state.colourCounts);
     std::string text;
     const Node& live = state.live;
-    if (gameType == gameTurnPlay) {
+    if (gameType == GameType::TurnPlay) {
         if (!state.playerTurn)
             text = Tr("Computer's turn");
         else if (live.minBlock < live.maxBlock)
@@ -227,7 +227,7 @@ void OMorvaneWindow::AskForNewGame(bool nextType) {
     std::lock_guard guard(lock);
     const auto start = [this, nextType] {
         if (nextType) {
-            gameType = gameType >= gameTurnPlay ? gameCollector : gameType + 1;
+            gameType = NextGameType(gameType);
             ApplyGameTypeTexts();
         }
         NewGame();
@@ -284,7 +284,7 @@ void OMorvaneWindow::OpenBoardsWindow(bool numberFirst) {
 }
 
 void OMorvaneWindow::UndoMove() {
-    if (gameType == gameTurnPlay || !Undo(state)) return;
+    if (gameType == GameType::TurnPlay || !Undo(state)) return;
     RestoreBoard(state.live);
     UpdateStatus();
     LightUnderInput();
@@ -396,7 +396,7 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     litBlock.clear();
     ForgetHover();
 
-    if (gameType != gameTurnPlay) panel.ShowNumber(1, 0);
+    if (gameType != GameType::TurnPlay) panel.ShowNumber(1, 0);
     if (x < 0 || y < 0 || x >= BoardView::Side || y >= BoardView::Side) return;
     const int cell = row * boardColumns + column;
     const int32_t colour = view.ColourAt(cell);
@@ -405,7 +405,7 @@ void OMorvaneWindow::HoverBoard(int x, int y) {
     if (std::vector<int32_t> block = LegalBlockAt(state, cell, colour + 1); !block.empty()) {
         litBlock = std::move(block);
         view.Light(litBlock, true);
-        if (gameType != gameTurnPlay)
+        if (gameType != GameType::TurnPlay)
             panel.ShowNumber(1, BlockPoints(static_cast<int>(litBlock.size()), gameType));
     }
     hoverColumn = column;
@@ -553,7 +553,7 @@ void OMorvaneWindow::AfterMove() {
         PlaySound(outcome.celebrate ? SoundCongratulate : SoundEnd);
         panel.ShowStatus(Tr("Game Over!"));
         // A cleared Remover board is celebrated with its bonus.
-        if (outcome.celebrate && gameType == gameRemover)
+        if (outcome.celebrate && gameType == GameType::Remover)
             effects.Celebrate(state.playerScore - before, BoardView::Side);
         resultPending = true;
         resultOpenPosted = false;
@@ -579,7 +579,7 @@ void OMorvaneWindow::OpenResultWindow() {
     resultPending = false;
     const int32_t score = state.playerScore;
     const int32_t computer = state.computerScore;
-    const int32_t type = gameType;
+    const GameType type = gameType;
     GameLine line;
     line.gameType = type;
     line.board = state.boardNumber;
@@ -618,10 +618,10 @@ void OMorvaneWindow::OpenOptionsWindow() {
 }
 
 void OMorvaneWindow::OpenScoresWindow() {
-    const std::string typeText = std::to_string(gameType);
+    const GameType type = gameType;
     OpenChild<OWndScores>(OWndScores::OuterWidth, OWndScores::OuterHeight,
-                          [this, &typeText](OWndScores& scores) {
-                              scores.typeText = typeText;
+                          [this, type](OWndScores& scores) {
+                              scores.gameType = type;
                               scores.results = &results;
                           });
 }
@@ -687,8 +687,8 @@ void OMorvaneWindow::Press(PanelButton button) {
 
 namespace {
 
-ScoringRule RuleOf(int type) {
-    return type == gameRemover ? ScoringRule::Remover : ScoringRule::Collector;
+ScoringRule RuleOf(GameType type) {
+    return type == GameType::Remover ? ScoringRule::Remover : ScoringRule::Collector;
 }
 
 } // namespace
@@ -701,7 +701,7 @@ void OMorvaneWindow::BoardChanged() {
 
 void OMorvaneWindow::StartBestLine() {
     bestWorker.Stop();
-    if (gameType == gameTurnPlay) return;
+    if (gameType == GameType::TurnPlay) return;
     SolveRequest request;
     request.board = state.live.board;
     request.rule = RuleOf(gameType);
@@ -760,7 +760,7 @@ void OMorvaneWindow::ShowHintMove(const LineMove& move) {
 
 void OMorvaneWindow::AskClearable() {
     std::lock_guard guard(lock);
-    if (gameType != gameRemover || Animating() || gameOver || resultPending) return;
+    if (gameType != GameType::Remover || Animating() || gameOver || resultPending) return;
     panel.ShowStatus(Tr("Can this board still be cleared?"));
     ClearRequest request;
     request.board = state.live.board;

@@ -215,7 +215,7 @@ bool Panel::BoardLabelHit(int x, int y) const {
            x < board->winX + board->width && y >= board->winY && y < board->winY + board->height;
 }
 
-void Panel::ApplyGameTypeTexts(int gameType) {
+void Panel::ApplyGameTypeTexts(GameType gameType) {
     if (OButton* button = Button(PanelButton::GameType); button != nullptr)
         button->SetCaption(Tr(GameTypeName(gameType)));
     if (OText* first = Label(PanelLabel::First); first != nullptr)
@@ -224,7 +224,7 @@ void Panel::ApplyGameTypeTexts(int gameType) {
         second->SetText(Tr(SecondScoreLabel(gameType)));
     // Turn Play has no undo, so its button is not offered there.
     if (OButton* undo = Button(PanelButton::Undo); IsLive(undo))
-        undo->SetVisible(gameType != gameTurnPlay);
+        undo->SetVisible(gameType != GameType::TurnPlay);
 }
 
 OButton* Panel::Button(PanelButton which) const {

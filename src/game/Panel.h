@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Cubes.h"
+#include "GameType.h"
 
 #include <array>
 #include <cstdint>
@@ -38,7 +39,7 @@ class Panel {
     // Whether the client point (x, y) lies on the board label.
     bool BoardLabelHit(int x, int y) const;
     // The game-type button's caption, the two score labels and the undo button for gameType.
-    void ApplyGameTypeTexts(int gameType);
+    void ApplyGameTypeTexts(GameType gameType);
 
     // What the panel shows, for the window and for tests.
     OButton* Button(PanelButton which) const;

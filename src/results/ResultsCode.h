@@ -1,6 +1,6 @@
-// ResultsCode, the digit encoding of a published result and its inverse, with the mask and start
-// value of this build. The game encodes with it and the results service decodes with it, so both
-// always agree. Standard library only.
+// ResultsCode, the digit encoding of a published result's text (ResultsPayload) and its inverse,
+// with the mask and start value of this build. The game encodes with it and the results service
+// decodes with it, so both always agree. Standard library only.
 #pragma once
 
 #include <cstddef>
@@ -10,13 +10,6 @@
 
 class ResultsCode {
   public:
-    // The published result's text, which the game writes and the service reads: score TAB game
-    // type TAB name TAB "mvn" TAB "exe", then, with a line of play, TAB and its fields. The name
-    // is at most longestName bytes: with it every results address stays far below the length a
-    // browser or the opener accepts, whatever is in table.dat.
-    static constexpr std::size_t longestName = 64;
-    static constexpr std::string_view fixedTail = "\tmvn\texe";
-
     enum class DecodeStatus {
         ok,
         notDigits,    // a character other than 0-9, or a length that is not a multiple of three

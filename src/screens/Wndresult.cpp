@@ -51,10 +51,10 @@ std::string ScoresFolderShown() {
 }
 
 // The name on the best result of this game type in table.dat, or empty when there is none.
-std::string BestNameOfType(int32_t type) {
+std::string BestNameOfType(GameType type) {
     TScoresTable table;
     table.Load(PlatformFolders::ScoresFile());
-    const auto best = table.BestOfType(std::to_string(type), 1);
+    const auto best = table.BestOfType(type, 1);
     return best.empty() ? std::string() : best.front().second.name;
 }
 
@@ -100,7 +100,7 @@ bool OWndResult::Open() {
     OLongText writer(this);
     StartHeading(writer, 20, 0, 36);
     // A Turn Play game says who won, the winner's points first; losing is not congratulated.
-    if (gameType == 3) {
+    if (gameType == GameType::TurnPlay) {
         writer.AddText(playerWon ? Tr("Congratulations!") : Tr("Game over"));
         writer.y += 25;
         writer.style.colour = ColourBlue;
@@ -173,7 +173,7 @@ bool OWndResult::Close() {
 bool OWndResult::EntersTopTen() const {
     TScoresTable table;
     table.Load(PlatformFolders::ScoresFile());
-    const auto best = table.BestOfType(std::to_string(gameType), 10);
+    const auto best = table.BestOfType(gameType, 10);
     // An equal score is listed above the older one, so it enters too.
     return best.size() < 10 || score >= best.back().first;
 }
@@ -188,7 +188,7 @@ bool OWndResult::Record() {
     record.date = std::to_string(today.year) + "-" + std::to_string(today.month) + "-" +
                   std::to_string(today.day);
     record.name = results->PlayerName();
-    record.gameType = std::to_string(gameType);
+    record.gameType = gameType;
     // A result kept after a failed save takes the name the box holds now.
     results->Keep({score, record, gameLine, computerScore, playerWon}, kept);
     kept = true;

@@ -45,10 +45,10 @@ class OWndResult : public OWindow {
     OEdit* nameEdit = nullptr;
     // Set by the opener before Open: the run's results, which keep the name and the results
     // waiting for a save (not owned; it outlives the window), the player's final score, the game
-    // type 1 ... 3 and, in Turn Play, the computer's final score.
+    // type and, in Turn Play, the computer's final score.
     ResultsSession* results = nullptr;
     int32_t score = 0;
-    int32_t gameType = 1;
+    GameType gameType = GameType::Collector;
     int32_t computerScore = 0;
     // In Turn Play, whether the player won or drew, as the rules decided at the end of the game
     // (MoveOutcome::celebrate); the window says so and congratulates only then.

@@ -13,7 +13,7 @@
 #include "PlatformShell.h"
 #include "ResultsPayload.h"
 #include "ResultsSession.h"
-#include "Rules.h"
+#include "GameType.h"
 #include "TGameLines.h"
 #include "Translate.h"
 #include "Wndaddress.h"
@@ -44,17 +44,22 @@ constexpr int RowsTop = 120;
 // The rank column left of the name boxes.
 constexpr int RankWidth = 36;
 
-// The tab of a game type text, -1 for any other text.
-int TypeIndex(const std::string& typeText) {
-    return IsGameTypeText(typeText) ? typeText[0] - '1' : -1;
+// The tab of a game type: the tabs stand in the order of the types' numbers.
+int TypeIndex(GameType type) {
+    return GameTypeNumber(type) - GameTypeNumber(allGameTypes.front());
 }
 
-// The heading clip shows one frame per game type; other texts choose none.
-int32_t HeadingFrame(const std::string& typeText) {
-    if (typeText == "2") return 0;
-    if (typeText == "1") return 1;
-    if (typeText == "3") return 2;
-    return -1;
+// The heading clip shows one frame per game type, Remover's first.
+int32_t HeadingFrame(GameType type) {
+    switch (type) {
+    case GameType::Remover:
+        return 0;
+    case GameType::Collector:
+        return 1;
+    case GameType::TurnPlay:
+        break;
+    }
+    return 2;
 }
 
 // Sets a row's caption and keeps it a few pixels off the box's border: the alignment flags place it
@@ -124,7 +129,7 @@ bool OWndScores::Open() {
     for (int t = 0; t < 3; ++t) {
         typeTabs[t] = MakeDialogButton(tabNames[t]);
         typeTabs[t]->onClick = [this, t] {
-            if (!closePending) ShowType(std::to_string(t + 1));
+            if (!closePending) ShowType(allGameTypes[static_cast<std::size_t>(t)]);
         };
         typeTabs[t]->caption->style.height = 22;
         tabsWidth += typeTabs[t]->width + TabGap;
@@ -194,15 +199,15 @@ bool OWndScores::Open() {
     return OWindow::Open();
 }
 
-void OWndScores::ShowType(const std::string& type) {
+void OWndScores::ShowType(GameType type) {
     std::lock_guard guard(lock);
-    if (TypeIndex(type) < 0 || type == typeText) return;
-    typeText = type;
+    if (type == gameType) return;
+    gameType = type;
     FillRows();
 }
 
 void OWndScores::FillRows() {
-    const int shown = TypeIndex(typeText);
+    const int shown = TypeIndex(gameType);
     for (int t = 0; t < 3; ++t) {
         if (!IsLive(typeTabs[t])) continue;
         OText* caption = typeTabs[t]->caption;
@@ -216,20 +221,18 @@ void OWndScores::FillRows() {
     }
     if (IsLive(heading)) {
         // Attaching restarts a clip at frame 0, so the frame is chosen afterwards.
-        const int32_t frame = HeadingFrame(typeText);
+        const int32_t frame = HeadingFrame(gameType);
         int32_t frameWidth = heading->width;
-        if (frame >= 0) {
-            heading->Stop(frame);
-            if (frame < static_cast<int32_t>(heading->children.size()) &&
-                IsLive(heading->children[frame]))
-                frameWidth = heading->children[frame]->width;
-        }
+        heading->Stop(frame);
+        if (frame < static_cast<int32_t>(heading->children.size()) &&
+            IsLive(heading->children[frame]))
+            frameWidth = heading->children[frame]->width;
         heading->MoveTo((clientWidth - frameWidth) / 2, 0, 0);
     }
 
     // After a confirmed clear the file holds nothing, whatever the table read at opening.
     const auto best =
-        cleared ? std::vector<TScoresTable::ScoredRecord>() : table.BestOfType(typeText, RowCount);
+        cleared ? std::vector<TScoresTable::ScoredRecord>() : table.BestOfType(gameType, RowCount);
     highlightedRow = -1;
     const RecordedResult latest = results != nullptr ? results->LastRecorded() : RecordedResult{};
     for (size_t k = 0; k < best.size() && highlightedRow < 0; ++k) {
@@ -259,7 +262,7 @@ void OWndScores::FillRows() {
     }
     // The Turn Play result just recorded says who won; the table keeps only the player's points.
     if (IsLive(messageText)) {
-        const bool outcome = typeText == "3" && highlightedRow >= 0;
+        const bool outcome = gameType == GameType::TurnPlay && highlightedRow >= 0;
         messageText->SetText(
             outcome ? TurnPlayOutcome(latest.playerWon, latest.score, latest.computerScore).c_str()
                     : "");
@@ -311,7 +314,7 @@ void OWndScores::PublishBest() {
 
 bool OWndScores::Publish() {
     publishedAddress.clear();
-    const auto best = table.BestOfType(typeText, 1);
+    const auto best = table.BestOfType(gameType, 1);
     if (best.empty()) return false;
     // The line of play goes with the result, so that the service can check its score; a result
     // recorded before lines were kept goes without one.
@@ -320,15 +323,15 @@ bool OWndScores::Publish() {
     const GameLine* line = lines.Find(best.front().second, best.front().first);
     const std::string payload =
         line != nullptr
-            ? ResultsPayload::Text(best.front().first, typeText, best.front().second.name, *line)
-            : ResultsPayload::Text(best.front().first, typeText, best.front().second.name);
+            ? ResultsPayload::Text(best.front().first, gameType, best.front().second.name, *line)
+            : ResultsPayload::Text(best.front().first, gameType, best.front().second.name);
     publishedAddress = ResultsPayload::Address(payload);
     return openAddress && openAddress(publishedAddress);
 }
 
 bool OWndScores::OpenClearWindow() {
     clearWindow = OpenChild<OWndScoresClear>(330, 200, [this](OWndScoresClear& child) {
-        child.typeText = typeText;
+        child.gameType = gameType;
         // The rows are emptied under this window's lock once the question's own lock is released.
         child.onCleared = [this] { PostTask([this] { ClearRows(); }); };
     });

@@ -3,6 +3,7 @@
 // engine window, the controls, the clips, table.dat, the sound and the browser.
 #pragma once
 
+#include "GameType.h"
 #include "OWindow.h"
 #include "TScoresTable.h"
 
@@ -31,7 +32,7 @@ class OWndScores : public OWindow {
     OWndScores(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // Builds the heading, the tabs, the rows and the buttons and lists the best results of
-    // typeText from table.dat.
+    // gameType from table.dat.
     bool Open() override;
     bool Close() override;
     // Closes the window once the word after "Publish" has been shown long enough.
@@ -40,8 +41,8 @@ class OWndScores : public OWindow {
     // after, or shows the address to open by hand when the browser did not start.
     void PublishBest();
 
-    // Shows the list of another game type ("1", "2" or "3") from the table read in Open.
-    void ShowType(const std::string& type);
+    // Shows the list of another game type from the table read in Open.
+    void ShowType(GameType type);
 
     // Opens the clear-scores window over this one; false when it could not be opened.
     bool OpenClearWindow();
@@ -51,8 +52,8 @@ class OWndScores : public OWindow {
     OButton* closeButton = nullptr;
     OButton* publishButton = nullptr;
     OButton* clearButton = nullptr;
-    // The game type shown, "1", "2" or "3"; set by the opener before Open.
-    std::string typeText;
+    // The game type shown; set by the opener before Open.
+    GameType gameType = GameType::Collector;
     // The run's results, whose latest recorded one is highlighted; set by the opener before Open
     // (not owned; it outlives the window). Without it nothing is highlighted.
     const ResultsSession* results = nullptr;
@@ -88,7 +89,7 @@ class OWndScores : public OWindow {
   private:
     // Opens the results page; false when there is nothing to send or the browser did not start.
     bool Publish();
-    // Refills the rows from the table for typeText and marks the chosen tab and the heading.
+    // Refills the rows from the table for gameType and marks the chosen tab and the heading.
     void FillRows();
     // When "Publish" asked to close: the window then closes at closeAt (a frame clock time) or,
     // before the first tick, PublishedMessageMs after it.

@@ -3,6 +3,7 @@
 // the controls, table.dat and the sound.
 #pragma once
 
+#include "GameType.h"
 #include "Wndquestion.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ class OWndScoresClear : public OWndQuestion {
     OWndScoresClear(OWindow* parentWindow, const WindowSpec& windowSpec);
 
     // The scores window's game type; the clearing removes the results of every type.
-    std::string typeText;
+    GameType gameType = GameType::Collector;
     // Set by the opener: called after table.dat was emptied, on the UI thread with this window's
     // lock held; the scores window posts the emptying of its rows to itself.
     std::function<void()> onCleared;

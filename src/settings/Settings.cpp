@@ -5,12 +5,11 @@
 
 #include "DecimalText.h"
 #include "DurableFile.h"
-#include "Rules.h"
 #include "TScoresTable.h"
 
 #include <filesystem>
 
-std::int32_t gameType = 1;
+GameType gameType = GameType::Collector;
 std::int32_t skin = 0;
 bool soundOn = true;
 bool animationsOn = true;
@@ -41,15 +40,14 @@ int ParseAnimationText(std::string_view text) {
 } // namespace
 
 std::string StateText() {
-    return std::to_string(gameType) + '\t' + std::to_string(skin) + '\t' + (soundOn ? "1" : "0") +
-           '\t';
+    return std::string(GameTypeText(gameType)) + '\t' + std::to_string(skin) + '\t' +
+           (soundOn ? "1" : "0") + '\t';
 }
 
 void ApplyStateText(std::string_view text) {
     // An empty field leaves its setting as it was; anything after the third field is ignored.
     if (const std::string_view field = NextField(text); !field.empty()) {
-        const std::int32_t value = ParseDecimal(field);
-        gameType = IsGameType(value) ? value : gameCollector;
+        gameType = GameTypeOfNumber(ParseDecimal(field)).value_or(GameType::Collector);
     }
     if (const std::string_view field = NextField(text); !field.empty()) {
         const std::int32_t value = ParseDecimal(field);

@@ -3,12 +3,14 @@
 // only the files it is given.
 #pragma once
 
+#include "GameType.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-// 1 "Collector", 2 "Remover", 3 "Turn Play".
-extern std::int32_t gameType;
+// The game type of the next game; state.dat keeps its number.
+extern GameType gameType;
 // The board skin 0 .. maxSkin, the file SKINS/<skin>.clp.
 extern std::int32_t skin;
 // The highest skin number: the options window lists skins 0 ... maxSkin, and a saved skin beyond

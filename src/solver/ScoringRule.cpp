@@ -8,9 +8,9 @@ int RulePoints(ScoringRule rule, int n) {
     case ScoringRule::SameGame:
         return (n - 2) * (n - 2);
     case ScoringRule::Collector:
-        return BlockPoints(n, gameCollector);
+        return BlockPoints(n, GameType::Collector);
     case ScoringRule::Remover:
-        return BlockPoints(n, gameRemover);
+        return BlockPoints(n, GameType::Remover);
     }
     return 0;
 }

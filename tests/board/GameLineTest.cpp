@@ -115,7 +115,7 @@ TEST(GameLine, MovesTextRoundTripsAndRefusesOthers) {
 
 // A whole game played as the game window plays it: random legal blocks for the player, with undos
 // and redos in Collector and Remover, and the computer's own choice in Turn Play.
-GameState PlayRandomGame(int gameType, std::uint32_t board, std::mt19937& random) {
+GameState PlayRandomGame(GameType gameType, std::uint32_t board, std::mt19937& random) {
     GameState state;
     state.gameType = gameType;
     NewGame(state, board);
@@ -124,7 +124,7 @@ GameState PlayRandomGame(int gameType, std::uint32_t board, std::mt19937& random
         if (!state.playerTurn) {
             ChooseComputerBlock(state);
         } else {
-            if (gameType != gameTurnPlay && random() % 6 == 0) {
+            if (gameType != GameType::TurnPlay && random() % 6 == 0) {
                 if (random() % 2 == 0) {
                     Undo(state);
                 } else {
@@ -147,7 +147,7 @@ GameState PlayRandomGame(int gameType, std::uint32_t board, std::mt19937& random
 TEST(GameLine, EveryRecordedGameReplaysToItsScore) {
     const auto seed = TestSeed();
     std::mt19937 random(static_cast<std::uint32_t>(seed));
-    for (const int gameType : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType gameType : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
         for (int game = 0; game < 30; ++game) {
             const std::uint32_t board = random() % boardNumberLimit;
             SCOPED_TRACE(testing::Message() << GameTypeName(gameType) << " board " << board);
@@ -173,9 +173,9 @@ TEST(GameLine, TurnPlayIsAPureFunctionOfTheBoardAndThePlayersMoves) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
     const std::uint32_t board = random() % boardNumberLimit;
     std::mt19937 same = random;
-    const GameState first = PlayRandomGame(gameTurnPlay, board, random);
+    const GameState first = PlayRandomGame(GameType::TurnPlay, board, random);
     SetRandomState(first.random.State() ^ 0x5555);
-    const GameState second = PlayRandomGame(gameTurnPlay, board, same);
+    const GameState second = PlayRandomGame(GameType::TurnPlay, board, same);
     EXPECT_EQ(first.moves, second.moves);
     EXPECT_EQ(first.computerScore, second.computerScore);
 }
@@ -183,7 +183,7 @@ TEST(GameLine, TurnPlayIsAPureFunctionOfTheBoardAndThePlayersMoves) {
 // Showing a line step by step gives the positions and scores the game went through.
 TEST(GameLine, StepsShowThePositionsOfTheGame) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
-    for (const int gameType : {gameCollector, gameTurnPlay}) {
+    for (const GameType gameType : {GameType::Collector, GameType::TurnPlay}) {
         const std::uint32_t board = random() % boardNumberLimit;
         GameLine line;
         line.gameType = gameType;
@@ -219,8 +219,8 @@ TEST(GameLine, StepsShowThePositionsOfTheGame) {
 TEST(GameLine, ForgedLinesAreRefused) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
     const std::uint32_t board = random() % boardNumberLimit;
-    const GameState turnPlay = PlayRandomGame(gameTurnPlay, board, random);
-    const GameState collector = PlayRandomGame(gameCollector, board, random);
+    const GameState turnPlay = PlayRandomGame(GameType::TurnPlay, board, random);
+    const GameState collector = PlayRandomGame(GameType::Collector, board, random);
     const auto honest = [&](const GameState& state) {
         GameLine line;
         line.gameType = state.gameType;
@@ -233,7 +233,7 @@ TEST(GameLine, ForgedLinesAreRefused) {
 
     // The first computer take-out of the Turn Play line, and another legal block in its place.
     GameState replay;
-    replay.gameType = gameTurnPlay;
+    replay.gameType = GameType::TurnPlay;
     NewGame(replay, board);
     std::size_t computerIndex = 0;
     std::int32_t otherBlock = -1;
@@ -283,9 +283,6 @@ TEST(GameLine, ForgedLinesAreRefused) {
     line.board = boardNumberLimit;
     add("a board number out of range", line, GameLine::Replay::badBoard);
     line = honest(collector);
-    line.gameType = 4;
-    add("an unknown game type", line, GameLine::Replay::badType);
-    line = honest(collector);
     line.moves.assign(GameLine::longestLine + 1, 0);
     add("longer than any game", line, GameLine::Replay::tooLong);
     if (lone >= 0) {
@@ -303,7 +300,7 @@ TEST(GameLine, ForgedLinesAreRefused) {
         add("a computer move its search would not make", line, GameLine::Replay::wrongComputer);
     }
     line = honest(collector);
-    line.gameType = gameRemover;
+    line.gameType = GameType::Remover;
     const auto asRemover = line.Check();
     EXPECT_TRUE(asRemover.status != GameLine::Replay::ok ||
                 asRemover.playerScore != collector.playerScore)

@@ -71,7 +71,7 @@ TEST(Expand, ChildrenAreTheSettledBoardsOfEachLegalBlockInOrder) {
         expected.cells = child.cells;
         TakeOut(expected);
         EXPECT_EQ(child.board, expected.board);
-        EXPECT_EQ(child.score, 10 + BlockPoints(sizes[index], gameTurnPlay));
+        EXPECT_EQ(child.score, 10 + BlockPoints(sizes[index], GameType::TurnPlay));
         EXPECT_EQ(child.depth, 2);
         EXPECT_EQ(child.minBlock, sizes[index] + 1);
         EXPECT_EQ(child.maxBlock, 3);
@@ -209,7 +209,7 @@ TEST(ChooseMove, AgreesWithTheWholeTreeThroughWholeTurnPlayGames) {
     std::mt19937 random(seed);
     for (int game = 0; game < 10; ++game) {
         GameState state;
-        state.gameType = gameTurnPlay;
+        state.gameType = GameType::TurnPlay;
         SetRandomState(random());
         NewGame(state);
         for (NextMove next = NextMove::Player; next != NextMove::GameOver;) {

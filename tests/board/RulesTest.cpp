@@ -17,7 +17,7 @@ int Cell(int row, int column) {
     return row * boardColumns + column;
 }
 
-GameState StateWithBoard(int gameType, const std::vector<std::string>& rows) {
+GameState StateWithBoard(GameType gameType, const std::vector<std::string>& rows) {
     GameState state;
     state.gameType = gameType;
     state.live.board = BoardFromRows(rows);
@@ -41,37 +41,22 @@ TEST(BlockPoints, CubeRuleAndRemoverRule) {
     for (const auto [n, cube, remover] :
          {Case{1, 0, 100}, Case{2, 2, 200}, Case{3, 9, 300}, Case{4, 21, 400}, Case{5, 41, 500},
           Case{7, 114, 700}, Case{10, 333, 1000}, Case{225, 3796875, 22500}}) {
-        EXPECT_EQ(BlockPoints(n, gameCollector), cube) << n;
-        EXPECT_EQ(BlockPoints(n, gameTurnPlay), cube) << n;
-        EXPECT_EQ(BlockPoints(n, gameRemover), remover) << n;
+        EXPECT_EQ(BlockPoints(n, GameType::Collector), cube) << n;
+        EXPECT_EQ(BlockPoints(n, GameType::TurnPlay), cube) << n;
+        EXPECT_EQ(BlockPoints(n, GameType::Remover), remover) << n;
     }
 }
 
-TEST(GameTypeTexts, OnlyOneToThreeNameAGameType) {
-    const struct {
-        std::string_view text;
-        bool type;
-    } cases[] = {{"1", true}, {"2", true},   {"3", true},   {"0", false}, {"4", false},
-                 {"", false}, {"12", false}, {"3 ", false}, {"/", false}, {"\x31", true}};
-    for (const auto& c : cases)
-        EXPECT_EQ(IsGameTypeText(c.text), c.type) << "'" << c.text << "'";
-    for (int number = -1; number <= 5; ++number)
-        EXPECT_EQ(IsGameType(number), number >= 1 && number <= 3) << number;
-}
-
-TEST(GameTypeTexts, NamesAndLabels) {
-    EXPECT_STREQ(GameTypeName(gameCollector), "Collector");
-    EXPECT_STREQ(GameTypeName(gameRemover), "Remover");
-    EXPECT_STREQ(GameTypeName(gameTurnPlay), "Turn Play");
-    EXPECT_STREQ(FirstScoreLabel(gameRemover), "Score:");
-    EXPECT_STREQ(FirstScoreLabel(gameTurnPlay), "Your Score:");
-    EXPECT_STREQ(SecondScoreLabel(gameCollector), "Points for this block:");
-    EXPECT_STREQ(SecondScoreLabel(gameTurnPlay), "Computer's Score:");
+TEST(GameTypeTexts, ScoreLabels) {
+    EXPECT_STREQ(FirstScoreLabel(GameType::Remover), "Score:");
+    EXPECT_STREQ(FirstScoreLabel(GameType::TurnPlay), "Your Score:");
+    EXPECT_STREQ(SecondScoreLabel(GameType::Collector), "Points for this block:");
+    EXPECT_STREQ(SecondScoreLabel(GameType::TurnPlay), "Computer's Score:");
 }
 
 TEST(NewGame, StartsEveryTypeFromScratch) {
-    for (const int gameType : {gameCollector, gameRemover, gameTurnPlay}) {
-        SCOPED_TRACE(gameType);
+    for (const GameType gameType : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
+        SCOPED_TRACE(GameTypeName(gameType));
         GameState state;
         state.gameType = gameType;
         state.playerScore = 7;
@@ -88,7 +73,7 @@ TEST(NewGame, StartsEveryTypeFromScratch) {
         state.historyPos = 2;
         NewGame(state);
         EXPECT_EQ(state.live.minBlock, 2);
-        EXPECT_EQ(state.live.maxBlock, gameType == gameTurnPlay ? 2 : 100000);
+        EXPECT_EQ(state.live.maxBlock, gameType == GameType::TurnPlay ? 2 : 100000);
         EXPECT_EQ(state.live.score, 0);
         EXPECT_EQ(state.live.depth, 0);
         EXPECT_TRUE(state.live.cells.empty());
@@ -105,7 +90,7 @@ TEST(NewGame, StartsEveryTypeFromScratch) {
 }
 
 TEST(TakeOutBlock, RefusesIllegalSizesAndChangesNothing) {
-    GameState state = StateWithBoard(gameTurnPlay, {"1222"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"1222"});
     const GameState before = state;
     EXPECT_FALSE(Take(state, Cell(14, 0))); // a lone square
     EXPECT_FALSE(Take(state, Cell(14, 1))); // three squares in the first turn
@@ -116,7 +101,7 @@ TEST(TakeOutBlock, RefusesIllegalSizesAndChangesNothing) {
 }
 
 TEST(TakeOutBlock, CreditsTheMoverAndRecordsThePosition) {
-    GameState state = StateWithBoard(gameCollector, {"1122233"});
+    GameState state = StateWithBoard(GameType::Collector, {"1122233"});
     const Board start = state.live.board;
     ASSERT_TRUE(Take(state, Cell(14, 2)));
     EXPECT_EQ(state.playerScore, 9);
@@ -138,7 +123,7 @@ TEST(TakeOutBlock, CreditsTheMoverAndRecordsThePosition) {
 TEST(TakeOutBlock, BlocksGoInAndComeOutWithoutTheLiveCells) {
     // Turn Play's first turn takes exactly two squares: the pair is legal, the three and the lone
     // square are not.
-    GameState state = StateWithBoard(gameTurnPlay, {"1122234"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"1122234"});
     const struct {
         int cell;
         std::vector<std::int32_t> block;
@@ -158,7 +143,7 @@ TEST(TakeOutBlock, BlocksGoInAndComeOutWithoutTheLiveCells) {
     EXPECT_TRUE(state.history.empty());
     ASSERT_TRUE(TakeOutBlock(state, LegalBlockAt(state, Cell(14, 0), 1), nullptr));
     EXPECT_EQ(state.live.board, BoardFromRows({"22234"}));
-    EXPECT_EQ(state.playerScore, BlockPoints(2, gameTurnPlay));
+    EXPECT_EQ(state.playerScore, BlockPoints(2, GameType::TurnPlay));
     EXPECT_TRUE(state.live.cells.empty());
 }
 
@@ -174,7 +159,7 @@ std::vector<std::string> TwentyPairs() {
 }
 
 TEST(Remover, ClearingTheBoardEarnsABonusShrinkingWithEveryTakeOut) {
-    GameState state = StateWithBoard(gameRemover, TwentyPairs());
+    GameState state = StateWithBoard(GameType::Remover, TwentyPairs());
     for (int move = 0; move < 20; ++move) {
         ASSERT_TRUE(Take(state, Cell(14, 0))) << move;
         if (move < 19) {
@@ -192,13 +177,13 @@ TEST(Remover, ClearingTheBoardEarnsABonusShrinkingWithEveryTakeOut) {
 TEST(FinishMove, NoBonusAtTheEndUnlessTheRemoverClearsTheBoard) {
     struct Case {
         const char* name;
-        int32_t gameType;
+        GameType gameType;
         std::string row;
         int32_t score;
     };
     const Case cases[] = {
-        {"Remover, a square remains", gameRemover, "112", 200},
-        {"Collector, the board cleared", gameCollector, "11", 2},
+        {"Remover, a square remains", GameType::Remover, "112", 200},
+        {"Collector, the board cleared", GameType::Collector, "11", 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,7 +197,7 @@ TEST(FinishMove, NoBonusAtTheEndUnlessTheRemoverClearsTheBoard) {
 }
 
 TEST(Remover, BonusCountsOnlyTheTakeOutsOfTheFinalLine) {
-    GameState state = StateWithBoard(gameRemover, {"1122"});
+    GameState state = StateWithBoard(GameType::Remover, {"1122"});
     ASSERT_TRUE(Take(state, Cell(14, 0)));
     EXPECT_EQ(state.playerScore, 200);
     ASSERT_TRUE(Undo(state));
@@ -229,7 +214,7 @@ TEST(Remover, BonusCountsOnlyTheTakeOutsOfTheFinalLine) {
 }
 
 TEST(UndoRedo, WalksTheRecordedLine) {
-    GameState state = StateWithBoard(gameCollector, {"11223344"});
+    GameState state = StateWithBoard(GameType::Collector, {"11223344"});
     std::vector<Board> boards = {state.live.board};
     std::vector<int> scores = {0};
     for (const int cell : {Cell(14, 0), Cell(14, 0), Cell(14, 0)}) {
@@ -276,14 +261,14 @@ TEST(UndoRedo, WalksTheRecordedLine) {
     EXPECT_EQ(state.history.size(), 3u);
     EXPECT_FALSE(Redo(state));
 
-    GameState fresh = StateWithBoard(gameCollector, {"11"});
+    GameState fresh = StateWithBoard(GameType::Collector, {"11"});
     EXPECT_FALSE(Undo(fresh));
     EXPECT_FALSE(Redo(fresh));
 }
 
 TEST(UndoRedo, RedoAfterTheGameEndsBringsBackTheFinalScore) {
     // The Remover bonus is part of the final position's score and comes back with it.
-    GameState state = StateWithBoard(gameRemover, {"1122"});
+    GameState state = StateWithBoard(GameType::Remover, {"1122"});
     ASSERT_TRUE(Take(state, Cell(14, 0)));
     ASSERT_EQ(FinishMove(state).next, NextMove::Player);
     ASSERT_TRUE(Take(state, Cell(14, 0)));
@@ -299,7 +284,7 @@ TEST(UndoRedo, RedoAfterTheGameEndsBringsBackTheFinalScore) {
 }
 
 TEST(UndoRedo, UndoDoesNothingInTurnPlay) {
-    GameState state = StateWithBoard(gameTurnPlay, {"1122"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"1122"});
     ASSERT_TRUE(Take(state, Cell(14, 0)));
     const Board after = state.live.board;
     EXPECT_FALSE(Undo(state));
@@ -326,7 +311,7 @@ TEST(RestorePosition, EmptiesCellsThatHoldNoColour) {
 }
 
 TEST(TurnPlay, OnePairEndsThePlayersFirstTurn) {
-    GameState state = StateWithBoard(gameTurnPlay, {"112233"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"112233"});
     ASSERT_TRUE(Take(state, Cell(14, 0)));
     EXPECT_EQ(state.live.minBlock, 3);
     EXPECT_EQ(state.live.maxBlock, 2);
@@ -340,7 +325,7 @@ TEST(TurnPlay, OnePairEndsThePlayersFirstTurn) {
 }
 
 TEST(TurnPlay, ATieAtTheEndDoublesThePlayersScore) {
-    GameState state = StateWithBoard(gameTurnPlay, {"1122"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"1122"});
     ASSERT_TRUE(Take(state, Cell(14, 0)));
     ASSERT_EQ(FinishMove(state).next, NextMove::Computer);
     ChooseComputerBlock(state);
@@ -356,7 +341,7 @@ TEST(TurnPlay, ATieAtTheEndDoublesThePlayersScore) {
 }
 
 TEST(TurnPlay, AComputerWinLeavesBothScores) {
-    GameState state = StateWithBoard(gameTurnPlay, {"12"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"12"});
     state.playerScore = 5;
     state.computerScore = 9;
     state.playerTurn = false;
@@ -370,7 +355,7 @@ TEST(TurnPlay, AComputerWinLeavesBothScores) {
 
 TEST(TurnPlay, ASideWithoutBlocksPassesStraightBack) {
     // The player has no pair left for the next turn, but the computer has: the game goes on.
-    GameState state = StateWithBoard(gameTurnPlay, {"1", "1", "2", "2"});
+    GameState state = StateWithBoard(GameType::TurnPlay, {"1", "1", "2", "2"});
     state.playerTurn = false;
     state.turnCount = 1;
     state.live.minBlock = 3;
@@ -384,7 +369,7 @@ TEST(TurnPlay, ASideWithoutBlocksPassesStraightBack) {
 // A whole game played with random legal blocks, checking the invariants after every take-out.
 class RandomGame {
   public:
-    RandomGame(int gameType, std::uint32_t seed) : random(seed) {
+    RandomGame(GameType gameType, std::uint32_t seed) : random(seed) {
         state.gameType = gameType;
         SetRandomState(random());
         NewGame(state);
@@ -406,11 +391,11 @@ class RandomGame {
             ADD_FAILURE() << "the side to move has no legal block\n" << BoardText(live.board);
             return NextMove::GameOver;
         }
-        if (state.gameType == gameTurnPlay) {
+        if (state.gameType == GameType::TurnPlay) {
             EXPECT_EQ(live.maxBlock, state.turnCount / 2 + 2);
             EXPECT_EQ(state.playerTurn, state.turnCount % 2 == 0);
         }
-        if (state.gameType == gameTurnPlay && !state.playerTurn) {
+        if (state.gameType == GameType::TurnPlay && !state.playerTurn) {
             ChooseComputerBlock(state);
             const std::vector<std::int32_t> chosen = live.cells;
             EXPECT_TRUE(std::any_of(blocks.begin(), blocks.end(), [&](auto block) {
@@ -418,7 +403,7 @@ class RandomGame {
                 return block == chosen;
             })) << "the computer's block is not a legal block";
         } else {
-            if (state.gameType != gameTurnPlay && random() % 8 == 0) return UndoOrRedo();
+            if (state.gameType != GameType::TurnPlay && random() % 8 == 0) return UndoOrRedo();
             live.cells = blocks[random() % blocks.size()];
         }
 
@@ -431,7 +416,7 @@ class RandomGame {
             return NextMove::GameOver;
         }
         EXPECT_GE(size, 2);
-        if (state.gameType == gameTurnPlay) {
+        if (state.gameType == GameType::TurnPlay) {
             EXPECT_GE(size, turn == lastTurn ? lastSize + 1 : 2)
                 << "each block of a turn is larger";
             EXPECT_GE(size, bound);
@@ -474,7 +459,7 @@ class RandomGame {
     }
 
     void CheckScores() {
-        if (state.gameType == gameTurnPlay) {
+        if (state.gameType == GameType::TurnPlay) {
             EXPECT_EQ(state.playerScore, std::accumulate(playerLine.begin(), playerLine.end(), 0));
             EXPECT_EQ(state.computerScore, computerPoints);
         } else {
@@ -489,14 +474,15 @@ class RandomGame {
         EXPECT_TRUE(
             LegalBlocks(state.live.board, state.live.minBlock, state.live.maxBlock).empty());
         EXPECT_TRUE(state.playerTurn);
-        if (state.gameType == gameTurnPlay) {
+        if (state.gameType == GameType::TurnPlay) {
             const int player = std::accumulate(playerLine.begin(), playerLine.end(), 0);
             EXPECT_EQ(state.playerScore,
                       player >= computerPoints ? player + computerPoints : player);
             EXPECT_EQ(state.computerScore, computerPoints);
         } else {
-            const int bonus =
-                state.gameType == gameRemover && squares == 0 ? 50000 - 500 * state.historyPos : 0;
+            const int bonus = state.gameType == GameType::Remover && squares == 0
+                                  ? 50000 - 500 * state.historyPos
+                                  : 0;
             EXPECT_EQ(state.playerScore, LineScore() + bonus);
         }
     }
@@ -512,7 +498,7 @@ class RandomGame {
 TEST(RandomGames, EveryPositionKeepsTheInvariants) {
     const auto seed = static_cast<std::uint32_t>(TestSeed());
     std::mt19937 seeds(seed);
-    for (const int gameType : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType gameType : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
         for (int game = 0; game < 40; ++game) {
             const std::uint32_t gameSeed = seeds();
             SCOPED_TRACE(testing::Message() << GameTypeName(gameType) << " game " << game);

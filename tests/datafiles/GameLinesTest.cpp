@@ -11,7 +11,8 @@
 
 namespace {
 
-GameLine Line(int gameType, std::uint32_t board, std::vector<std::int32_t> moves, int hints = 0) {
+GameLine Line(GameType gameType, std::uint32_t board, std::vector<std::int32_t> moves,
+              int hints = 0) {
     GameLine line;
     line.gameType = gameType;
     line.board = board;
@@ -33,23 +34,23 @@ class GameLinesTest : public testing::Test {
 
 TEST_F(GameLinesTest, SavedLinesReadBackAndTheLatestIsFound) {
     TScoresTable table;
-    const TScoresTableRec ann{"2027-1-4", "Ann", "1"};
-    const TScoresTableRec bob{"2027-1-4", "Bob", "3"};
+    const TScoresTableRec ann{"2027-1-4", "Ann", GameType::Collector};
+    const TScoresTableRec bob{"2027-1-4", "Bob", GameType::TurnPlay};
     table.records.emplace(1046, ann);
     table.records.emplace(731, bob);
     TGameLines lines;
-    lines.Add(ann, 1046, Line(1, 2814406, {0, 14, 224}));
-    lines.Add(bob, 731, Line(3, 0, {112}, 2));
-    lines.Add(ann, 1046, Line(1, 999999999, {7}));
+    lines.Add(ann, 1046, Line(GameType::Collector, 2814406, {0, 14, 224}));
+    lines.Add(bob, 731, Line(GameType::TurnPlay, 0, {112}, 2));
+    lines.Add(ann, 1046, Line(GameType::Collector, 999999999, {7}));
     ASSERT_TRUE(lines.Save(file, table));
 
     TGameLines read;
     ASSERT_TRUE(read.Load(file));
     ASSERT_EQ(read.entries.size(), 3u);
-    EXPECT_TRUE(*read.Find(ann, 1046) == Line(1, 999999999, {7}));
-    EXPECT_TRUE(*read.Find(bob, 731) == Line(3, 0, {112}, 2));
+    EXPECT_TRUE(*read.Find(ann, 1046) == Line(GameType::Collector, 999999999, {7}));
+    EXPECT_TRUE(*read.Find(bob, 731) == Line(GameType::TurnPlay, 0, {112}, 2));
     EXPECT_EQ(read.Find(ann, 1047), nullptr);
-    EXPECT_EQ(read.Find({"2027-1-5", "Ann", "1"}, 1046), nullptr);
+    EXPECT_EQ(read.Find({"2027-1-5", "Ann", GameType::Collector}, 1046), nullptr);
 }
 
 TEST_F(GameLinesTest, ALineWithAnyBadFieldIsSkippedWhole) {
@@ -79,15 +80,16 @@ TEST_F(GameLinesTest, TheLinesOfResultsTheTableDropsGoWithThem) {
     TGameLines lines;
     // Eleven results of one name and type: the table's file keeps the ten best.
     for (int score = 1; score <= 11; ++score) {
-        const TScoresTableRec record{"2027-1-4", "Ann", "1"};
+        const TScoresTableRec record{"2027-1-4", "Ann", GameType::Collector};
         table.records.emplace(score * 100, record);
-        lines.Add(record, score * 100, Line(1, static_cast<std::uint32_t>(score), {0}));
+        lines.Add(record, score * 100,
+                  Line(GameType::Collector, static_cast<std::uint32_t>(score), {0}));
     }
-    lines.Add({"2027-1-4", "Nobody", "1"}, 5, Line(1, 1, {0}));
+    lines.Add({"2027-1-4", "Nobody", GameType::Collector}, 5, Line(GameType::Collector, 1, {0}));
     ASSERT_TRUE(lines.Save(file, table));
     EXPECT_EQ(lines.entries.size(), 10u);
-    EXPECT_EQ(lines.Find({"2027-1-4", "Ann", "1"}, 100), nullptr);
-    EXPECT_NE(lines.Find({"2027-1-4", "Ann", "1"}, 200), nullptr);
+    EXPECT_EQ(lines.Find({"2027-1-4", "Ann", GameType::Collector}, 100), nullptr);
+    EXPECT_NE(lines.Find({"2027-1-4", "Ann", GameType::Collector}, 200), nullptr);
 }
 
 TEST_F(GameLinesTest, ADamagedFileCostsNothingAndIsKeptAside) {
@@ -97,9 +99,9 @@ TEST_F(GameLinesTest, ADamagedFileCostsNothingAndIsKeptAside) {
     EXPECT_TRUE(lines.entries.empty());
 
     TScoresTable table;
-    const TScoresTableRec ann{"2027-1-4", "Ann", "1"};
+    const TScoresTableRec ann{"2027-1-4", "Ann", GameType::Collector};
     table.records.emplace(10, ann);
-    lines.Add(ann, 10, Line(1, 3, {0}));
+    lines.Add(ann, 10, Line(GameType::Collector, 3, {0}));
     ASSERT_TRUE(lines.Save(file, table));
     EXPECT_TRUE(std::filesystem::exists(file + ".damaged"));
     TGameLines read;
@@ -109,8 +111,8 @@ TEST_F(GameLinesTest, ADamagedFileCostsNothingAndIsKeptAside) {
 
 TEST_F(GameLinesTest, ANameThatWouldSplitTheLineIsNotKept) {
     TGameLines lines;
-    lines.Add({"d", "a\tb", "1"}, 1, Line(1, 1, {0}));
-    lines.Add({"d", "a\nb", "1"}, 1, Line(1, 1, {0}));
+    lines.Add({"d", "a\tb", GameType::Collector}, 1, Line(GameType::Collector, 1, {0}));
+    lines.Add({"d", "a\nb", GameType::Collector}, 1, Line(GameType::Collector, 1, {0}));
     EXPECT_TRUE(lines.entries.empty());
 }
 

@@ -5,6 +5,8 @@
 #include "FileBytes.h"
 #include "ScratchFolder.h"
 
+#include <filesystem>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,7 +21,7 @@ std::vector<std::string> Walk(const TScoresTable& table) {
     std::vector<std::string> rows;
     for (auto it = table.records.rbegin(); it != table.records.rend(); ++it)
         rows.push_back(std::to_string(it->first) + " " + it->second.date + "|" + it->second.name +
-                       "|" + it->second.gameType);
+                       "|" + std::string(GameTypeText(it->second.gameType)));
     return rows;
 }
 
@@ -77,14 +79,61 @@ TEST_F(ScoresTableTest, LoadParsesLinesAsTheyStand) {
     }
 }
 
-TEST_F(ScoresTableTest, AddRecordParsesOneLineAndLeavesUnreachedFieldsEmpty) {
+TEST_F(ScoresTableTest, AddRecordParsesOneLineAndRefusesOneOfNoGameType) {
     TScoresTable table;
-    table.AddRecord("2001-5-4\tAnonymous\t1\t1250");
-    table.AddRecord("d\tn\t2\tx\t77");
-    table.AddRecord("300");
-    table.AddRecord("d\tn");
-    EXPECT_THAT(Walk(table),
-                ElementsAre("1250 2001-5-4|Anonymous|1", "300 ||", "77 d|n|2", "0 d||"));
+    EXPECT_TRUE(table.AddRecord("2001-5-4\tAnonymous\t1\t1250"));
+    EXPECT_TRUE(table.AddRecord("d\tn\t2\tx\t77"));
+    EXPECT_TRUE(table.AddRecord("\t\t3\t"));
+    // The game type field is not reached, empty, or names no type: no record.
+    for (const char* line : {"300", "d\tn", "d\tn\t\t5", "d\tn\t4\t5", "d\tn\t1 \t5"})
+        EXPECT_FALSE(table.AddRecord(line)) << line;
+    EXPECT_THAT(Walk(table), ElementsAre("1250 2001-5-4|Anonymous|1", "77 d|n|2", "0 ||3"));
+}
+
+// What the game wrote reads back into records and saves again to the same bytes: every game type,
+// an empty name, a name of Windows-1252 bytes, a zero and a negative score; equal scores turn
+// round, the latest placed first, as they always do.
+TEST_F(ScoresTableTest, AStoredTableSavesBackByteForByte) {
+    const std::string annLine = "2027-1-4\tAnn\t1\t3796875\n";
+    const std::string zoeLine = "2027-1-4\tZo\xeb\t2\t26000\n";
+    const std::string emptyLine = "2026-12-31\t\t2\t26000\n";
+    const std::string rest = "2001-5-4\tAnonymous\t3\t731\n"
+                             "2001-5-4\tAnonymous\t1\t0\n"
+                             "2001-5-4\tBob\t3\t-40\n";
+    WriteTable(annLine + zoeLine + emptyLine + rest);
+    TScoresTable table;
+    table.Load(file);
+    EXPECT_THAT(Walk(table), ElementsAre("3796875 2027-1-4|Ann|1", "26000 2026-12-31||2",
+                                         "26000 2027-1-4|Zo\xeb|2", "731 2001-5-4|Anonymous|3",
+                                         "0 2001-5-4|Anonymous|1", "-40 2001-5-4|Bob|3"));
+    ASSERT_TRUE(table.Save(file));
+    EXPECT_EQ(ReadTable(), annLine + emptyLine + zoeLine + rest);
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged"));
+
+    // Saved once more, the equal scores turn back: the text as it first stood.
+    TScoresTable again;
+    again.Load(file);
+    ASSERT_TRUE(again.Save(file));
+    EXPECT_EQ(ReadTable(), annLine + zoeLine + emptyLine + rest);
+}
+
+// A line of no game type is no result: the table leaves it out, and the file that held it is kept
+// beside the new one, so that the line is not lost unseen.
+TEST_F(ScoresTableTest, ALineOfNoGameTypeIsLeftOutAndItsFileKeptBeside) {
+    WriteTable("d\tA\t1\t5\nd\tB\t4\t6\nd\tC\t\t7\nd\tD\t2\t8\n");
+    const std::string before = ReadBytes(file);
+    TScoresTable table;
+    EXPECT_TRUE(table.Load(file));
+    EXPECT_THAT(Walk(table), ElementsAre("8 d|D|2", "5 d|A|1"));
+    ASSERT_TRUE(table.Save(file));
+    EXPECT_EQ(ReadTable(), "d\tD\t2\t8\nd\tA\t1\t5\n");
+    EXPECT_EQ(ReadBytes(file + ".damaged"), before);
+
+    // The text without them is no longer kept at the next save.
+    TScoresTable again;
+    again.Load(file);
+    ASSERT_TRUE(again.Save(file));
+    EXPECT_FALSE(std::filesystem::exists(file + ".damaged.1"));
 }
 
 TEST_F(ScoresTableTest, AResultAddedAsItStandsSavesAsItsLineWould) {
@@ -94,9 +143,9 @@ TEST_F(ScoresTableTest, AResultAddedAsItStandsSavesAsItsLineWould) {
         std::int32_t score;
         TScoresTableRec record;
     } results[] = {
-        {"2001-5-4\tAnn\t1\t900", 900, {"2001-5-4", "Ann", "1"}},
-        {"2027-1-4\t\t3\t900", 900, {"2027-1-4", "", "3"}},
-        {"2027-1-4\tZo\xeb\t2\t0", 0, {"2027-1-4", "Zo\xeb", "2"}},
+        {"2001-5-4\tAnn\t1\t900", 900, {"2001-5-4", "Ann", GameType::Collector}},
+        {"2027-1-4\t\t3\t900", 900, {"2027-1-4", "", GameType::TurnPlay}},
+        {"2027-1-4\tZo\xeb\t2\t0", 0, {"2027-1-4", "Zo\xeb", GameType::Remover}},
     };
     for (const auto& r : results) {
         fromLines.AddRecord(r.line);
@@ -112,7 +161,7 @@ TEST_F(ScoresTableTest, EqualScoresListLatestFirstAndSaveKeepsThatOrder) {
     // The scores window lists B, then A.
     TScoresTable scores;
     scores.Load(file);
-    EXPECT_THAT(Names(scores.BestOfType("1")), ElementsAre("B", "A"));
+    EXPECT_THAT(Names(scores.BestOfType(GameType::Collector)), ElementsAre("B", "A"));
 
     // The result window adds C with the same score and saves.
     TScoresTable result;
@@ -123,7 +172,7 @@ TEST_F(ScoresTableTest, EqualScoresListLatestFirstAndSaveKeepsThatOrder) {
 
     TScoresTable after;
     after.Load(file);
-    EXPECT_THAT(Names(after.BestOfType("1")), ElementsAre("A", "B", "C"));
+    EXPECT_THAT(Names(after.BestOfType(GameType::Collector)), ElementsAre("A", "B", "C"));
 }
 
 TEST_F(ScoresTableTest, SaveKeepsTenBestPerNameAndGameType) {
@@ -165,14 +214,14 @@ TEST_F(ScoresTableTest, BestOfTypeTakesTenOfExactlyThatTypeHighestFirst) {
     for (int i = 0; i < 14; ++i)
         table.AddRecord("d\tp" + std::to_string(i) + "\t1\t" + std::to_string(i));
     table.AddRecord("d\tother\t2\t1000");
-    table.AddRecord("d\tspaced\t1 \t1000");
-    table.AddRecord("d\tlong\t11\t1000");
-    const auto best = table.BestOfType("1");
+    EXPECT_FALSE(table.AddRecord("d\tspaced\t1 \t1000"));
+    EXPECT_FALSE(table.AddRecord("d\tlong\t11\t1000"));
+    const auto best = table.BestOfType(GameType::Collector);
     EXPECT_THAT(Names(best),
                 ElementsAre("p13", "p12", "p11", "p10", "p9", "p8", "p7", "p6", "p5", "p4"));
     EXPECT_EQ(best.front().first, 13);
-    EXPECT_THAT(Names(table.BestOfType("2")), ElementsAre("other"));
-    EXPECT_TRUE(table.BestOfType("3").empty());
+    EXPECT_THAT(Names(table.BestOfType(GameType::Remover)), ElementsAre("other"));
+    EXPECT_TRUE(table.BestOfType(GameType::TurnPlay).empty());
 }
 
 TEST_F(ScoresTableTest, LoadAddsToTheRecordsAlreadyPresent) {

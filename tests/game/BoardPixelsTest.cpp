@@ -280,11 +280,11 @@ class BoardPixelsTest : public GeneratedGameTest {
 
     // One whole game: start it with "New", then play random legal blocks; along the way undo, F2,
     // a skin change and the rules window opened and closed, each at a random position.
-    void PlayGame(int type, uint64_t seed) {
+    void PlayGame(GameType type, uint64_t seed) {
         std::mt19937 pick(static_cast<uint32_t>(seed));
         SeedRandom(static_cast<uint32_t>(seed));
         game->SidePanel().Button(PanelButton::New)->ClickAction();
-        const bool canUndo = type != gameTurnPlay;
+        const bool canUndo = type != GameType::TurnPlay;
         int undoAt = 1 + static_cast<int>(pick() % 6);
         int redoAt = undoAt + 1 + static_cast<int>(pick() % 3);
         int skinAt = 1 + static_cast<int>(pick() % 10);
@@ -364,13 +364,14 @@ class BoardPixelsTest : public GeneratedGameTest {
 TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
     const uint64_t base = TestSeed();
     const int games = GamesPerType();
-    for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType type : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
         gameType = type;
         game->ApplyGameTypeTexts();
         for (int g = 0; g < games; ++g) {
             const uint64_t seed = base + static_cast<uint64_t>(type) * 1000 + g;
-            SCOPED_TRACE("game type " + std::to_string(type) + ", game " + std::to_string(g) +
-                         " (board seed " + std::to_string(static_cast<uint32_t>(seed)) + ")");
+            SCOPED_TRACE("game type " + std::to_string(GameTypeNumber(type)) + ", game " +
+                         std::to_string(g) + " (board seed " +
+                         std::to_string(static_cast<uint32_t>(seed)) + ")");
             PlayGame(type, seed);
             if (HasFatalFailure()) return;
             // The next game starts without the result window.
@@ -384,7 +385,7 @@ TEST_F(BoardPixelsTest, WholeGamesOfEveryTypeShowExactlyTheModel) {
 // cursor's ring above them, on light, dark, high-contrast and colour-blind skins alike.
 TEST_F(BoardPixelsTest, KeyboardGamesShowTheCursorRingOnEverySkin) {
     const uint64_t base = TestSeed();
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     game->ApplyGameTypeTexts();
     PointOffTheBoard();
     for (int s = 0; s < 7; ++s) {

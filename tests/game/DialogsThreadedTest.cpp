@@ -51,7 +51,7 @@ class DialogsThreadedTest : public ::testing::Test {
             WriteClip(look, 2, 24, 24, 0x606060);
         for (const char* look : {"CLP/btlg1.clp", "CLP/btlg2.clp", "CLP/btlg3.clp"})
             WriteClip(look, 1, 120, 30, 0x606060);
-        gameType = gameCollector;
+        gameType = GameType::Collector;
         skin = 1;
         soundOn = false;
         OWindow::SetFrameThreads(true);

@@ -25,7 +25,7 @@ class FixtureGameTest : public HeadlessWindowTest {
         if (HasFatalFailure()) return;
         folder.Enter();
         WriteFixtureClips();
-        gameType = gameCollector;
+        gameType = GameType::Collector;
         skin = 0;
         soundOn = soundSetting;
     }

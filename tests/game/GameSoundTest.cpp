@@ -76,7 +76,7 @@ class GameSoundTest : public GeneratedGameTest {
     }
 
     // Plays random legal blocks with the pointer until the game is over; the seed picks them.
-    void PlayWholeGame(int type, uint32_t seed) {
+    void PlayWholeGame(GameType type, uint32_t seed) {
         gameType = type;
         game->ApplyGameTypeTexts();
         SeedRandom(seed);
@@ -139,9 +139,10 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
     const auto seed = static_cast<uint32_t>(TestSeed());
     struct Case {
         const char* name;
-        int type;
+        GameType type;
     };
-    for (const Case& c : {Case{"Collector", gameCollector}, Case{"Turn Play", gameTurnPlay}}) {
+    for (const Case& c :
+         {Case{"Collector", GameType::Collector}, Case{"Turn Play", GameType::TurnPlay}}) {
         SCOPED_TRACE(c.name);
         soundOn = true;
         asked.clear();
@@ -159,12 +160,12 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
                   << Count(heard, SoundEnd) << " end)\n";
         EXPECT_EQ(heard, asked);
         EXPECT_GE(Count(heard, SoundDelete), 1);
-        if (c.type == gameTurnPlay) {
+        if (c.type == GameType::TurnPlay) {
             EXPECT_GE(Count(heard, SoundCheck), 2);
         }
         // One game-over sound, the last one: the fanfare for a win, the other for anything else.
-        const bool won =
-            c.type == gameTurnPlay && game->State().playerScore >= game->State().computerScore;
+        const bool won = c.type == GameType::TurnPlay &&
+                         game->State().playerScore >= game->State().computerScore;
         ASSERT_FALSE(heard.empty());
         EXPECT_EQ(heard.back(), PlatformPath::Native(won ? SoundCongratulate : SoundEnd));
         EXPECT_EQ(Count(heard, SoundCongratulate) + Count(heard, SoundEnd), 1);
@@ -174,7 +175,7 @@ TEST_F(GameSoundTest, EverySoundOfAWholeGameIsPlayedInOrder) {
 
 TEST_F(GameSoundTest, SoundOffPlaysNothingForAWholeGame) {
     soundOn = false;
-    PlayWholeGame(gameCollector, static_cast<uint32_t>(TestSeed()));
+    PlayWholeGame(GameType::Collector, static_cast<uint32_t>(TestSeed()));
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(Mixed().empty());
     EXPECT_FALSE(PlatformSound::IsPlaying());

@@ -26,7 +26,7 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     WriteFixtureClips();
 
     const SettingsGuard settings;
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     soundOn = false;
     OWindow::SetFrameThreads(true);
     // Outlives the window, which the test waits to see gone.

@@ -535,7 +535,7 @@ TEST_F(GameWindowTest, AnEmptiedColumnClosesInTheStepThatEndsTheMove) {
 }
 
 TEST_F(GameWindowTest, UndoAndRedoFollowTheLineOfPlay) {
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     OpenGame();
     UseBoard({"123", "123"});
     const Board start = game->State().live.board;
@@ -595,7 +595,7 @@ class GameOverTest : public GameWindowTest, public ::testing::WithParamInterface
 
 TEST_P(GameOverTest, OpensTheResultWindowOnTheNextPointerMoveOrPress) {
     const bool byKey = GetParam();
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     OpenGame();
     UseBoard({"12", "12"});
     Click(14, 0);
@@ -617,7 +617,7 @@ TEST_P(GameOverTest, OpensTheResultWindowOnTheNextPointerMoveOrPress) {
     auto* result = dynamic_cast<OWndResult*>(game->LastChild());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->score, 49400);
-    EXPECT_EQ(result->gameType, gameRemover);
+    EXPECT_EQ(result->gameType, GameType::Remover);
     EXPECT_EQ(result->width, 400);
     EXPECT_EQ(result->height, 300);
     EXPECT_TRUE(game->blocked);
@@ -638,7 +638,7 @@ int YellowBoardPixels(OWindow* w) {
 // board shows its bonus on a flashing banner, and the result window opens by itself once the last
 // effect is over.
 TEST_F(GameWindowTest, PointsFloatUpAClearedBoardIsCelebratedAndTheResultWindowOpensByItself) {
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     OpenGame();
     UseBoard({"12", "12"});
     EXPECT_EQ(YellowBoardPixels(game), 0);
@@ -697,7 +697,7 @@ TEST_F(GameWindowTest, NoSoundPlaysWithSoundOff) {
 }
 
 TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBlock) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::First)->GetText()), "Your Score:");
     EXPECT_EQ(std::string(game->SidePanel().Label(PanelLabel::Second)->GetText()),
@@ -750,7 +750,7 @@ TEST_F(GameWindowTest, TurnPlayHandsTheTurnToTheComputerWhichBlinksAndTakesItsBl
 // moments, and its take-out then settles in the same frame.
 TEST_F(GameWindowTest, WithoutAnimationsTheComputersBlinkIsAStillHighlight) {
     animationsOn = false;
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     UseBoard({"12", "12"});
     Click(14, 0);
@@ -801,7 +801,7 @@ TEST_F(GameWindowTest, HoverAndClickShowOnTheScreenWithoutWaitingForAFrame) {
 // The pointer arrives on a block while the squares move and the computer plays, and rests there:
 // once the turn is back with the player the block is lit on screen and the first click takes it.
 TEST_F(GameWindowTest, APointerRestingOnABlockWhenTheMoveSettlesLightsItAndClicks) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     int pointerX = -50, pointerY = -50;
     game->pointerReader = [&](int& x, int& y) {
@@ -970,7 +970,7 @@ TEST_F(GameWindowTest, AClickAfterAPointerJumpBetweenPanelButtonsIsNotLost) {
 }
 
 TEST_F(GameWindowTest, TurnPlayStatusNamesTheAllowedSizes) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     UseBoard({"11122", "11122", "33344"});
     struct Case {
@@ -1006,7 +1006,7 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
         EXPECT_FALSE(game->Animating());
         ExpectSpritesMatchBoard();
     }
-    EXPECT_EQ(gameType, gameCollector);
+    EXPECT_EQ(gameType, GameType::Collector);
 
     // "Games" says what happened: opened in the status line, or the address shown to open by hand.
     Button(PanelButton::Games)->ClickAction();
@@ -1035,11 +1035,11 @@ TEST_F(GameWindowTest, PanelButtonsSwitchTypesStartGamesAndOpenDialogs) {
     game->ControlEntered(Button(PanelButton::Help));
     EXPECT_EQ(sounds, std::vector<std::string>{SoundOver});
 
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     Button(PanelButton::Scores)->ClickAction();
     auto* scores = dynamic_cast<OWndScores*>(game->LastChild());
     ASSERT_TRUE(OWindow::IsLiveWindow(scores));
-    EXPECT_EQ(scores->typeText, "2");
+    EXPECT_EQ(scores->gameType, GameType::Remover);
 }
 
 TEST_F(GameWindowTest, PanelButtonsOpenTheirDialogsAtTheirSizes) {
@@ -1086,8 +1086,8 @@ TEST_F(GameWindowTest, RandomWholeGamesKeepTheSpritesOnTheModel) {
     std::mt19937 pick(seed);
     soundOn = false;
     OpenGame();
-    for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
-        SCOPED_TRACE("game type " + std::to_string(type));
+    for (const GameType type : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
+        SCOPED_TRACE(GameTypeName(type));
         gameType = type;
         SeedRandom(seed + static_cast<uint32_t>(type));
         game->NewGame();
@@ -1235,7 +1235,7 @@ TEST_F(GameWindowTest, SpaceOrEnterTakesOutTheBlockUnderTheCursor) {
         EXPECT_TRUE((game->Phase() == GamePhase::Fade));
         EXPECT_EQ(game->State().history.size(), 1u);
         Settle();
-        EXPECT_EQ(game->State().playerScore, BlockPoints(4, gameCollector));
+        EXPECT_EQ(game->State().playerScore, BlockPoints(4, GameType::Collector));
         // After the move the block now under the cursor is lit, not the one under the pointer.
         EXPECT_EQ(LitCells(), (std::vector<int>{Cell(14, 0), Cell(14, 1)}));
         game->Shutdown();
@@ -1317,8 +1317,9 @@ TEST_F(GameWindowTest, ShortcutsOfTheGameWindow) {
     Click(14, 0);
     Settle();
     boards.push_back(game->State().live.board);
-    const int scores[] = {0, BlockPoints(4, gameCollector),
-                          BlockPoints(4, gameCollector) + BlockPoints(2, gameCollector)};
+    const int scores[] = {0, BlockPoints(4, GameType::Collector),
+                          BlockPoints(4, GameType::Collector) +
+                              BlockPoints(2, GameType::Collector)};
     struct Step {
         int key, flags;
         int position; // take-outs behind the board afterwards
@@ -1370,16 +1371,19 @@ TEST_F(GameWindowTest, NewGameQuestionWhileAGameIsInProgress) {
         Settle();
         ASSERT_TRUE(game->GameInProgress());
         const Board board = game->State().live.board;
-        const int type = gameType;
+        const GameType type = gameType;
         (c.typeButton ? Button(PanelButton::GameType) : Button(PanelButton::New))->ClickAction();
         ASSERT_TRUE(AnswerNewGame(c.yes)) << "the question was asked";
         EXPECT_EQ(game->State().live.board == board, !c.yes);
         EXPECT_EQ(game->State().history.empty(), c.yes);
-        EXPECT_EQ(gameType, c.typeButton && c.yes ? type % 3 + 1 : type);
+        EXPECT_EQ(gameType, c.typeButton && c.yes
+                                ? static_cast<GameType>(GameTypeNumber(type) % 3 + 1)
+                                : type);
         EXPECT_EQ(std::string(Button(PanelButton::GameType)->GetCaption()),
-                  gameType == gameCollector ? "Collector"
-                                            : (gameType == gameRemover ? "Remover" : "Turn Play"));
-        gameType = gameCollector;
+                  gameType == GameType::Collector
+                      ? "Collector"
+                      : (gameType == GameType::Remover ? "Remover" : "Turn Play"));
+        gameType = GameType::Collector;
         game->ApplyGameTypeTexts();
         game->NewGame();
     }
@@ -1423,14 +1427,14 @@ TEST_F(GameWindowTest, TheKeyThatOpensTheResultWindowDoesNothingElse) {
 
 TEST_F(GameWindowTest, TurnPlayShowsNoUndoButton) {
     struct Case {
-        int type;
+        GameType type;
         bool shown;
     };
-    for (const Case c :
-         {Case{gameCollector, true}, Case{gameRemover, true}, Case{gameTurnPlay, false}}) {
+    for (const Case c : {Case{GameType::Collector, true}, Case{GameType::Remover, true},
+                         Case{GameType::TurnPlay, false}}) {
         gameType = c.type;
         OpenGame();
-        EXPECT_EQ(Button(PanelButton::Undo)->visible, c.shown) << c.type;
+        EXPECT_EQ(Button(PanelButton::Undo)->visible, c.shown) << GameTypeName(c.type);
         EXPECT_EQ(Button(PanelButton::Undo)->HitTest(1, 1),
                   c.shown && Button(PanelButton::Undo)->width > 1);
         game->Shutdown();
@@ -1450,7 +1454,7 @@ TEST_F(GameWindowTest, InputDuringTheComputersBlinkFinishesItsMoveAtOnce) {
     for (const Case& c : {Case{"a click", true, 0}, Case{"Space", false, KeySpace},
                           Case{"an arrow", false, KeyArrowDown}}) {
         SCOPED_TRACE(c.what);
-        gameType = gameTurnPlay;
+        gameType = GameType::TurnPlay;
         OpenGame();
         UseBoard({"12", "12"});
         Click(14, 0);
@@ -1587,7 +1591,7 @@ TEST_F(GameWindowTest, TheResultWindowGetsTheLineOfPlay) {
     auto* result = dynamic_cast<OWndResult*>(game->LastChild());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->gameLine.board, game->State().boardNumber);
-    EXPECT_EQ(result->gameLine.gameType, gameCollector);
+    EXPECT_EQ(result->gameLine.gameType, GameType::Collector);
     EXPECT_EQ(result->gameLine.moves, PlayedLine(game->State()));
     EXPECT_EQ(result->gameLine.moves.size(), 2u);
 }

@@ -35,7 +35,7 @@ class GeneratedGameTest : public HeadlessWindowTest {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(LinkGeneratedData(folder.path));
         folder.Enter();
-        gameType = gameCollector;
+        gameType = GameType::Collector;
         skin = 0;
         soundOn = false;
         PrepareData();

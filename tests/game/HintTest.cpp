@@ -137,7 +137,7 @@ TEST_F(HintTest, TheCursorRingStaysDrawnOverAMarkerUnderIt) {
 }
 
 TEST_F(HintTest, TurnPlayHintsKeepToTheTurnsBounds) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     struct Case {
         int minBlock, maxBlock;
@@ -199,7 +199,7 @@ TEST_F(HintTest, HintsAreCountedOncePerMarkAndGoWithTheBoard) {
 }
 
 TEST_F(HintTest, RemoverAnswersWhetherTheBoardCanStillBeCleared) {
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     OpenGame();
     struct Case {
         std::vector<std::string> rows;
@@ -250,7 +250,7 @@ TEST_F(HintTest, RemoverAnswersWhetherTheBoardCanStillBeCleared) {
 }
 
 TEST_F(HintTest, TheResultWindowNamesTheBestLineOfTheBoardAndTheHints) {
-    gameType = gameRemover;
+    gameType = GameType::Remover;
     OpenGame();
     ASSERT_TRUE(PlatformLoop::PumpUntil([this] { return game->BestLineScore() >= 0; }, 20000));
     const int32_t best = game->BestLineScore();
@@ -286,7 +286,7 @@ TEST_F(HintTest, TheResultWindowNamesTheBestLineOfTheBoardAndTheHints) {
 }
 
 TEST_F(HintTest, TurnPlayHasNoBestLineSearch) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     OpenGame();
     EXPECT_FALSE(game->BestLineSearching());
     EXPECT_EQ(game->BestLineScore(), -1);

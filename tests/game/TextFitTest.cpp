@@ -101,18 +101,18 @@ class TextFitTest : public GeneratedGameTest, public ::testing::WithParamInterfa
 };
 
 TEST_P(TextFitTest, ThePanelTextsOfEveryGameTypeFit) {
-    for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType type : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
         gameType = type;
         game->ApplyGameTypeTexts();
         game->NewGame();
-        ExpectTextsFit(game, "game window, type " + std::to_string(type));
+        ExpectTextsFit(game, "game window, type " + std::to_string(GameTypeNumber(type)));
     }
 }
 
 // The status line stays inside the panel for the widest texts the game can write: up to 112 blocks
 // of two squares on a board, Turn Play bounds up to three digits. It keeps its height when it fits.
 TEST_P(TextFitTest, TheWidestStatusLinesFitThePanel) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     game->ApplyGameTypeTexts();
     const auto range = [](int blocks, int from, int to) {
         return Translate::Format(
@@ -161,10 +161,11 @@ TEST_P(TextFitTest, EveryDialogsTextsFit) {
                                game->AskForNewGame(false);
                                game->EditState().history.clear();
                            }}};
-    for (int type : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType type : {GameType::Collector, GameType::Remover, GameType::TurnPlay}) {
         gameType = type;
         for (const Case& c : cases) {
-            const std::string which = std::string(c.name) + ", type " + std::to_string(type);
+            const std::string which =
+                std::string(c.name) + ", type " + std::to_string(GameTypeNumber(type));
             game->ForgetLastChild();
             c.open();
             OWindow* child = game->LastChild();

@@ -267,7 +267,7 @@ TEST_P(TranslatedWindowsTest, TheGameWindowAndEveryDialogShowTheirTranslations) 
 
 // The status line of Turn Play: a plural form of the catalogue, drawn as the text library draws it.
 TEST_P(TranslatedWindowsTest, TheStatusLineShowsItsPluralForm) {
-    gameType = gameTurnPlay;
+    gameType = GameType::TurnPlay;
     game->ApplyGameTypeTexts();
     game->NewGame();
     OText* line = game->SidePanel().StatusLine();

@@ -67,13 +67,14 @@ TEST_F(ExitWindowTest, NoClosesTheQuestionAndLeavesTheGameRunning) {
 
 TEST_F(ExitWindowTest, YesWritesTheSettingsAndFinishesTheGame) {
     const struct {
-        int32_t type, skin;
+        GameType type;
+        int32_t skin;
         bool sound;
         const char* text;
     } cases[] = {
-        {1, 0, true, "1\t0\t1\t"},
-        {3, 6, false, "3\t6\t0\t"},
-        {2, 4, true, "2\t4\t1\t"},
+        {GameType::Collector, 0, true, "1\t0\t1\t"},
+        {GameType::TurnPlay, 6, false, "3\t6\t0\t"},
+        {GameType::Remover, 4, true, "2\t4\t1\t"},
     };
     for (const auto& c : cases) {
         OWindow* game = OpenStandIn();
@@ -128,7 +129,7 @@ TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     game->finished = false;
-    gameType = 2;
+    gameType = GameType::Remover;
     skin = 5;
     OWndExit* w = OpenExit(game);
     ClickControl(w, w->yesButton);
@@ -147,7 +148,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
-    gameType = 3;
+    gameType = GameType::TurnPlay;
     skin = 2;
     OWndExit* w = OpenExit(game);
     ClickControl(w, w->yesButton);
@@ -158,13 +159,13 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
     EXPECT_FALSE(std::filesystem::exists("state.dat"));
 
-    gameType = 1;
+    gameType = GameType::Collector;
     skin = 0;
     auto* again = new OMorvaneWindow(nullptr, defaults.Spec(), results);
     windows.push_back(again);
     ASSERT_EQ(again->createFailed, 0);
     again->Open();
-    EXPECT_EQ(gameType, 3);
+    EXPECT_EQ(gameType, GameType::TurnPlay);
     EXPECT_EQ(skin, 2);
 }
 

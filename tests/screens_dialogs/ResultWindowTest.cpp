@@ -37,7 +37,8 @@ std::vector<std::string> RecordsOnDisk() {
     table.Load("table.dat");
     std::vector<std::string> out;
     for (auto it = table.records.rbegin(); it != table.records.rend(); ++it)
-        out.push_back(it->second.date + "|" + it->second.name + "|" + it->second.gameType + "|" +
+        out.push_back(it->second.date + "|" + it->second.name + "|" +
+                      std::string(GameTypeText(it->second.gameType)) + "|" +
                       std::to_string(it->first));
     return out;
 }
@@ -52,7 +53,7 @@ class ResultWindowTest : public DialogTest {
         game = OpenStandIn();
     }
 
-    OWndResult* OpenResult(int32_t score, int32_t type) {
+    OWndResult* OpenResult(int32_t score, GameType type) {
         return OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* w) {
             w->results = &results;
             w->score = score;
@@ -109,7 +110,7 @@ class ResultWindowTest : public DialogTest {
 };
 
 TEST_F(ResultWindowTest, TextsNameFieldAndButtonsStandWhereTheLayoutPutsThem) {
-    OWndResult* w = OpenResult(-40, 2);
+    OWndResult* w = OpenResult(-40, GameType::Remover);
     const int W = w->clientWidth, H = w->clientHeight;
     EXPECT_EQ(w->fps, 12);
     EXPECT_EQ(Words(w), (std::vector<std::string>{"Congratulations!", "Your", "score", "is", "-40",
@@ -145,16 +146,19 @@ TEST_F(ResultWindowTest, FirstNameComesFromTheBestResultOfTheSameType) {
         const char* what;
         std::string table; // plain text of table.dat; empty: no file at all
         bool damaged;
-        int32_t type;
+        GameType type;
         const char* name;
     } cases[] = {
-        {"no table", "", false, 1, "Anonymous"},
-        {"damaged table", "", true, 1, "Anonymous"},
+        {"no table", "", false, GameType::Collector, "Anonymous"},
+        {"damaged table", "", true, GameType::Collector, "Anonymous"},
         {"best of the type", Line("Ann", "1", 900) + Line("Bob", "2", 500) + Line("Cid", "2", 700),
-         false, 2, "Cid"},
-        {"other types only", Line("Ann", "1", 900) + Line("Bob", "3", 50), false, 2, "Anonymous"},
-        {"best name empty", Line("", "1", 900) + Line("Bob", "1", 100), false, 1, "Anonymous"},
-        {"negative scores", Line("Low", "3", -300) + Line("High", "3", -20), false, 3, "High"},
+         false, GameType::Remover, "Cid"},
+        {"other types only", Line("Ann", "1", 900) + Line("Bob", "3", 50), false, GameType::Remover,
+         "Anonymous"},
+        {"best name empty", Line("", "1", 900) + Line("Bob", "1", 100), false, GameType::Collector,
+         "Anonymous"},
+        {"negative scores", Line("Low", "3", -300) + Line("High", "3", -20), false,
+         GameType::TurnPlay, "High"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("table.dat");
@@ -173,13 +177,14 @@ TEST_F(ResultWindowTest, FirstNameComesFromTheBestResultOfTheSameType) {
 
 TEST_F(ResultWindowTest, OkAppendsTheDatedRecordWithTheTypedName) {
     const struct {
-        int32_t score, type;
+        int32_t score;
+        GameType type;
         const char* name;
     } cases[] = {
-        {1250, 1, "Kim Lee"},
-        {0, 2, "Zero"},
-        {-75, 3, "Below"},
-        {2147483647, 1, "Max"},
+        {1250, GameType::Collector, "Kim Lee"},
+        {0, GameType::Remover, "Zero"},
+        {-75, GameType::TurnPlay, "Below"},
+        {2147483647, GameType::Collector, "Max"},
     };
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line("Old", "2", 10)));
     std::vector<std::string> expected = {"2026-12-15|Old|2|10"};
@@ -189,7 +194,7 @@ TEST_F(ResultWindowTest, OkAppendsTheDatedRecordWithTheTypedName) {
         ASSERT_EQ(ShownName(w), c.name);
         Confirm(w);
         EXPECT_EQ(results.PlayerName(), c.name);
-        expected.push_back(Today() + "|" + c.name + "|" + std::to_string(c.type) + "|" +
+        expected.push_back(Today() + "|" + c.name + "|" + std::string(GameTypeText(c.type)) + "|" +
                            std::to_string(c.score));
     }
     auto onDisk = RecordsOnDisk();
@@ -202,14 +207,14 @@ TEST_F(ResultWindowTest, OkAppendsTheDatedRecordWithTheTypedName) {
 // game without one (or a cancelled result) leaves no lines.dat.
 TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
     GameLine line;
-    line.gameType = 2;
+    line.gameType = GameType::Remover;
     line.board = 2814406;
     line.hints = 1;
     line.moves = {210, 211, 14};
     OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
         r->results = &results;
         r->score = 26000;
-        r->gameType = 2;
+        r->gameType = GameType::Remover;
         r->gameLine = line;
     });
     TypeName(w, "Kim");
@@ -217,14 +222,14 @@ TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
     TGameLines kept;
     kept.Load("lines.dat");
     ASSERT_EQ(kept.entries.size(), 1u);
-    const GameLine* found = kept.Find({Today(), "Kim", "2"}, 26000);
+    const GameLine* found = kept.Find({Today(), "Kim", GameType::Remover}, 26000);
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->board, line.board);
     EXPECT_EQ(found->hints, line.hints);
     EXPECT_EQ(found->moves, line.moves);
 
     std::filesystem::remove("lines.dat");
-    Confirm(OpenResult(300, 1));
+    Confirm(OpenResult(300, GameType::Collector));
     w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
         r->results = &results;
         r->gameLine = line;
@@ -234,7 +239,7 @@ TEST_F(ResultWindowTest, OkKeepsTheLineOfPlayBesideTheTable) {
 }
 
 TEST_F(ResultWindowTest, OkWithoutATableWritesANewOne) {
-    OWndResult* w = OpenResult(300, 2);
+    OWndResult* w = OpenResult(300, GameType::Remover);
     ASSERT_EQ(ShownName(w), "Anonymous");
     Confirm(w);
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{Today() + "|Anonymous|2|300"});
@@ -245,7 +250,7 @@ TEST_F(ResultWindowTest, OutsideAPortableFolderTheTableLivesInTheUsersDataFolder
     const std::filesystem::path folder = std::filesystem::current_path() / "data-home/morvane";
     const std::string file = (folder / "table.dat").string();
     const UserFilesAt userFiles(file, (folder / "state.dat").string());
-    OWndResult* first = OpenResult(300, 2);
+    OWndResult* first = OpenResult(300, GameType::Remover);
     EXPECT_EQ(ShownName(first), "Anonymous");
     TypeName(first, "Ann");
     Confirm(first);
@@ -254,7 +259,7 @@ TEST_F(ResultWindowTest, OutsideAPortableFolderTheTableLivesInTheUsersDataFolder
     EXPECT_FALSE(std::filesystem::exists("table.dat"));
 
     results.SetPlayerName("");
-    OWndResult* next = OpenResult(200, 2);
+    OWndResult* next = OpenResult(200, GameType::Remover);
     EXPECT_EQ(ShownName(next), "Ann") << "the name comes from the table in the user's folder";
     Confirm(next);
     TScoresTable table;
@@ -265,17 +270,17 @@ TEST_F(ResultWindowTest, OutsideAPortableFolderTheTableLivesInTheUsersDataFolder
 TEST_F(ResultWindowTest, ConfirmedNameIsOfferedNextWhateverTheType) {
     ASSERT_TRUE(
         TScoresTable().WriteSealedFile("table.dat", Line("Ann", "1", 900) + Line("Bob", "3", 900)));
-    OWndResult* first = OpenResult(100, 1);
+    OWndResult* first = OpenResult(100, GameType::Collector);
     ASSERT_EQ(ShownName(first), "Ann");
     TypeName(first, "Dee");
     Confirm(first);
-    OWndResult* next = OpenResult(50, 3);
+    OWndResult* next = OpenResult(50, GameType::TurnPlay);
     EXPECT_EQ(ShownName(next), "Dee") << "not Bob, the best of type 3";
 }
 
 TEST_F(ResultWindowTest, CancelWritesNothingAndKeepsThePrefilledName) {
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line("Ann", "1", 900)));
-    OWndResult* first = OpenResult(100, 1);
+    OWndResult* first = OpenResult(100, GameType::Collector);
     TypeName(first, "Typed but cancelled");
     Cancel(first);
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{"2026-12-15|Ann|1|900"});
@@ -284,7 +289,7 @@ TEST_F(ResultWindowTest, CancelWritesNothingAndKeepsThePrefilledName) {
     // The table is not read again: a better result on file now does not change the offer.
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat",
                                                Line("Ann", "1", 900) + Line("Eve", "1", 5000)));
-    OWndResult* next = OpenResult(100, 1);
+    OWndResult* next = OpenResult(100, GameType::Collector);
     EXPECT_EQ(ShownName(next), "Ann");
     Cancel(next);
     EXPECT_EQ(RecordsOnDisk().size(), 2u);
@@ -292,7 +297,7 @@ TEST_F(ResultWindowTest, CancelWritesNothingAndKeepsThePrefilledName) {
 
 TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain) {
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line("Bob", "1", 100)));
-    OWndResult* first = OpenResult(500, 1);
+    OWndResult* first = OpenResult(500, GameType::Collector);
     ASSERT_EQ(ShownName(first), "Bob");
     TypeName(first, "");
     Confirm(first);
@@ -301,7 +306,7 @@ TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain
               (std::vector<std::string>{Today() + "||1|500", "2026-12-15|Bob|1|100"}));
 
     // The best of type 1 now has the empty name, so the offer falls back to "Anonymous".
-    OWndResult* again = OpenResult(10, 1);
+    OWndResult* again = OpenResult(10, GameType::Collector);
     EXPECT_EQ(ShownName(again), "Anonymous");
 }
 
@@ -311,7 +316,7 @@ TEST_F(ResultWindowTest, EmptyNameIsRecordedAndTheNextWindowLooksTheTableUpAgain
 TEST_F(ResultWindowTest, ALongNameIsCutToWhatCanBePublished) {
     const std::string huge(100000, 'n');
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", Line(huge, "1", 900)));
-    OWndResult* w = OpenResult(100, 1);
+    OWndResult* w = OpenResult(100, GameType::Collector);
     EXPECT_EQ(ShownName(w), std::string(ResultsPayload::longestName, 'n'));
     EXPECT_EQ(results.PlayerName(), ShownName(w));
     TypeName(w, std::string(ResultsPayload::longestName + 50, 'm'));
@@ -325,7 +330,7 @@ TEST_F(ResultWindowTest, ALongNameIsCutToWhatCanBePublished) {
 TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {
     std::filesystem::create_directories("WAV");
     WriteSilentWave("WAV/over.wav", 5);
-    OWndResult* w = OpenResult(100, 1);
+    OWndResult* w = OpenResult(100, GameType::Collector);
     for (bool sound : {true, false}) {
         soundOn = sound;
         EXPECT_EQ(HoverPlaysSound(w, w->okButton), sound);
@@ -336,7 +341,7 @@ TEST_F(ResultWindowTest, HoverSoundFromTheButtonsOnlyAndOnlyWithSoundOn) {
 }
 
 TEST_F(ResultWindowTest, NotificationsOtherThanAButtonClickDoNotConfirm) {
-    OWndResult* w = OpenResult(100, 1);
+    OWndResult* w = OpenResult(100, GameType::Collector);
     ClickControl(w, w->nameEdit);
     for (int code : {NotifyMouseLeave, NotifyFocusIn, NotifyPress, NotifyRelease, NotifyEnterUp})
         w->Notify(w->okButton, code);
@@ -361,7 +366,7 @@ int MarkedPixels(OWndResult* w) {
 
 TEST_F(ResultWindowTest, NameIsFocusedAndSelectedSoTypingReplacesIt) {
     std::ofstream("table.dat") << "";
-    OWndResult* w = OpenResult(100, 1);
+    OWndResult* w = OpenResult(100, GameType::Collector);
     EXPECT_EQ(w->focusControl, w->nameEdit);
     EXPECT_EQ(ShownName(w), "Anonymous");
     EXPECT_EQ(w->nameEdit->SelectionStart(), 0);
@@ -387,7 +392,7 @@ int RingPixels(OWindow* w, const OButton* button) {
 // has the focus, a ring on the focused button; Tab and Shift+Tab walk round without a dead stop.
 TEST_F(ResultWindowTest, TheFocusShowsWhereItIsAndTabWalksRoundBothWays) {
     std::ofstream("table.dat") << "";
-    OWndResult* w = OpenResult(100, 1);
+    OWndResult* w = OpenResult(100, GameType::Collector);
     struct Step {
         int modifiers;
         const char* focus; // "name", "Ok" or "Cancel"
@@ -436,7 +441,7 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove("table.dat");
         results.SetPlayerName("Ida");
-        OWndResult* w = OpenResult(77, 2);
+        OWndResult* w = OpenResult(77, GameType::Remover);
         // A negative code stands for the key with Shift.
         for (int key : c.keys)
             PressKey(w, key < 0 ? -key : key, key < 0 ? ModifierShift : 0);
@@ -452,7 +457,7 @@ TEST_F(ResultWindowTest, EnterIsOkEscIsCancelAndTabReachesTheButtons) {
 }
 
 TEST_F(ResultWindowTest, HeldOrModifiedEnterAndEscDoNothing) {
-    OWndResult* w = OpenResult(77, 2);
+    OWndResult* w = OpenResult(77, GameType::Remover);
     PressKey(w, KeyEnter, KeyRepeat);
     PressKey(w, KeyEscape, KeyRepeat);
     PressKey(w, KeyEnter, ModifierControl);
@@ -522,7 +527,7 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
         {"Right collapses it to its end", {{KeyArrowRight, 0}}, "Anna Maria Lopez", 16, 16, 16},
     };
     results.SetPlayerName("Anna Maria Lopez");
-    OWndResult* w = OpenResult(10, 1);
+    OWndResult* w = OpenResult(10, GameType::Collector);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         w->nameEdit->SetCaption("Anna Maria Lopez");
@@ -546,17 +551,25 @@ TEST_F(ResultWindowTest, NameFieldKeys) {
 // Turn Play says who won, the winner's points first; the other games show the score.
 TEST_F(ResultWindowTest, TurnPlaySaysWhoWon) {
     struct Case {
-        int32_t type, score, computer;
+        GameType type;
+        int32_t score, computer;
         std::vector<std::string> words;
     };
     const Case cases[] = {
-        {3, 312, 666, {"Game", "over", "The", "computer", "won", "666", ":", "312", "Enter"}},
-        {3, 731, 327, {"Congratulations!", "You", "won", "731", ":", "327", "Enter"}},
-        {3, 60, 60, {"Congratulations!", "You", "won", "60", ":", "60", "Enter"}},
-        {1, 40, 95, {"Congratulations!", "Your", "score", "is", "40"}},
+        {GameType::TurnPlay,
+         312,
+         666,
+         {"Game", "over", "The", "computer", "won", "666", ":", "312", "Enter"}},
+        {GameType::TurnPlay,
+         731,
+         327,
+         {"Congratulations!", "You", "won", "731", ":", "327", "Enter"}},
+        {GameType::TurnPlay, 60, 60, {"Congratulations!", "You", "won", "60", ":", "60", "Enter"}},
+        {GameType::Collector, 40, 95, {"Congratulations!", "Your", "score", "is", "40"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.type << " " << c.score << " " << c.computer);
+        SCOPED_TRACE(::testing::Message()
+                     << GameTypeName(c.type) << " " << c.score << " " << c.computer);
         OWndResult* w = OpenDialog<OWndResult>(game, 400, 300, [&](OWndResult* r) {
             r->results = &results;
             r->score = c.score;
@@ -581,7 +594,7 @@ TEST_F(ResultWindowTest, TurnPlaySaysWhoWon) {
 // the default, whether by "Cancel", Esc or the desktop's close; one outside the top ten goes at
 // once.
 TEST_F(ResultWindowTest, DiscardingAResultForTheTopTenAsksFirst) {
-    OWndResult* w = OpenResult(300, 1);
+    OWndResult* w = OpenResult(300, GameType::Collector);
     struct Step {
         const char* what;
         std::function<void()> ask;
@@ -616,7 +629,7 @@ TEST_F(ResultWindowTest, DiscardingAResultForTheTopTenAsksFirst) {
     for (int k = 0; k < 10; ++k)
         ten += Line("Top" + std::to_string(k), "1", 1000 + k);
     ASSERT_TRUE(TScoresTable().WriteSealedFile("table.dat", ten));
-    OWndResult* low = OpenResult(300, 1);
+    OWndResult* low = OpenResult(300, GameType::Collector);
     PressKey(low, KeyEscape);
     EXPECT_EQ(low->discardQuestion, nullptr);
     EXPECT_TRUE(ClosedAfterPumping(low));
@@ -633,7 +646,7 @@ TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
         errno = ENOSPC;
         return false;
     });
-    OWndResult* w = OpenResult(1046, 1);
+    OWndResult* w = OpenResult(1046, GameType::Collector);
     TypeName(w, "Kim");
     ClickControl(w, w->okButton);
     PlatformLoop::PumpFor(50);
@@ -656,7 +669,7 @@ TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
 
     // The next result's save takes the kept one along.
     SetWriteStepHookForTesting({});
-    OWndResult* next = OpenResult(50, 1);
+    OWndResult* next = OpenResult(50, GameType::Collector);
     Confirm(next);
     EXPECT_EQ(RecordsOnDisk(),
               (std::vector<std::string>{Today() + "|Kim|1|1046", "2026-12-15|Ann|1|900",
@@ -680,7 +693,7 @@ TEST_F(ResultWindowTest, WithoutTheRunsResultsTheWindowDoesNotOpen) {
 // An end signal with the result window open (ResultsSession::RecordBeforeEnd, which the start-up
 // loop calls) records the result with the name the box holds, and a kept result is saved too.
 TEST_F(ResultWindowTest, TheEndOfTheGameRecordsTheOpenResultWithItsName) {
-    OWndResult* w = OpenResult(640, 2);
+    OWndResult* w = OpenResult(640, GameType::Remover);
     TypeName(w, "Lee");
     results.RecordBeforeEnd();
     EXPECT_EQ(RecordsOnDisk(), std::vector<std::string>{Today() + "|Lee|2|640"});

@@ -160,10 +160,11 @@ TEST_F(HelpTest, ThePageStatesThePointsAndTheBonusTheRulesGive) {
         return std::to_string(value / 1000) + "," + std::to_string(value % 1000 + 1000).substr(1);
     };
     const std::string stated[] = {
-        "2 squares give " + std::to_string(BlockPoints(2, gameCollector)) + " points, 3 give " +
-            std::to_string(BlockPoints(3, gameCollector)) + ", 4 give " +
-            std::to_string(BlockPoints(4, gameCollector)),
-        "Each square taken out gives " + std::to_string(BlockPoints(1, gameRemover)) + " points",
+        "2 squares give " + std::to_string(BlockPoints(2, GameType::Collector)) +
+            " points, 3 give " + std::to_string(BlockPoints(3, GameType::Collector)) + ", 4 give " +
+            std::to_string(BlockPoints(4, GameType::Collector)),
+        "Each square taken out gives " + std::to_string(BlockPoints(1, GameType::Remover)) +
+            " points",
         "a bonus of " + thousands(clearBonus) + " points less " +
             std::to_string(clearBonusPerMove) + " for each move",
         "the computer's points are added to yours",

@@ -33,6 +33,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 #include <string>
 #include <utility>
@@ -95,7 +96,9 @@ class ScoresWindowTest : public dialogs_test::DialogTest {
             game, game->Spec().Sized(OWndScores::OuterWidth, OWndScores::OuterHeight));
         windows.push_back(scores);
         EXPECT_EQ(scores->createFailed, 0);
-        scores->typeText = type;
+        const std::optional<GameType> shown = GameTypeOfText(type);
+        EXPECT_TRUE(shown.has_value()) << type;
+        scores->gameType = shown.value_or(GameType::Collector);
         scores->results = &results;
         scores->openAddress = [this](std::string_view address) {
             opened.emplace_back(address);
@@ -194,9 +197,9 @@ TEST_F(ScoresWindowTest, ButtonsAndRowsStandWhereTheLayoutPutsThem) {
 TEST_F(ScoresWindowTest, HeadingClipShowsTheFrameOfTheType) {
     struct Case {
         const char* type;
-        int frame; // -1: none chosen
+        int frame;
     };
-    const Case cases[] = {{"2", 0}, {"1", 1}, {"3", 2}, {"7", -1}};
+    const Case cases[] = {{"2", 0}, {"1", 1}, {"3", 2}};
     for (const Case& c : cases) {
         OWndScores* w = OpenScores(c.type);
         OClip* heading = nullptr;
@@ -206,11 +209,9 @@ TEST_F(ScoresWindowTest, HeadingClipShowsTheFrameOfTheType) {
         }
         ASSERT_NE(heading, nullptr) << c.type;
         EXPECT_EQ(heading->winY, 0) << c.type;
-        if (c.frame >= 0) {
-            EXPECT_TRUE(heading->stopped) << c.type;
-            EXPECT_EQ(heading->shownFrame, c.frame) << c.type;
-            EXPECT_EQ(heading->winX, (w->clientWidth - HeadingWidths[c.frame]) / 2) << c.type;
-        }
+        EXPECT_TRUE(heading->stopped) << c.type;
+        EXPECT_EQ(heading->shownFrame, c.frame) << c.type;
+        EXPECT_EQ(heading->winX, (w->clientWidth - HeadingWidths[c.frame]) / 2) << c.type;
         w->Shutdown();
         w->Destroy();
     }
@@ -284,7 +285,6 @@ TEST_F(ScoresWindowTest, ListsTheTenBestOfTheShownTypeOnly) {
           {"p2", "20"}}},
         {"2", {{"remover", "500"}, {"remover2", "-3"}}},
         {"3", {{"turns", "55"}}},
-        {"4", {}},
     };
     for (const Case& c : cases) {
         OWndScores* w = OpenScores(c.type);
@@ -396,11 +396,11 @@ TEST_F(ScoresWindowTest, PublishSendsTheLineOfPlayOfTheBestResult) {
     table.LoadText(Line("Ann", "1", 2000) + Line("Bob", "1", 1500));
     TGameLines lines;
     GameLine line;
-    line.gameType = 1;
+    line.gameType = GameType::Collector;
     line.board = 77;
     line.hints = 2;
     line.moves = {0, 224};
-    lines.Add({"2026-12-15", "Ann", "1"}, 2000, line);
+    lines.Add({"2026-12-15", "Ann", GameType::Collector}, 2000, line);
     ASSERT_TRUE(lines.Save("lines.dat", table));
     opened.clear();
     OWndScores* w = OpenScores("1");
@@ -430,7 +430,7 @@ TEST_F(ScoresWindowTest, ClearThenYesEmptiesTheFileAndTheRowsButPublishKeepsTheL
     ASSERT_TRUE(OWindow::IsLiveWindow(question));
     EXPECT_EQ(question->parent, w);
     EXPECT_TRUE(w->blocked.load());
-    EXPECT_EQ(question->typeText, "1");
+    EXPECT_EQ(question->gameType, GameType::Collector);
     EXPECT_EQ(question->fps, 12);
     const int W = question->clientWidth, H = question->clientHeight;
     EXPECT_EQ(question->yesButton->winX, W / 2 - ButtonWidth - 10);
@@ -605,7 +605,7 @@ TEST_F(ScoresWindowTest, TabsSwitchTheListWithoutReopening) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
         ClickControl(w, w->typeTabs[c.tab]);
-        EXPECT_EQ(w->typeText, c.type);
+        EXPECT_EQ(GameTypeText(w->gameType), c.type);
         EXPECT_EQ(Rows(w), Listed(c.rows));
         EXPECT_FALSE(w->closing.load());
         // On the screen the shown tab has the yellow caption, the others white ones; the clicked
@@ -652,9 +652,24 @@ TEST_F(ScoresWindowTest, LatestRecordedResultIsHighlighted) {
     };
     const Case cases[] = {
         {"nothing recorded in this run", false, 0, {}, "1", -1},
-        {"the latest of two equal results", true, 400, {"2026-12-15", "Ida", "1"}, "1", 1},
-        {"shown on its own tab only", true, 400, {"2026-12-15", "Ida", "1"}, "2", -1},
-        {"a result no longer listed", true, 401, {"2026-12-15", "Ida", "1"}, "1", -1},
+        {"the latest of two equal results",
+         true,
+         400,
+         {"2026-12-15", "Ida", GameType::Collector},
+         "1",
+         1},
+        {"shown on its own tab only",
+         true,
+         400,
+         {"2026-12-15", "Ida", GameType::Collector},
+         "2",
+         -1},
+        {"a result no longer listed",
+         true,
+         401,
+         {"2026-12-15", "Ida", GameType::Collector},
+         "1",
+         -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

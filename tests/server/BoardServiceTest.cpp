@@ -33,14 +33,14 @@ std::size_t Count(const std::string& text, const std::string& part) {
 }
 
 TEST_F(BoardServiceTest, AGameIsStoredOnceHoweverOftenItIsPublished) {
-    const GameState game = PlayedGame(gameCollector, 4242, random);
+    const GameState game = PlayedGame(GameType::Collector, 4242, random);
     const GameLine line = LineOf(game);
     ASSERT_EQ(Publish(game.playerScore, line, "Ann").status, 200);
     now += 3600 * 1000; // long past the window of results without a line
     const ResultService::Reply again = Publish(game.playerScore, line, "Ann");
     EXPECT_EQ(again.status, 200);
     EXPECT_NE(again.body.find("already published"), std::string::npos);
-    EXPECT_EQ(Total(gameCollector), 1);
+    EXPECT_EQ(Total(GameType::Collector), 1);
     // The leaderboard's row links to the line on its board.
     std::vector<StoredResult> stored;
     ASSERT_TRUE(store->OnBoard(4242, 10, stored));
@@ -50,7 +50,7 @@ TEST_F(BoardServiceTest, AGameIsStoredOnceHoweverOftenItIsPublished) {
               std::string::npos);
     // Another player with the same line on the same board ranks too, after the first.
     EXPECT_EQ(Publish(game.playerScore, line, "Bob").status, 200);
-    EXPECT_EQ(Total(gameCollector), 2);
+    EXPECT_EQ(Total(GameType::Collector), 2);
     std::vector<StoredResult> rows;
     ASSERT_TRUE(store->OnBoard(4242, 10, rows));
     ASSERT_EQ(rows.size(), 2u);
@@ -61,8 +61,8 @@ TEST_F(BoardServiceTest, AGameIsStoredOnceHoweverOftenItIsPublished) {
 }
 
 TEST_F(BoardServiceTest, ForgedLinesAreRefusedAndStoreNothing) {
-    const GameState collector = PlayedGame(gameCollector, 17, random);
-    const GameState turnPlay = PlayedGame(gameTurnPlay, 17, random);
+    const GameState collector = PlayedGame(GameType::Collector, 17, random);
+    const GameState turnPlay = PlayedGame(GameType::TurnPlay, 17, random);
     struct Forgery {
         const char* what;
         std::int64_t score;
@@ -91,15 +91,16 @@ TEST_F(BoardServiceTest, ForgedLinesAreRefusedAndStoreNothing) {
     }
     // A board number of ten digits does not even read as a line.
     const std::string address = ResultsPayload::Address(
-        ResultsPayload::Text(collector.playerScore, "1", "Eve") + "\t1000000000\t0\taa");
+        ResultsPayload::Text(collector.playerScore, GameType::Collector, "Eve") +
+        "\t1000000000\t0\taa");
     EXPECT_EQ(Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}}).status,
               400);
-    for (int type = 1; type <= 3; ++type)
+    for (const GameType type : allGameTypes)
         EXPECT_EQ(Total(type), 0);
 }
 
 TEST_F(BoardServiceTest, ABoardPageShowsTheBoardItsBestLinesAndEachStep) {
-    const GameState game = PlayedGame(gameRemover, 2814406, random);
+    const GameState game = PlayedGame(GameType::Remover, 2814406, random);
     const GameLine line = LineOf(game, 2);
     ASSERT_EQ(Publish(game.playerScore, line, "<b>Kim</b>").status, 200);
 
@@ -149,9 +150,9 @@ TEST_F(BoardServiceTest, ABoardPageShowsTheBoardItsBestLinesAndEachStep) {
 
 TEST_F(BoardServiceTest, TheBoardOfTheDayLeadsTheGamesPage) {
     const std::uint32_t today = DailyBoardNumber(2027, 1, 4);
-    const GameState game = PlayedGame(gameTurnPlay, today, random);
+    const GameState game = PlayedGame(GameType::TurnPlay, today, random);
     ASSERT_EQ(Publish(game.playerScore, LineOf(game), "Day").status, 200);
-    const GameState other = PlayedGame(gameTurnPlay, today + 1, random);
+    const GameState other = PlayedGame(GameType::TurnPlay, today + 1, random);
     ASSERT_EQ(Publish(other.playerScore, LineOf(other), "Other").status, 200);
 
     const std::string page = Get("/").body;
@@ -173,7 +174,7 @@ TEST_F(BoardServiceTest, TheBoardOfTheDayLeadsTheGamesPage) {
     EXPECT_NE(tomorrow.find("No results on today's board yet."), std::string::npos);
 
     const std::string json =
-        Get("/api/v1/leaderboard", {{"type", std::to_string(gameTurnPlay)}}).body;
+        Get("/api/v1/leaderboard", {{"type", std::string(GameTypeText(GameType::TurnPlay))}}).body;
     EXPECT_NE(json.find("\"board\":" + std::to_string(today)), std::string::npos);
     EXPECT_NE(json.find("\"line\":\"" + GameLine::MovesText(LineOf(game).moves) + "\""),
               std::string::npos);
@@ -205,10 +206,10 @@ TEST_F(BoardServiceTest, AnOlderResultsFileKeepsItsResults) {
     EXPECT_EQ(rows[0].name, "Old");
     EXPECT_EQ(rows[0].board, -1);
     // And it takes lines of play from now on.
-    const GameState game = PlayedGame(gameRemover, 9, random);
+    const GameState game = PlayedGame(GameType::Remover, 9, random);
     service = std::make_unique<ResultService>(*store, settings);
     EXPECT_EQ(Publish(game.playerScore, LineOf(game), "New").status, 200);
-    EXPECT_EQ(Total(gameRemover), 2);
+    EXPECT_EQ(Total(GameType::Remover), 2);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 using Status = Submission::Status;
 
 // The digits after "e=" of the game's publishing address for this result.
-std::string GameDigits(std::int64_t score, const std::string& type, const std::string& name) {
+std::string GameDigits(std::int64_t score, GameType type, const std::string& name) {
     const std::string address =
         ResultsPayload::Address(ResultsPayload::Text(static_cast<std::int32_t>(score), type, name));
     return address.substr(address.find("e=") + 2);
@@ -60,7 +60,7 @@ TEST(ResultsDecoder, GameEncodedRandomPayloadsDecodeToTheSameBytes) {
         std::string payload(random() % 120, '\0');
         for (char& c : payload)
             c = static_cast<char>(random() & 0xff);
-        const ResultsCode::Decoded decoded = ResultsCode::Decode(ResultsPayload::Encode(payload));
+        const ResultsCode::Decoded decoded = ResultsCode::Decode(ResultsCode::Encode(payload));
         ASSERT_EQ(decoded.status, ResultsCode::DecodeStatus::ok) << "round " << round;
         ASSERT_EQ(decoded.payload, payload) << "round " << round;
     }
@@ -76,10 +76,9 @@ TEST(ResultsDecoder, GameResultsWithRandomNamesReadBackFieldByField) {
             c = static_cast<char>(b == 0x7f ? 'x' : b);
         }
         if (name.find_first_not_of(' ') == std::string::npos) name[0] = 'x';
-        const int type = 1 + static_cast<int>(random() % 3);
+        const GameType type = allGameTypes[random() % allGameTypes.size()];
         const std::int64_t score = static_cast<std::int64_t>(2 + random() % 200) * 100;
-        const Submission read =
-            Submission::FromDigits(GameDigits(score, std::to_string(type), name));
+        const Submission read = Submission::FromDigits(GameDigits(score, type, name));
         ASSERT_EQ(read.status, Status::ok) << "round " << round;
         EXPECT_EQ(read.score, score);
         EXPECT_EQ(read.gameType, type);
@@ -88,8 +87,8 @@ TEST(ResultsDecoder, GameResultsWithRandomNamesReadBackFieldByField) {
 }
 
 TEST(ResultsDecoder, DamagedValuesAreRefused) {
-    const std::string payload = ResultsPayload::Text(4321, "1", "Ann");
-    const std::string good = ResultsPayload::Encode(payload);
+    const std::string payload = ResultsPayload::Text(4321, GameType::Collector, "Ann");
+    const std::string good = ResultsCode::Encode(payload);
     const int sum = SumOf(payload, 0);
     const int maskedSum = SumOf(payload, ResultsCode::Mask());
     // The same text under another mask or start value: what a build with other settings sends.
@@ -165,7 +164,7 @@ TEST(ResultsDecoder, FieldsAreCheckedOneByOne) {
     for (const auto& c : cases) {
         EXPECT_EQ(Submission::FromPayload(c.payload).status, c.expected) << c.what;
         // The same through the whole address, as the service receives it.
-        EXPECT_EQ(Submission::FromDigits(ResultsPayload::Encode(c.payload)).status, c.expected)
+        EXPECT_EQ(Submission::FromDigits(ResultsCode::Encode(c.payload)).status, c.expected)
             << c.what;
     }
     EXPECT_EQ(Submission::FromDigits(std::string(Submission::maxDigits + 3, '0')).status,
@@ -174,14 +173,13 @@ TEST(ResultsDecoder, FieldsAreCheckedOneByOne) {
 
 TEST(ResultsDecoder, ALineIsReplayedAndOnlyItsTrueScoreIsAccepted) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
-    for (const int type : {gameCollector, gameRemover, gameTurnPlay}) {
+    for (const GameType type : allGameTypes) {
         const std::uint32_t board = random() % boardNumberLimit;
         const GameState game = PlayedGame(type, board, random);
         const GameLine line = LineOf(game, 1);
-        const std::string typeText = std::to_string(type);
         const auto read = [&](std::int64_t score, const GameLine& sent) {
-            return Submission::FromDigits(ResultsPayload::Encode(
-                ResultsPayload::Text(static_cast<std::int32_t>(score), typeText, "Ann", sent)));
+            return Submission::FromDigits(ResultsCode::Encode(
+                ResultsPayload::Text(static_cast<std::int32_t>(score), type, "Ann", sent)));
         };
         SCOPED_TRACE(testing::Message() << GameTypeName(type) << " board " << board);
 
@@ -195,7 +193,8 @@ TEST(ResultsDecoder, ALineIsReplayedAndOnlyItsTrueScoreIsAccepted) {
         // Raised by one, the score is refused; in Remover already by the bounds (scores there are
         // whole hundreds), so a hundred more shows the replay's own refusal.
         EXPECT_NE(read(game.playerScore + 1, line).status, Status::ok);
-        const Submission raised = read(game.playerScore + (type == gameRemover ? 100 : 1), line);
+        const Submission raised =
+            read(game.playerScore + (type == GameType::Remover ? 100 : 1), line);
         EXPECT_EQ(raised.status, Status::wrongScore);
         EXPECT_NE(raised.Explain().find("This result could not be checked: its line of play "
                                         "scores " +
@@ -227,57 +226,56 @@ TEST(ResultsDecoder, DamagedLineFieldsAreRefused) {
     longest.board = boardNumberLimit - 1;
     longest.hints = 9999;
     longest.moves.assign(GameLine::longestLine, 0);
-    const std::string payload =
-        ResultsPayload::Text(3796875, "1", std::string(Submission::maxNameBytes, 'n'), longest);
-    EXPECT_LE(ResultsPayload::Encode(payload).size(), Submission::maxDigits);
+    const std::string payload = ResultsPayload::Text(
+        3796875, GameType::Collector, std::string(Submission::maxNameBytes, 'n'), longest);
+    EXPECT_LE(ResultsCode::Encode(payload).size(), Submission::maxDigits);
 }
 
 TEST(ScoreBounds, EachTypeReachesWhatItsRulesAllowAndNoMore) {
-    const std::int64_t wholeBoard = BlockPoints(boardCells, gameCollector);
-    const std::int64_t removerAll = BlockPoints(boardCells, gameRemover);
+    const std::int64_t wholeBoard = BlockPoints(boardCells, GameType::Collector);
+    const std::int64_t removerAll = BlockPoints(boardCells, GameType::Remover);
     const std::int64_t oneMoveClear = removerAll + clearBonus - clearBonusPerMove;
     const std::int64_t slowestClear =
         removerAll + clearBonus - clearBonusPerMove * (boardCells / 2);
     const struct {
-        int type;
+        GameType type;
         std::int64_t score;
         bool reachable;
     } cases[] = {
-        {gameCollector, 0, true},
-        {gameCollector, 2, true},
+        {GameType::Collector, 0, true},
+        {GameType::Collector, 2, true},
         // One block of the whole board is the most a Collector game can score.
-        {gameCollector, wholeBoard, true},
-        {gameCollector, wholeBoard + 1, false},
-        {gameCollector, -1, false},
-        {gameRemover, 0, true},
-        {gameRemover, BlockPoints(2, gameRemover), true},
+        {GameType::Collector, wholeBoard, true},
+        {GameType::Collector, wholeBoard + 1, false},
+        {GameType::Collector, -1, false},
+        {GameType::Remover, 0, true},
+        {GameType::Remover, BlockPoints(2, GameType::Remover), true},
         // A single square is never a block.
-        {gameRemover, BlockPoints(1, gameRemover), false},
-        {gameRemover, BlockPoints(boardCells - 1, gameRemover), true},
-        {gameRemover, BlockPoints(2, gameRemover) + 50, false},
+        {GameType::Remover, BlockPoints(1, GameType::Remover), false},
+        {GameType::Remover, BlockPoints(boardCells - 1, GameType::Remover), true},
+        {GameType::Remover, BlockPoints(2, GameType::Remover) + 50, false},
         // Clearing the board: the bonus less a part per take-out, from 1 to 112 take-outs.
-        {gameRemover, oneMoveClear, true},
-        {gameRemover, oneMoveClear + clearBonusPerMove, false},
-        {gameRemover, slowestClear, true},
-        {gameRemover, oneMoveClear - clearBonusPerMove / 2, false},
-        {gameTurnPlay, 0, true},
-        {gameTurnPlay, 2, true},
-        {gameTurnPlay, ScoreBounds::Highest(gameTurnPlay), true},
-        {gameTurnPlay, ScoreBounds::Highest(gameTurnPlay) + 1, false},
-        {4, 0, false},
+        {GameType::Remover, oneMoveClear, true},
+        {GameType::Remover, oneMoveClear + clearBonusPerMove, false},
+        {GameType::Remover, slowestClear, true},
+        {GameType::Remover, oneMoveClear - clearBonusPerMove / 2, false},
+        {GameType::TurnPlay, 0, true},
+        {GameType::TurnPlay, 2, true},
+        {GameType::TurnPlay, ScoreBounds::Highest(GameType::TurnPlay), true},
+        {GameType::TurnPlay, ScoreBounds::Highest(GameType::TurnPlay) + 1, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScoreBounds::IsReachable(c.type, c.score), c.reachable)
-            << "type " << c.type << " score " << c.score;
+            << GameTypeName(c.type) << " score " << c.score;
 }
 
 TEST(ScoreBounds, TurnPlayIsBoundedByItsGrowingTurns) {
     // Turn Play's block sizes grow by one every two turns and every turn takes out a block, so
     // it can never take the whole board in one block as Collector can, and a player who takes
     // over the computer's points can hold at most every point of the game.
-    const std::int64_t highest = ScoreBounds::Highest(gameTurnPlay);
-    EXPECT_LT(highest, ScoreBounds::Highest(gameCollector));
+    const std::int64_t highest = ScoreBounds::Highest(GameType::TurnPlay);
+    EXPECT_LT(highest, ScoreBounds::Highest(GameType::Collector));
     // A first turn of one 2-square block each and the board's largest legal blocks afterwards
     // give at least the points of a block of 40 squares.
-    EXPECT_GT(highest, BlockPoints(40, gameTurnPlay));
+    EXPECT_GT(highest, BlockPoints(40, GameType::TurnPlay));
 }

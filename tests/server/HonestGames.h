@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-inline GameState PlayedGame(int gameType, std::uint32_t board, std::mt19937& random) {
+inline GameState PlayedGame(GameType gameType, std::uint32_t board, std::mt19937& random) {
     GameState state;
     state.gameType = gameType;
     NewGame(state, board);
@@ -54,7 +54,7 @@ struct HonestResult {
 };
 
 // A whole game of the type on a board drawn from the seed.
-inline HonestResult PlayHonest(int gameType, std::uint32_t seed) {
+inline HonestResult PlayHonest(GameType gameType, std::uint32_t seed) {
     std::mt19937 random(seed);
     const GameState game = PlayedGame(gameType, random() % 1000000000u, random);
     return {game.playerScore, LineOf(game)};
@@ -62,7 +62,7 @@ inline HonestResult PlayHonest(int gameType, std::uint32_t seed) {
 
 // The games of seeds 1, 2, ... of the type with `count` distinct scores, best first, and their
 // seeds.
-inline std::vector<std::pair<std::uint32_t, HonestResult>> RankedHonest(int gameType,
+inline std::vector<std::pair<std::uint32_t, HonestResult>> RankedHonest(GameType gameType,
                                                                         std::size_t count) {
     std::vector<std::pair<std::uint32_t, HonestResult>> games;
     for (std::uint32_t seed = 1; games.size() < count && seed < 10000; ++seed) {
@@ -82,7 +82,7 @@ inline std::vector<std::pair<std::uint32_t, HonestResult>> RankedHonest(int game
 inline std::vector<HonestResult> HonestPool() {
     std::vector<HonestResult> pool;
     std::mt19937 random(20270104);
-    for (int type = 1; type <= 3; ++type) {
+    for (const GameType type : allGameTypes) {
         for (int i = 0; i < 64; ++i) {
             const GameState game = PlayedGame(type, random() % 1000000000u, random);
             pool.push_back({game.playerScore, LineOf(game)});

@@ -37,7 +37,7 @@ namespace {
 // The path and query the game publishes for a whole game with its line.
 std::string PublishPath(const HonestResult& game, const std::string& name) {
     const std::string address = ResultsPayload::Address(
-        ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
+        ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
     return "/cgi-bin/gameres.pl?e=" + address.substr(address.find("e=") + 2);
 }
 
@@ -154,7 +154,7 @@ struct SlowClients {
 } // namespace
 
 TEST_P(HttpTest, PublishedResultsShowTheirRankOnEveryPage) {
-    const auto ranked = RankedHonest(gameCollector, 2);
+    const auto ranked = RankedHonest(GameType::Collector, 2);
     const HonestResult& better = ranked[0].second;
     const HonestResult& worse = ranked[1].second;
     auto client = Client();
@@ -227,7 +227,7 @@ TEST_P(HttpTest, PagesFollowTheBrowsersLanguageAndSaySo) {
 }
 
 TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
-    const std::string good = PublishPath(PlayHonest(gameRemover, 1), "Ann");
+    const std::string good = PublishPath(PlayHonest(GameType::Remover, 1), "Ann");
     const struct {
         const char* what;
         std::string method;
@@ -269,7 +269,7 @@ TEST_P(HttpTest, BadRequestsGetShortAnswersAndStoreNothing) {
 TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
     constexpr int threads = 8;
     constexpr int each = 20;
-    const auto ranked = RankedHonest(gameRemover, 2);
+    const auto ranked = RankedHonest(GameType::Remover, 2);
     const HonestResult& shared = ranked[0].second;
     const HonestResult& own = ranked[1].second;
     std::atomic<int> ok{0};
@@ -304,7 +304,7 @@ TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "one SQLite file belongs to one process";
     ServerProcess second(MORVANE_RESULTS_PROGRAM, {"--db", db, "--rate-limit", "0"});
     ASSERT_NE(second.Port(), 0) << second.Log();
-    const HonestResult game = PlayHonest(gameRemover, 2);
+    const HonestResult game = PlayHonest(GameType::Remover, 2);
     std::atomic<int> ok{0};
     std::vector<std::thread> workers;
     for (int t = 0; t < 8; ++t) {
@@ -334,7 +334,7 @@ TEST_P(HttpTest, AnAddressOverItsRateGets429) {
     std::vector<int> statuses;
     std::string retry;
     for (int i = 0; i < 4; ++i) {
-        auto reply = client.Get(PublishPath(PlayHonest(gameRemover, 3 + i), "r").c_str());
+        auto reply = client.Get(PublishPath(PlayHonest(GameType::Remover, 3 + i), "r").c_str());
         statuses.push_back(reply ? reply->status : -1);
         if (reply && reply->status == 429) retry = reply->get_header_value("Retry-After");
     }
@@ -351,7 +351,7 @@ TEST_P(HttpTest, SigtermFinishesTheRequestInFlightThenExits) {
     to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     ASSERT_EQ(connect(link, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
     const std::string request =
-        "GET " + PublishPath(PlayHonest(gameRemover, 4), "late") + " HTTP/1.1\r\nHost: x\r\n";
+        "GET " + PublishPath(PlayHonest(GameType::Remover, 4), "late") + " HTTP/1.1\r\nHost: x\r\n";
     ASSERT_EQ(send(link, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     kill(server->Pid(), SIGTERM);
@@ -472,7 +472,7 @@ TEST_P(HttpTest, ThousandsOfByteRangesGetThePageOnce) {
 TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "a frozen SQLite file is not a case";
     auto client = Client();
-    ASSERT_EQ(client.Get(PublishPath(PlayHonest(gameRemover, 700), "before"))->status, 200);
+    ASSERT_EQ(client.Get(PublishPath(PlayHonest(GameType::Remover, 700), "before"))->status, 200);
     struct Thaw {
         ~Thaw() { Postgres()->Signal(SIGCONT); }
     } thaw;
@@ -489,7 +489,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     EXPECT_EQ(status, 404);
     EXPECT_LT(timed("/api/v1/leaderboard?type=2", status), 3.0);
     EXPECT_EQ(status, 503);
-    EXPECT_LT(timed(PublishPath(PlayHonest(gameRemover, 900), "frozen"), status), 3.0);
+    EXPECT_LT(timed(PublishPath(PlayHonest(GameType::Remover, 900), "frozen"), status), 3.0);
     EXPECT_EQ(status, 503);
     EXPECT_LT(timed("/", status), 3.0);
     EXPECT_EQ(status, 503);
@@ -502,7 +502,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
     status = 0;
     for (int i = 0; i < 50 && status != 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        timed(PublishPath(PlayHonest(gameRemover, 900), "thawed"), status);
+        timed(PublishPath(PlayHonest(GameType::Remover, 900), "thawed"), status);
     }
     EXPECT_EQ(status, 200);
     EXPECT_EQ(Total(2), 2);
@@ -514,7 +514,7 @@ TEST_P(HttpTest, AFrozenDatabaseGets503InTimeAndTheServiceRecoversByItself) {
 TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
     if (GetParam() != "postgresql") GTEST_SKIP() << "only PostgreSQL runs apart from the service";
     auto client = Client();
-    ASSERT_EQ(client.Get(PublishPath(PlayHonest(gameRemover, 700), "before"))->status, 200);
+    ASSERT_EQ(client.Get(PublishPath(PlayHonest(GameType::Remover, 700), "before"))->status, 200);
     ASSERT_TRUE(Postgres()->Stop());
     int during = 0;
     if (auto reply = client.Get("/api/v1/leaderboard?type=2")) during = reply->status;
@@ -523,7 +523,7 @@ TEST_P(HttpTest, ADatabaseThatRestartsIsUsedAgainWithoutARestartOfTheService) {
     int after = 0;
     for (int i = 0; i < 50 && after != 200; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        if (auto reply = client.Get(PublishPath(PlayHonest(gameRemover, 800), "after")))
+        if (auto reply = client.Get(PublishPath(PlayHonest(GameType::Remover, 800), "after")))
             after = reply->status;
     }
     EXPECT_EQ(after, 200);

@@ -28,7 +28,7 @@ namespace {
 // A whole game on the board that always takes the largest legal block (the computer its own in
 // Turn Play), printed as the centre of each block's smallest cell. Only the player's take-outs
 // are clicks; the computer's are skipped.
-int PrintClicks(std::uint32_t board, int gameType) {
+int PrintClicks(std::uint32_t board, GameType gameType) {
     GameState state;
     state.gameType = gameType;
     NewGame(state, board);
@@ -66,34 +66,40 @@ std::uint32_t Seed(const char* text) {
     return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
 }
 
+// The game type named by its text, "1", "2" or "3"; Collector for anything else, which the usage
+// line below never offers.
+GameType Type(const char* text) {
+    return GameTypeOfText(text).value_or(GameType::Collector);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "path" && argc == 5) {
-        const HonestResult game = PlayHonest(std::atoi(argv[3]), Seed(argv[2]));
-        const std::string address =
-            ResultsPayload::Address(ResultsPayload::Text(game.score, argv[3], argv[4], game.line));
+        const HonestResult game = PlayHonest(Type(argv[3]), Seed(argv[2]));
+        const std::string address = ResultsPayload::Address(
+            ResultsPayload::Text(game.score, Type(argv[3]), argv[4], game.line));
         std::printf("/cgi-bin/gameres.pl?e=%s\n", address.substr(address.find("e=") + 2).c_str());
         return 0;
     }
     if (mode == "score" && argc == 4) {
-        std::printf("%d\n", PlayHonest(std::atoi(argv[3]), Seed(argv[2])).score);
+        std::printf("%d\n", PlayHonest(Type(argv[3]), Seed(argv[2])).score);
         return 0;
     }
     if (mode == "ranked" && argc == 4) {
-        for (const auto& [seed, game] : RankedHonest(std::atoi(argv[2]), Seed(argv[3])))
+        for (const auto& [seed, game] : RankedHonest(Type(argv[2]), Seed(argv[3])))
             std::printf("%u %d\n", seed, game.score);
         return 0;
     }
     if (mode == "table" && argc == 6) {
-        const HonestResult game = PlayHonest(std::atoi(argv[4]), Seed(argv[3]));
+        const HonestResult game = PlayHonest(Type(argv[4]), Seed(argv[3]));
         const std::string folder = argv[2];
         TScoresTable table(BuiltInFileKey());
-        table.AddRecord(std::string("2027-1-2\t") + argv[5] + "\t" + argv[4] + "\t" +
-                        std::to_string(game.score));
+        const TScoresTableRec record{"2027-1-2", argv[5], Type(argv[4])};
+        table.AddRecord(game.score, record);
         TGameLines lines(BuiltInFileKey());
-        lines.Add(table.records.begin()->second, game.score, game.line);
+        lines.Add(record, game.score, game.line);
         if (!table.Save(folder + "/table.dat") || !lines.Save(folder + "/lines.dat", table))
             return 1;
         std::printf("%d\n", game.score);
@@ -101,7 +107,7 @@ int main(int argc, char** argv) {
     }
     std::uint32_t board = 0;
     if (mode == "clicks" && argc == 4 && ParseBoardNumber(argv[2], board))
-        return PrintClicks(board, std::atoi(argv[3]));
+        return PrintClicks(board, Type(argv[3]));
     if (mode == "daily" && argc == 5) {
         std::printf("%u\n",
                     DailyBoardNumber(std::atoi(argv[2]), std::atoi(argv[3]), std::atoi(argv[4])));

@@ -38,14 +38,14 @@ class ServiceFixture : public ::testing::Test {
 
     ResultService::Reply Publish(const HonestResult& game, const std::string& name) {
         const std::string address = ResultsPayload::Address(
-            ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
+            ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
         return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
     }
 
     // A result without a line, stored directly.
-    void Seed(std::int64_t score, int type, const std::string& name) {
+    void Seed(std::int64_t score, GameType type, const std::string& name) {
         NewResult result;
-        result.gameType = type;
+        result.gameType = GameTypeNumber(type);
         result.score = score;
         result.name = name;
         result.arrivedMs = now++;
@@ -53,10 +53,10 @@ class ServiceFixture : public ::testing::Test {
         ASSERT_TRUE(store->Add(result, 0, added));
     }
 
-    std::int64_t Total(int type) {
+    std::int64_t Total(GameType type) {
         std::vector<StoredResult> rows;
         std::int64_t total = -1;
-        EXPECT_TRUE(store->Page(type, 0, 1, rows, total));
+        EXPECT_TRUE(store->Page(GameTypeNumber(type), 0, 1, rows, total));
         return total;
     }
 

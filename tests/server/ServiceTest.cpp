@@ -49,10 +49,10 @@ std::vector<int> Ranks(const std::string& page) {
 } // namespace
 
 TEST_F(ServiceTest, APublishAnswersWithTheRankAndTheTableAroundIt) {
-    const HonestResult game = PlayHonest(gameRemover, 11);
+    const HonestResult game = PlayHonest(GameType::Remover, 11);
     const std::string score = std::to_string(game.score);
     EXPECT_EQ(HighlightedRow(Publish(game, "Ann").body), "1|Ann|" + score);
-    Seed(game.score + 400, gameRemover, "Bob");
+    Seed(game.score + 400, GameType::Remover, "Bob");
     EXPECT_EQ(HighlightedRow(Publish(game, "Ann").body), "2|Ann|" + score);
     // The same game under another name is another result, and an equal score ranks after the
     // one that came first.
@@ -62,18 +62,18 @@ TEST_F(ServiceTest, APublishAnswersWithTheRankAndTheTableAroundIt) {
     EXPECT_NE(tie.body.find("<strong id=\"rank\">3</strong> of 3"), std::string::npos);
     EXPECT_NE(tie.body.find("Remover"), std::string::npos);
     // Other types keep their own ranks.
-    const HonestResult collector = PlayHonest(gameCollector, 12);
+    const HonestResult collector = PlayHonest(GameType::Collector, 12);
     EXPECT_EQ(HighlightedRow(Publish(collector, "Ann").body),
               "1|Ann|" + std::to_string(collector.score));
-    EXPECT_EQ(Total(2), 3);
-    EXPECT_EQ(Total(1), 1);
+    EXPECT_EQ(Total(GameType::Remover), 3);
+    EXPECT_EQ(Total(GameType::Collector), 1);
 }
 
 TEST_F(ServiceTest, TheTableAroundAResultHoldsFiveRowsEitherSide) {
-    const HonestResult game = PlayHonest(gameRemover, 13);
+    const HonestResult game = PlayHonest(GameType::Remover, 13);
     for (int i = 1; i <= 15; ++i) {
-        Seed(game.score + 100 * i, gameRemover, "above" + std::to_string(i));
-        Seed(game.score - 100 * i, gameRemover, "below" + std::to_string(i));
+        Seed(game.score + 100 * i, GameType::Remover, "above" + std::to_string(i));
+        Seed(game.score - 100 * i, GameType::Remover, "below" + std::to_string(i));
     }
     const std::string page = Publish(game, "mid").body;
     EXPECT_EQ(HighlightedRow(page), "16|mid|" + std::to_string(game.score));
@@ -83,21 +83,22 @@ TEST_F(ServiceTest, TheTableAroundAResultHoldsFiveRowsEitherSide) {
 // A result can be checked only with its line of play: the older form without one is refused
 // with the reason, and nothing is stored.
 TEST_F(ServiceTest, AResultWithoutItsLineIsRefused) {
-    const std::string address = ResultsPayload::Address(ResultsPayload::Text(700, "2", "Ann"));
+    const std::string address =
+        ResultsPayload::Address(ResultsPayload::Text(700, GameType::Remover, "Ann"));
     const ResultService::Reply reply =
         Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
     EXPECT_EQ(reply.status, 400);
     EXPECT_NE(reply.body.find("This result could not be checked: it carries no line of play."),
               std::string::npos)
         << reply.body;
-    EXPECT_EQ(Total(2), 0);
+    EXPECT_EQ(Total(GameType::Remover), 0);
 }
 
 TEST_F(ServiceTest, RefusedRequestsGetAShortPageAndStoreNothing) {
-    const HonestResult game = PlayHonest(gameRemover, 14);
+    const HonestResult game = PlayHonest(GameType::Remover, 14);
     const auto digits = [&game](std::int32_t score) {
-        const std::string a =
-            ResultsPayload::Address(ResultsPayload::Text(score, "2", "Ann", game.line));
+        const std::string a = ResultsPayload::Address(
+            ResultsPayload::Text(score, GameType::Remover, "Ann", game.line));
         return a.substr(a.find("e=") + 2);
     };
     const std::string good = digits(game.score);
@@ -125,13 +126,13 @@ TEST_F(ServiceTest, RefusedRequestsGetAShortPageAndStoreNothing) {
             << c.what;
         EXPECT_LT(reply.body.size(), 2000u) << c.what;
     }
-    for (int type = 1; type <= 3; ++type)
+    for (const GameType type : allGameTypes)
         EXPECT_EQ(Total(type), 0);
 }
 
 TEST_F(ServiceTest, HostileNamesAreShownAsText) {
     const std::string hostile = "<script>alert('x')</script>&\"\x80";
-    const HonestResult game = PlayHonest(gameRemover, 15);
+    const HonestResult game = PlayHonest(GameType::Remover, 15);
     const std::string page = Publish(game, hostile).body;
     EXPECT_EQ(page.find("<script"), std::string::npos);
     const std::string shown =
@@ -147,7 +148,7 @@ TEST_F(ServiceTest, HostileNamesAreShownAsText) {
 
 TEST_F(ServiceTest, TheLeaderboardPagesInJsonAndOnTheGamesPage) {
     for (int i = 1; i <= 25; ++i)
-        Seed(i * 2 * 100, gameRemover, "n" + std::to_string(i));
+        Seed(i * 2 * 100, GameType::Remover, "n" + std::to_string(i));
     const ResultService::Reply json =
         Get("/api/v1/leaderboard", {{"type", "2"}, {"offset", "20"}, {"limit", "10"}});
     EXPECT_EQ(json.status, 200);
@@ -199,13 +200,13 @@ TEST_F(ServiceTest, BadLeaderboardAndPageQueriesAreRefused) {
 TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
     settings.requestsPerSecond = 1; // bursts of two
     service = std::make_unique<ResultService>(*store, settings);
-    const HonestResult game = PlayHonest(gameRemover, 16);
+    const HonestResult game = PlayHonest(GameType::Remover, 16);
     EXPECT_EQ(Publish(game, "a").status, 200);
     EXPECT_EQ(Publish(game, "b").status, 200);
     const ResultService::Reply refused = Publish(game, "c");
     EXPECT_EQ(refused.status, 429);
     EXPECT_NE(refused.body.find("<h1>429</h1>"), std::string::npos);
-    EXPECT_EQ(Total(2), 2);
+    EXPECT_EQ(Total(GameType::Remover), 2);
     now += 1000;
     EXPECT_EQ(Publish(game, "c").status, 200);
 }
@@ -213,7 +214,7 @@ TEST_F(ServiceTest, AnAddressOverItsRateGets429AndStoresNothing) {
 TEST_F(ServiceTest, HealthAndMetricsCountWhatHappened) {
     EXPECT_EQ(Get("/healthz").status, 200);
     EXPECT_EQ(Get("/healthz").body, "ok\n");
-    const HonestResult game = PlayHonest(2, 11);
+    const HonestResult game = PlayHonest(GameType::Remover, 11);
     EXPECT_EQ(Publish(game, "Ann").status, 200);
     EXPECT_EQ(Publish(game, "Ann").status, 200); // a repeat, stored once
     EXPECT_EQ(Publish(game, " ").status, 400);
@@ -247,12 +248,12 @@ TEST_F(ServiceTest, ReadsAreCachedForAMomentAndDroppedByAStoredResult) {
     };
     EXPECT_EQ(total(), 0);
     // A result stored by someone else (another process) shows once the answer is old enough.
-    Seed(500, 2, "elsewhere");
+    Seed(500, GameType::Remover, "elsewhere");
     EXPECT_EQ(total(), 0);
     now += 1000;
     EXPECT_EQ(total(), 1);
     // A result stored through this service shows at once.
-    EXPECT_EQ(Publish(PlayHonest(2, 11), "here").status, 200);
+    EXPECT_EQ(Publish(PlayHonest(GameType::Remover, 11), "here").status, 200);
     EXPECT_EQ(total(), 2);
     // Another query is another answer.
     EXPECT_NE(Get("/api/v1/leaderboard", {{"type", "2"}, {"limit", "1"}}).body,

@@ -17,6 +17,7 @@ namespace {
 using testing::internal::CaptureStdout;
 using testing::internal::GetCapturedStdout;
 
+// The game type as its stored number, so that the cases read as state.dat does.
 struct Values {
     std::int32_t gameType;
     std::int32_t skin;
@@ -29,11 +30,11 @@ std::ostream& operator<<(std::ostream& out, const Values& v) {
 }
 
 Values Current() {
-    return {gameType, skin, soundOn};
+    return {GameTypeNumber(gameType), skin, soundOn};
 }
 
 void Set(const Values& v) {
-    gameType = v.gameType;
+    gameType = GameTypeOfNumber(v.gameType).value();
     skin = v.skin;
     soundOn = v.soundOn;
 }

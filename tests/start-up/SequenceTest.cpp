@@ -283,7 +283,7 @@ TEST_F(SequenceTest, AnIntroClosedFromTheDesktopCountsAsFinishedAndTheGameWindow
 
 TEST_F(SequenceTest, AGameWindowClosedFromTheDesktopAsksTheQuitQuestionOnce) {
     if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     int questions = 0;
     bool gameLivedOn = false;
     const int code = RunDriven([&] {
@@ -291,7 +291,7 @@ TEST_F(SequenceTest, AGameWindowClosedFromTheDesktopAsksTheQuitQuestionOnce) {
         OMorvaneWindow* game = nullptr;
         if (!WithGame([&](OMorvaneWindow* g) {
                 game = g;
-                gameType = gameTurnPlay;
+                gameType = GameType::TurnPlay;
                 skin = 2;
                 soundOn = false;
                 // Twice: the second close finds the question open and asks nothing more.
@@ -319,13 +319,14 @@ TEST_F(SequenceTest, EndSignalsSaveTheSettingsAndEndWithZeroWithoutAQuestion) {
     if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
     const struct {
         int signal;
-        int32_t type, skinNumber;
+        GameType type;
+        int32_t skinNumber;
         bool sound, questionOpen;
         const char* saved;
     } cases[] = {
-        {SIGTERM, 2, 4, false, false, "2\t4\t0\t"},
-        {SIGINT, 3, 1, true, false, "3\t1\t1\t"},
-        {SIGHUP, 1, 6, false, true, "1\t6\t0\t"},
+        {SIGTERM, GameType::Remover, 4, false, false, "2\t4\t0\t"},
+        {SIGINT, GameType::TurnPlay, 1, true, false, "3\t1\t1\t"},
+        {SIGHUP, GameType::Collector, 6, false, true, "1\t6\t0\t"},
     };
     for (const auto& c : cases) {
         std::filesystem::remove("state.dat");
@@ -355,7 +356,7 @@ TEST_F(SequenceTest, EndSignalsSaveTheSettingsAndEndWithZeroWithoutAQuestion) {
 TEST_F(SequenceTest, AnEndSignalDuringTheIntroSavesTheSettingsAndEndsWithZero) {
     if (!CopyData()) GTEST_SKIP() << "the generated data files are not built";
     std::filesystem::remove("state.dat");
-    gameType = 2;
+    gameType = GameType::Remover;
     skin = 3;
     soundOn = false;
     bool signalled = false;
@@ -391,7 +392,7 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
         }
         ASSERT_TRUE(clip.WriteFile("SKINS/3.clp"));
     }
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     skin = 0;
     soundOn = true;
 
@@ -426,10 +427,11 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
     ASSERT_TRUE(AllGone());
 
     // The second run starts from the defaults, as a new process would.
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     skin = 0;
     soundOn = true;
-    int32_t typeSeen = 0, skinSeen = -1;
+    GameType typeSeen = GameType::Collector;
+    int32_t skinSeen = -1;
     bool soundSeen = true;
     std::string typeCaption;
     uint32_t square = 0;
@@ -446,7 +448,7 @@ TEST_F(SequenceTest, ASecondRunOpensWithTheGameTypeSkinAndSoundTheFirstSaved) {
         });
     });
     EXPECT_EQ(second, 0);
-    EXPECT_EQ(typeSeen, gameRemover);
+    EXPECT_EQ(typeSeen, GameType::Remover);
     EXPECT_EQ(typeCaption, "Remover");
     EXPECT_EQ(skinSeen, 3);
     EXPECT_FALSE(soundSeen);

@@ -3,6 +3,8 @@
 // ends.
 #pragma once
 
+#include "GameType.h"
+
 #include <cstdint>
 
 class SettingsGuard {
@@ -13,7 +15,7 @@ class SettingsGuard {
     SettingsGuard& operator=(const SettingsGuard&) = delete;
 
   private:
-    std::int32_t savedGameType;
+    GameType savedGameType;
     std::int32_t savedSkin;
     bool savedSoundOn;
     bool savedAnimationsOn;
