@@ -202,6 +202,14 @@ class Search {
     std::unique_ptr<Level[]> levels;
 };
 
+// Both searches start from the root alone: no score or depth of its own, no children, no cells.
+void StartAtRoot(Node& root) {
+    root.score = 0;
+    root.depth = 0;
+    ClearChildren(root);
+    root.cells.clear();
+}
+
 } // namespace
 
 int Expand(Node& node) {
@@ -243,10 +251,7 @@ int Evaluate(Node& node, int depthLimit) {
 }
 
 int ChooseMoveWholeTree(Node& root, int depthLimit, RandomSource& random) {
-    root.score = 0;
-    root.depth = 0;
-    ClearChildren(root);
-    root.cells.clear();
+    StartAtRoot(root);
     if (Expand(root) == 0) return 0;
     int best = worstTotal;
     std::vector<int> candidates;
@@ -264,10 +269,7 @@ int ChooseMoveWholeTree(Node& root, int depthLimit, RandomSource& random) {
 }
 
 int ChooseMove(Node& root, int depthLimit, RandomSource& random) {
-    root.score = 0;
-    root.depth = 0;
-    ClearChildren(root);
-    root.cells.clear();
+    StartAtRoot(root);
 
     // Levels 0 ... deepest: a node at depth d is searched only when d <= depthLimit and d take-outs
     // fit between the bounds.

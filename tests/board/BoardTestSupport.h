@@ -82,7 +82,8 @@ inline ::testing::AssertionResult IsSettled(const Board& board) {
     return ::testing::AssertionSuccess();
 }
 
-// Every block of the board with its size in [minBlock, maxBlock], each as its flood-fill cells.
+// Every block of the board with its size in [minBlock, maxBlock], each once, as its flood-fill
+// cells, in the order of their first cells.
 inline std::vector<std::vector<std::int32_t>> LegalBlocks(const Board& board, int minBlock,
                                                           int maxBlock) {
     std::vector<std::vector<std::int32_t>> blocks;
@@ -96,4 +97,13 @@ inline std::vector<std::vector<std::int32_t>> LegalBlocks(const Board& board, in
         if (size >= minBlock && size <= maxBlock) blocks.push_back(scratch.cells);
     }
     return blocks;
+}
+
+// The board after the block is taken out, by the board model.
+inline Board BoardAfter(const Board& board, const std::vector<std::int32_t>& block) {
+    Node node;
+    node.board = board;
+    node.cells = block;
+    TakeOut(node);
+    return node.board;
 }

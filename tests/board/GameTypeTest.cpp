@@ -12,9 +12,9 @@ TEST(GameType, OnlyOneToThreeNameAGameType) {
     const struct {
         std::string_view text;
         bool type;
-    } cases[] = {{"1", true}, {"2", true},   {"3", true},   {"0", false}, {"4", false},
-                 {"", false}, {"12", false}, {"3 ", false}, {"/", false}, {"01", false},
-                 {"+1", false}, {std::string_view("1\0", 2), false}};
+    } cases[] = {{"1", true},  {"2", true},   {"3", true},   {"0", false},
+                 {"4", false}, {"", false},   {"12", false}, {"3 ", false},
+                 {"/", false}, {"01", false}, {"+1", false}, {std::string_view("1\0", 2), false}};
     for (const auto& c : cases)
         EXPECT_EQ(GameTypeOfText(c.text).has_value(), c.type) << "'" << c.text << "'";
     for (std::int64_t number = -1; number <= 5; ++number)

@@ -4,7 +4,7 @@
 // button, and the widest status lines inside the panel.
 #include "BoardView.h"
 #include "Game.h"
-#include "GeneratedGameTest.h"
+#include "TranslatedGameTest.h"
 #include "GeneratedData.h"
 #include "OButton.h"
 #include "OGraph.h"
@@ -44,22 +44,9 @@ std::vector<std::string> Languages() {
     return languages;
 }
 
-class TextFitTest : public GeneratedGameTest, public ::testing::WithParamInterface<std::string> {
+class TextFitTest : public TranslatedGameTest {
   protected:
-    TextFitTest() : GeneratedGameTest("textfit") {}
-
-    // The language is chosen before the game window is built, so that it opens translated.
-    void PrepareData() override {
-        Translate::Start(MORVANE_LOCALE_DIR);
-        Translate::UseLanguage(GetParam());
-        // A catalogue that is not found would test English again under another name.
-        ASSERT_EQ(Translate::Language(), GetParam()) << "the catalogue of " << GetParam();
-    }
-
-    void TearDown() override {
-        GeneratedGameTest::TearDown();
-        Translate::UseLanguage("");
-    }
+    TextFitTest() : TranslatedGameTest("textfit") {}
 
     // The width the text's glyphs cover: the measured width without trailing spaces.
     static int InkWidth(OWindow* w, OText* text) {

@@ -3,7 +3,7 @@
 // pixels of the same characters drawn by the text library directly over the window's background.
 #include "DialogNames.h"
 #include "Game.h"
-#include "GeneratedGameTest.h"
+#include "TranslatedGameTest.h"
 #include "OButton.h"
 #include "OGraph.h"
 #include "OText.h"
@@ -62,22 +62,9 @@ struct Expected {
     const char* english;
 };
 
-class TranslatedWindowsTest : public GeneratedGameTest,
-                              public ::testing::WithParamInterface<std::string> {
+class TranslatedWindowsTest : public TranslatedGameTest {
   protected:
-    TranslatedWindowsTest() : GeneratedGameTest("translated") {}
-
-    // The language is chosen before the game window is built, so that it opens translated.
-    void PrepareData() override {
-        Translate::Start(MORVANE_LOCALE_DIR);
-        Translate::UseLanguage(GetParam());
-        ASSERT_EQ(Translate::Language(), GetParam()) << "the catalogue of " << GetParam();
-    }
-
-    void TearDown() override {
-        GeneratedGameTest::TearDown();
-        Translate::UseLanguage("");
-    }
+    TranslatedWindowsTest() : TranslatedGameTest("translated") {}
 
     // Every visible text of the window: its free texts and its buttons' captions.
     static std::vector<OText*> ShownTexts(OWindow* w) {

@@ -10,32 +10,44 @@
 #include <utility>
 #include <vector>
 
-inline GameState PlayedGame(GameType gameType, std::uint32_t board, std::mt19937& random) {
+// The block the player may take out under each square of the live board, in cell order: a block of
+// n squares stands there n times, once for each of its squares.
+inline std::vector<std::vector<std::int32_t>> BlocksUnderSquares(GameState& state) {
+    std::vector<std::vector<std::int32_t>> blocks;
+    for (int cell = 0; cell < boardCells; ++cell) {
+        const int colour = state.live.board[cell];
+        if (colour == 0) continue;
+        std::vector<std::int32_t> block = LegalBlockAt(state, cell, colour);
+        if (!block.empty()) blocks.push_back(std::move(block));
+    }
+    return blocks;
+}
+
+// A whole game: the player clicks a random square of a legal block, the computer moves its own way.
+// `choose` picks the player's block from BlocksUnderSquares, never given an empty list.
+template <typename Choose>
+GameState PlayedGameBy(GameType gameType, std::uint32_t board, Choose choose) {
     GameState state;
     state.gameType = gameType;
     NewGame(state, board);
     for (;;) {
-        Node& live = state.live;
+        std::vector<std::int32_t> block;
         if (state.playerTurn) {
-            std::vector<std::int32_t> starts;
-            for (int cell = 0; cell < boardCells; ++cell) {
-                if (live.board[cell] == 0) continue;
-                live.cells.clear();
-                ClearVisitMarks();
-                const int n = FloodFill(live, cell, live.board[cell], 1);
-                if (n >= live.minBlock && n <= live.maxBlock) starts.push_back(cell);
-            }
-            if (starts.empty()) break;
-            const std::int32_t cell = starts[random() % starts.size()];
-            live.cells.clear();
-            ClearVisitMarks();
-            FloodFill(live, cell, live.board[cell], 1);
+            const std::vector<std::vector<std::int32_t>> blocks = BlocksUnderSquares(state);
+            if (blocks.empty()) break;
+            block = choose(blocks);
         } else {
-            ChooseComputerBlock(state);
+            block = ComputerBlock(state);
         }
-        if (!TakeOutBlock(state) || FinishMove(state).next == NextMove::GameOver) break;
+        if (!TakeOutBlock(state, block, nullptr) || FinishMove(state).next == NextMove::GameOver)
+            break;
     }
     return state;
+}
+
+inline GameState PlayedGame(GameType gameType, std::uint32_t board, std::mt19937& random) {
+    return PlayedGameBy(gameType, board,
+                        [&random](const auto& blocks) { return blocks[random() % blocks.size()]; });
 }
 
 inline GameLine LineOf(const GameState& state, std::int32_t hints = 0) {

@@ -19,6 +19,7 @@
 #include "TGameLines.h"
 #include "TScoresTable.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -29,35 +30,18 @@ namespace {
 // Turn Play), printed as the centre of each block's smallest cell. Only the player's take-outs
 // are clicks; the computer's are skipped.
 int PrintClicks(std::uint32_t board, GameType gameType) {
-    GameState state;
-    state.gameType = gameType;
-    NewGame(state, board);
     std::string clicks;
-    for (;;) {
-        Node& live = state.live;
-        const bool player = state.playerTurn;
-        if (player) {
-            std::vector<std::int32_t> best;
-            for (int cell = 0; cell < boardCells; ++cell) {
-                if (live.board[cell] == 0) continue;
-                live.cells.clear();
-                ClearVisitMarks();
-                const int n = FloodFill(live, cell, live.board[cell], 1);
-                if (n >= live.minBlock && n <= live.maxBlock && n > static_cast<int>(best.size()))
-                    best = live.cells;
-            }
-            if (best.empty()) break;
-            live.cells = best;
-        } else {
-            ChooseComputerBlock(state);
-        }
-        if (!TakeOutBlock(state)) break;
-        const std::int32_t cell = state.moves.back();
-        if (player)
+    const GameState state = PlayedGameBy(
+        gameType, board, [&clicks](const std::vector<std::vector<std::int32_t>>& blocks) {
+            std::size_t largest = 0;
+            for (std::size_t i = 1; i < blocks.size(); ++i)
+                if (blocks[i].size() > blocks[largest].size()) largest = i;
+            const std::int32_t cell =
+                *std::min_element(blocks[largest].begin(), blocks[largest].end());
             clicks += std::to_string(cell % boardColumns * 32 + 16) + " " +
                       std::to_string(cell / boardColumns * 32 + 16) + "\n";
-        if (FinishMove(state).next == NextMove::GameOver) break;
-    }
+            return blocks[largest];
+        });
     std::printf("%d\n%s", state.playerScore, clicks.c_str());
     return 0;
 }

@@ -18,19 +18,8 @@ bool BruteForceClears(const Board& board) {
     for (const std::int8_t cell : board)
         empty = empty && cell == 0;
     if (empty) return true;
-    std::array<bool, boardCells> seen{};
-    for (int cell = 0; cell < boardCells; ++cell) {
-        if (board[cell] == 0 || seen[cell]) continue;
-        const std::vector<int> block = BlockCells(board, cell);
-        for (const int member : block)
-            seen[member] = true;
-        if (block.size() < 2) continue;
-        Node node;
-        node.board = board;
-        node.cells.assign(block.begin(), block.end());
-        TakeOut(node);
-        if (BruteForceClears(node.board)) return true;
-    }
+    for (const auto& block : LegalBlocks(board, 2, boardCells))
+        if (BruteForceClears(BoardAfter(board, block))) return true;
     return false;
 }
 

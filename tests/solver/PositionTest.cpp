@@ -16,14 +16,8 @@ namespace {
 // The sizes of every block of the board, by the board library's own rules, sorted.
 std::vector<int> BoardBlockSizes(const Board& board) {
     std::vector<int> sizes;
-    std::array<bool, boardCells> seen{};
-    for (int cell = 0; cell < boardCells; ++cell) {
-        if (board[cell] == 0 || seen[cell]) continue;
-        const std::vector<int> block = BlockCells(board, cell);
-        for (const int member : block)
-            seen[member] = true;
+    for (const auto& block : LegalBlocks(board, 1, boardCells))
         sizes.push_back(static_cast<int>(block.size()));
-    }
     std::sort(sizes.begin(), sizes.end());
     return sizes;
 }

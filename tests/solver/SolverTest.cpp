@@ -61,21 +61,10 @@ TEST(Solver, LinesReplayToTheirScoresUnderEveryRule) {
 
 // The best score of any complete line, by trying every line with the board model alone.
 int BruteForceBest(const Board& board, ScoringRule rule, int moves = 0) {
-    std::array<bool, boardCells> seen{};
     int best = INT32_MIN;
-    for (int cell = 0; cell < boardCells; ++cell) {
-        if (board[cell] == 0 || seen[cell]) continue;
-        const std::vector<int> block = BlockCells(board, cell);
-        for (const int member : block)
-            seen[member] = true;
-        if (block.size() < 2) continue;
-        Node node;
-        node.board = board;
-        node.cells.assign(block.begin(), block.end());
-        TakeOut(node);
+    for (const auto& block : LegalBlocks(board, 2, boardCells))
         best = std::max(best, RulePoints(rule, static_cast<int>(block.size())) +
-                                  BruteForceBest(node.board, rule, moves + 1));
-    }
+                                  BruteForceBest(BoardAfter(board, block), rule, moves + 1));
     if (best != INT32_MIN) return best;
     bool empty = true;
     for (const std::int8_t square : board)
