@@ -4,6 +4,8 @@
 // its first row the same way and reads on from there by score and id through the rank index.
 #include "StoreSql.h"
 
+#include "GameType.h"
+
 #include <algorithm>
 
 namespace {
@@ -206,8 +208,8 @@ const char* StoreSql::Text(Statement statement) {
 
 std::int64_t StoreSql::BucketWidth(int gameType) {
     // Collector reaches 3,796,875, Remover 72,000, Turn Play 38,228.
-    if (gameType == 1) return 4096;
-    if (gameType == 2) return 128;
+    if (gameType == GameTypeNumber(GameType::Collector)) return 4096;
+    if (gameType == GameTypeNumber(GameType::Remover)) return 128;
     return 64;
 }
 
@@ -231,9 +233,11 @@ bool StoreSql::Migrate(Session& session, const std::string& countTables, std::st
     if (version >= 2) return true;
     // Version 2: the counts per type, per score and per score bucket, filled from the results.
     std::string widths = "CASE game_type";
-    for (int type = 1; type <= 3; ++type)
-        widths += (type < 3 ? " WHEN " + std::to_string(type) + " THEN " : " ELSE ") +
-                  std::to_string(BucketWidth(type));
+    for (const GameType type : allGameTypes)
+        widths += (type != allGameTypes.back()
+                       ? " WHEN " + std::to_string(GameTypeNumber(type)) + " THEN "
+                       : std::string(" ELSE ")) +
+                  std::to_string(BucketWidth(GameTypeNumber(type)));
     widths += " END";
     const std::string counts =
         "CREATE TABLE IF NOT EXISTS type_totals (game_type INTEGER PRIMARY KEY, n BIGINT NOT "
@@ -362,9 +366,10 @@ bool StoreSql::Page(Session& session, int gameType, std::int64_t offset, std::in
 bool StoreSql::OnBoard(Session& session, std::int64_t board, std::int64_t limit,
                        std::vector<StoredResult>& rows) {
     rows.clear();
-    for (std::int64_t type = 1; type <= 3; ++type) {
+    for (const GameType type : allGameTypes) {
         const std::size_t first = rows.size();
-        if (!AppendResults(session, onBoard, {board, type, limit}, rows)) return false;
+        const std::int64_t number = GameTypeNumber(type);
+        if (!AppendResults(session, onBoard, {board, number, limit}, rows)) return false;
         for (std::size_t i = first; i < rows.size(); ++i)
             rows[i].rank = static_cast<std::int64_t>(i - first) + 1;
     }
