@@ -121,16 +121,17 @@ std::string BoardPages::BoardPage(const PageLanguage& text, std::uint32_t number
             // shown of all of them, then the player's and the computer's scores at that step.
             page += PageLanguage::Fill(
                 text.Tr("%s, %s, %s: take-out %s of %s, score %s to the computer's %s."),
-                {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)), TextEscape::Html(shown->name),
-                 points, taken, std::to_string(total), std::to_string(position.playerScore),
-                 std::to_string(position.computerScore)});
+                {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)),
+                 TextEscape::Html(shown->name), points, taken, std::to_string(total),
+                 std::to_string(position.playerScore), std::to_string(position.computerScore)});
         else
             // Translators: the game type, the player's name, the line's points, the take-outs
             // shown of all of them, then the score at that step.
-            page += PageLanguage::Fill(
-                text.Tr("%s, %s, %s: take-out %s of %s, score %s."),
-                {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)), TextEscape::Html(shown->name),
-                 points, taken, std::to_string(total), std::to_string(position.playerScore)});
+            page +=
+                PageLanguage::Fill(text.Tr("%s, %s, %s: take-out %s of %s, score %s."),
+                                   {ResultPages::TypeName(text, GameTypeNumber(shown->gameType)),
+                                    TextEscape::Html(shown->name), points, taken,
+                                    std::to_string(total), std::to_string(position.playerScore)});
         page += "</p>\n<nav>";
         const auto link = [&](std::size_t target, const char* rel, const std::string& label) {
             page += "<a rel=\"";

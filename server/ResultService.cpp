@@ -273,8 +273,8 @@ ResultService::Reply ResultService::Publish(const Request& request, const PageLa
         return Unavailable(
             Html(text, 503,
                  TrMark("The result is stored, but the table cannot be read at the moment.")));
-    return Page(text, ResultPages::Published(text, GameTypeNumber(submission.gameType), added.rank, total, added.id,
-                                             added.duplicate, around));
+    return Page(text, ResultPages::Published(text, GameTypeNumber(submission.gameType), added.rank,
+                                             total, added.id, added.duplicate, around));
 }
 
 ResultService::Reply ResultService::GamesPage(const Request& request, const PageLanguage& text) {
@@ -335,9 +335,10 @@ ResultService::Reply ResultService::BoardPage(const Request& request, const Page
         return Html(text, 404, TrMark("There is no such line on this board."));
     const std::vector<BoardPages::Line> lines = BoardLines(best);
     const std::vector<BoardPages::Line> shownLine = BoardLines({shown});
-    return Page(text, BoardPages::BoardPage(text, static_cast<std::uint32_t>(number), lines,
-                                            found && !shownLine.empty() ? &shownLine.front() : nullptr,
-                                            static_cast<std::size_t>(step)));
+    return Page(text,
+                BoardPages::BoardPage(text, static_cast<std::uint32_t>(number), lines,
+                                      found && !shownLine.empty() ? &shownLine.front() : nullptr,
+                                      static_cast<std::size_t>(step)));
 }
 
 ResultService::Reply ResultService::Leaderboard(const Request& request) {

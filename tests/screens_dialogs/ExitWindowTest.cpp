@@ -100,7 +100,7 @@ TEST_F(ExitWindowTest, YesSavesTheResultsThatWaitForASave) {
     TScoresTableRec record;
     record.date = "2026-12-15";
     record.name = "Kim";
-    record.gameType = "2";
+    record.gameType = GameType::Remover;
     PendingResult waiting;
     waiting.score = 640;
     waiting.record = record;

@@ -36,7 +36,7 @@ class LanguageServiceTest : public ServiceFixture {
     ResultService::Reply PublishIn(const std::string& acceptLanguage, const HonestResult& game,
                                    const std::string& name) {
         const std::string address = ResultsPayload::Address(
-            ResultsPayload::Text(game.score, std::to_string(game.line.gameType), name, game.line));
+            ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
         return In(acceptLanguage, "/cgi-bin/gameres.pl",
                   {{"e", address.substr(address.find("e=") + 2)}});
     }
@@ -51,7 +51,7 @@ class LanguageServiceTest : public ServiceFixture {
 // German headings for a German reader, English for one whose languages the service lacks, and
 // the same stored row in both.
 TEST_F(LanguageServiceTest, AGermanReaderGetsGermanHeadingsAndAnyOtherEnglish) {
-    ASSERT_EQ(Publish(PlayHonest(gameRemover, 7), "Zo\xeb <i>").status, 200);
+    ASSERT_EQ(Publish(PlayHonest(GameType::Remover, 7), "Zo\xeb <i>").status, 200);
     const ResultService::Reply german = In("de-DE,de;q=0.9,en;q=0.8", "/");
     ASSERT_EQ(german.status, 200);
     EXPECT_EQ(german.language, "de");
@@ -86,7 +86,7 @@ TEST_F(LanguageServiceTest, AGermanReaderGetsGermanHeadingsAndAnyOtherEnglish) {
 
 TEST_F(LanguageServiceTest, EveryPageAndRefusalSpeaksTheChosenLanguage) {
     std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
-    const GameState game = PlayedGame(gameTurnPlay, 777, random);
+    const GameState game = PlayedGame(GameType::TurnPlay, 777, random);
     const HonestResult played{game.playerScore, LineOf(game, 2)};
     const ResultService::Reply published = PublishIn("pl", played, "Ola");
     ASSERT_EQ(published.status, 200);
@@ -169,7 +169,7 @@ TEST_F(LanguageServiceTest, TheReadCacheKeepsOnePagePerLanguage) {
     EXPECT_EQ(heading("pl"), "pl");
     EXPECT_EQ(heading("ja"), "en");
     // Still cached: a result stored elsewhere shows in no language yet, then in all of them.
-    Seed(900, 1, "elsewhere");
+    Seed(900, GameType::Collector, "elsewhere");
     EXPECT_FALSE(Has(In("de-AT", "/"), "elsewhere"));
     EXPECT_FALSE(Has(In("", "/"), "elsewhere"));
     now += 60000;
@@ -188,7 +188,7 @@ TEST_F(LanguageServiceTest, ACataloguesTextIsEscapedOnThePage) {
     PageLanguages only;
     only.Add("xx", std::move(hostile));
     service->UseLanguages(only);
-    const ResultService::Reply page = PublishIn("xx", PlayHonest(gameCollector, 5), "Kim");
+    const ResultService::Reply page = PublishIn("xx", PlayHonest(GameType::Collector, 5), "Kim");
     ASSERT_EQ(page.status, 200);
     EXPECT_EQ(page.language, "xx");
     EXPECT_FALSE(Has(page, "<script"));
