@@ -11,16 +11,6 @@
 #include <algorithm>
 #include <cmath>
 
-int OWndIntro::fadeLevel = 255;
-
-int OWndIntro::FadeLevel() {
-    return fadeLevel;
-}
-
-void OWndIntro::SetFadeLevel(int level) {
-    fadeLevel = level;
-}
-
 namespace {
 
 constexpr int SlideStep = 10;

@@ -26,11 +26,10 @@ class OWndIntro : public OWindow {
     void KeyDown(int code, int x, int y) override;
     void KeyUp(int code, int x, int y) override;
 
-    // The blend level of the intros' fades (the weight of what lies underneath: 255 nearly
-    // invisible, small values nearly opaque). One for the process, 255 at start and never reset by
-    // a new intro, so a second intro goes on from where the first one left the fade.
-    static int FadeLevel();
-    static void SetFadeLevel(int level);
+    // The blend level of the intro's fades (the weight of what lies underneath: 255 nearly
+    // invisible, small values nearly opaque); 255 when the intro is built, and not reset by Open.
+    int FadeLevel() const { return fadeLevel; }
+    void SetFadeLevel(int level) { fadeLevel = level; }
 
     OClip* logoTop = nullptr;
     OClip* logoBottom = nullptr;
@@ -80,6 +79,6 @@ class OWndIntro : public OWindow {
     // The blend levels last handed to the logos, so that an unchanged level is not set again.
     int shownHalvesAlpha = -1;
     int shownMiddleAlpha = -1;
-    // Written on the UI thread and on the intro's frame thread under its lock, one intro at a time.
-    static int fadeLevel;
+    // Written on the UI thread and on the intro's frame thread under the window lock.
+    int fadeLevel = 255;
 };

@@ -1,6 +1,6 @@
 // The intro window: loading its logos, the three phases frame by frame, the frames between the
 // steps drawn by elapsed time, the final picture without animations, the early end on any key or
-// button, the process-wide fade level and what the window leaves behind.
+// button, the fade level and what the window leaves behind.
 #include "IntroTestSupport.h"
 
 #include "OClip.h"
@@ -11,6 +11,7 @@
 #include "Wndintro.h"
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -52,7 +53,6 @@ class IntroTest : public ScratchFolderTest {
   protected:
     void SetUp() override {
         ScratchFolderTest::SetUp();
-        OWndIntro::SetFadeLevel(255);
         animationsOn = true;
     }
 
@@ -68,11 +68,12 @@ class IntroTest : public ScratchFolderTest {
         ASSERT_TRUE(WriteSolidClip("CLP/KelLogo3.clp", {0x20a040}, middleWidth, 50));
     }
 
-    // Builds and opens the intro as the start-up sequence does.
-    bool OpenIntro() {
+    // Builds and opens the intro as the start-up sequence does; beforeOpen sees it built.
+    bool OpenIntro(const std::function<void(OWndIntro&)>& beforeOpen = {}) {
         intro = new WatchedIntro(
             WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Spec());
         if (intro->createFailed != 0) return false;
+        if (beforeOpen) beforeOpen(*intro);
         return intro->Open();
     }
 
@@ -133,7 +134,6 @@ TEST_F(IntroTest, HalvesMeetCentredWhateverTheirWidths) {
                                                              {1, 2},     {400, 400}, {380, 13}};
     for (const auto& [topWidth, bottomWidth] : widths) {
         SCOPED_TRACE(std::to_string(topWidth) + " / " + std::to_string(bottomWidth));
-        OWndIntro::SetFadeLevel(255);
         WriteLogos(topWidth, bottomWidth);
         ASSERT_TRUE(OpenIntro());
         int previousTop = intro->logoTop->x;
@@ -160,7 +160,7 @@ TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
     ASSERT_TRUE(RunToPhase(1));
     EXPECT_EQ(intro->logoTop->y + intro->logoTop->height, IntroSize / 2 - 10)
         << "phase 1 starts moving apart in the frame phase 0 ends";
-    EXPECT_LE(OWndIntro::FadeLevel(), 0) << "the halves are fully faded in long before they meet";
+    EXPECT_LE(intro->FadeLevel(), 0) << "the halves are fully faded in long before they meet";
     EXPECT_EQ(AlphaOf(intro->logoTop), 5u) << "the last positive level set is 5";
 
     ASSERT_TRUE(RunToPhase(2));
@@ -177,7 +177,7 @@ TEST_F(IntroTest, RunsThroughItsPhasesAndFinishesAfterHoldingThePicture) {
     EXPECT_EQ(middle->y, (top->y + top->height + bottom->y - middle->height) / 2);
     ASSERT_EQ(intro->graphs.size(), 3u);
     EXPECT_EQ(intro->graphs.back(), middle);
-    EXPECT_EQ(OWndIntro::FadeLevel(), 245) << "phase 2 begins in the frame phase 1 ends";
+    EXPECT_EQ(intro->FadeLevel(), 245) << "phase 2 begins in the frame phase 1 ends";
 
     // It fades in over 25 frames and holds until the level passes -500: 77 frames in all.
     int frames = 1;
@@ -200,7 +200,6 @@ TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
     for (int wantedPhase : {0, 1, 2}) {
         for (int code : codes) {
             SCOPED_TRACE("phase " + std::to_string(wantedPhase) + " code " + std::to_string(code));
-            OWndIntro::SetFadeLevel(255);
             WriteLogos(200, 180);
             ASSERT_TRUE(OpenIntro());
             ASSERT_TRUE(RunToPhase(wantedPhase));
@@ -218,14 +217,13 @@ TEST_F(IntroTest, AnyKeyOrClickEndsItAtOnceInEveryPhase) {
     }
 }
 
-TEST_F(IntroTest, TheFadeLevelIsSharedAndNotResetByANewIntro) {
+TEST_F(IntroTest, TheFadeLevelIsNotResetByOpen) {
     WriteLogos(200, 180);
-    OWndIntro::SetFadeLevel(100);
-    ASSERT_TRUE(OpenIntro());
-    EXPECT_EQ(OWndIntro::FadeLevel(), 100);
+    ASSERT_TRUE(OpenIntro([](OWndIntro& built) { built.SetFadeLevel(100); }));
+    EXPECT_EQ(intro->FadeLevel(), 100);
     now += 40;
     intro->Tick(now);
-    EXPECT_EQ(OWndIntro::FadeLevel(), 90);
+    EXPECT_EQ(intro->FadeLevel(), 90);
     EXPECT_EQ(AlphaOf(intro->logoTop), 90u);
     EXPECT_EQ(AlphaOf(intro->logoBottom), 90u);
 }
@@ -233,7 +231,6 @@ TEST_F(IntroTest, TheFadeLevelIsSharedAndNotResetByANewIntro) {
 TEST_F(IntroTest, EndingInAnyPhaseFreesEveryLogo) {
     for (int wantedPhase : {0, 1, 2}) {
         SCOPED_TRACE("phase " + std::to_string(wantedPhase));
-        OWndIntro::SetFadeLevel(255);
         WriteLogos(200, 180);
         const size_t before = GraphRegistry::Count();
         ASSERT_TRUE(OpenIntro());
@@ -301,7 +298,6 @@ TEST_F(IntroTest, WithoutAnimationsTheFinalPictureStandsForTheWholeIntro) {
     EndWindow(intro);
     intro = nullptr;
 
-    OWndIntro::SetFadeLevel(255);
     animationsOn = false;
     ASSERT_TRUE(OpenIntro());
     now = start;
