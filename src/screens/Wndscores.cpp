@@ -123,13 +123,14 @@ bool OWndScores::Open() {
         }
     }
 
-    // One tab per game type, side by side under the heading; the shown one has a yellow caption.
-    const char* tabNames[3] = {Tr("Collector"), Tr("Remover"), Tr("Turn Play")};
+    // One tab per game type, side by side under the heading, captioned with the type's name (the
+    // game-type button's catalogue text); the shown one has a yellow caption.
     int tabsWidth = -TabGap;
-    for (int t = 0; t < 3; ++t) {
-        typeTabs[t] = MakeDialogButton(tabNames[t]);
-        typeTabs[t]->onClick = [this, t] {
-            if (!closePending) ShowType(allGameTypes[static_cast<std::size_t>(t)]);
+    for (int t = 0; t < static_cast<int>(typeTabs.size()); ++t) {
+        const GameType type = allGameTypes[static_cast<std::size_t>(t)];
+        typeTabs[t] = MakeDialogButton(Tr(GameTypeName(type)));
+        typeTabs[t]->onClick = [this, type] {
+            if (!closePending) ShowType(type);
         };
         typeTabs[t]->caption->style.height = 22;
         tabsWidth += typeTabs[t]->width + TabGap;
@@ -208,7 +209,7 @@ void OWndScores::ShowType(GameType type) {
 
 void OWndScores::FillRows() {
     const int shown = TypeIndex(gameType);
-    for (int t = 0; t < 3; ++t) {
+    for (int t = 0; t < static_cast<int>(typeTabs.size()); ++t) {
         if (!IsLive(typeTabs[t])) continue;
         OText* caption = typeTabs[t]->caption;
         caption->style.colour = t == shown ? ColourYellow : ColourWhite;

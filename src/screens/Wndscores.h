@@ -59,7 +59,7 @@ class OWndScores : public OWindow {
     const ResultsSession* results = nullptr;
     // The records read in Open; kept as they were for the life of the window.
     TScoresTable table;
-    std::array<OButton*, 3> typeTabs{};
+    std::array<OButton*, allGameTypes.size()> typeTabs{};
     std::array<OText*, RowCount> rankTexts{};
     std::array<OButton*, RowCount> nameRows{};
     std::array<OButton*, RowCount> dateRows{};

@@ -189,6 +189,11 @@ TEST(ResultsDecoder, ALineIsReplayedAndOnlyItsTrueScoreIsAccepted) {
         EXPECT_EQ(honest.line.board, board);
         EXPECT_EQ(honest.line.hints, 1);
         EXPECT_EQ(honest.line.moves, line.moves);
+        // What the service read writes the very bytes the game sent.
+        EXPECT_EQ(ResultsPayload::Text(static_cast<std::int32_t>(honest.score), honest.gameType,
+                                       honest.name, honest.line),
+                  ResultsPayload::Text(game.playerScore, type, "Ann", line));
+        EXPECT_EQ(honest.gameType, type);
 
         // Raised by one, the score is refused; in Remover already by the bounds (scores there are
         // whole hundreds), so a hundred more shows the replay's own refusal.

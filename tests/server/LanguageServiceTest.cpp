@@ -23,22 +23,12 @@ class LanguageServiceTest : public ServiceFixture {
 
     ResultService::Reply In(const std::string& acceptLanguage, const std::string& path,
                             std::multimap<std::string, std::string> params = {}) {
-        ResultService::Request request;
-        request.path = path;
-        request.params = std::move(params);
-        request.remoteAddress = "127.0.0.1";
-        request.acceptLanguage = acceptLanguage;
-        request.nowMs = now;
-        request.steadyMs = now;
-        return service->Answer(request);
+        return Get(path, std::move(params), acceptLanguage);
     }
 
     ResultService::Reply PublishIn(const std::string& acceptLanguage, const HonestResult& game,
                                    const std::string& name) {
-        const std::string address = ResultsPayload::Address(
-            ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
-        return In(acceptLanguage, "/cgi-bin/gameres.pl",
-                  {{"e", address.substr(address.find("e=") + 2)}});
+        return Publish(game, name, acceptLanguage);
     }
 
     static bool Has(const ResultService::Reply& reply, const std::string& part) {

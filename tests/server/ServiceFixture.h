@@ -25,21 +25,26 @@ class ServiceFixture : public ::testing::Test {
         service = std::make_unique<ResultService>(*store, settings);
     }
 
+    // A request from the loopback address, with the reader's Accept-Language when one is given.
     ResultService::Reply Get(const std::string& path,
-                             std::multimap<std::string, std::string> params = {}) {
+                             std::multimap<std::string, std::string> params = {},
+                             const std::string& acceptLanguage = "") {
         ResultService::Request request;
         request.path = path;
         request.params = std::move(params);
         request.remoteAddress = "127.0.0.1";
+        request.acceptLanguage = acceptLanguage;
         request.nowMs = now;
         request.steadyMs = now;
         return service->Answer(request);
     }
 
-    ResultService::Reply Publish(const HonestResult& game, const std::string& name) {
+    ResultService::Reply Publish(const HonestResult& game, const std::string& name,
+                                 const std::string& acceptLanguage = "") {
         const std::string address = ResultsPayload::Address(
             ResultsPayload::Text(game.score, game.line.gameType, name, game.line));
-        return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}});
+        return Get("/cgi-bin/gameres.pl", {{"e", address.substr(address.find("e=") + 2)}},
+                   acceptLanguage);
     }
 
     // A result without a line, stored directly.
