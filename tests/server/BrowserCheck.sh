@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The results service's pages in a real browser: headless Chromium loads the page after a publish
 # and the games page; the rendered DOM must show the rank, the highlighted row and a hostile name as
-# plain text (no element made from it). Screenshots of both pages are kept to look at.
+# plain text (no element made from it), and the games page in German for a German browser.
+# Screenshots of the pages (the games page in English and in Polish) are kept to look at.
 # Usage: BrowserCheck.sh <morvane-results> <results_fixture> <chromium> <screenshot folder>
 set -uo pipefail
 
@@ -80,4 +81,18 @@ done
 order="$(grep -o '<td class="name">[^<]*</td>' "$scratch/games.html" | sed 's/<[^>]*>//g' | tr '\n' '|')"
 [ "$order" = "Dee|Ada|Fay|Bea|$shown|Cy|Eve|" ] || fail "the boards list $order"
 browser --screenshot="$shots/games.png" "$base/" >/dev/null || fail "no screenshot of the games page"
+
+step "the games page in the browser's language"
+# Chromium sends its --accept-lang as Accept-Language: German headings for a German browser, the
+# same rows in the same order.
+browser --accept-lang=de-DE,de --dump-dom "$base/" >"$scratch/games-de.html" ||
+  fail "Chromium failed on the German games page"
+grep -q '<html lang="de"' "$scratch/games-de.html" || fail "the German games page is not marked German"
+for heading in Sammler Abräumer Duell "Spielfeld des Tages"; do
+  grep -q "<h2>$heading</h2>" "$scratch/games-de.html" || fail "the German games page lacks $heading"
+done
+german="$(grep -o '<td class="name">[^<]*</td>' "$scratch/games-de.html" | sed 's/<[^>]*>//g' | tr '\n' '|')"
+[ "$german" = "$order" ] || fail "the German boards list $german"
+browser --accept-lang=pl --screenshot="$shots/games-pl.png" "$base/" >/dev/null ||
+  fail "no screenshot of the Polish games page"
 step "passed; screenshots in $shots"
