@@ -109,6 +109,14 @@ struct PostgresStore::Connection : StoreSql::Session {
     PostgresStore& owner;
     PGconn* link = nullptr;
     std::int64_t deadlineMs = statementMs; // how long one statement may take
+    // While true, statements whose rows nobody reads and whose parameters are all numbers are
+    // not sent at once but collected in `deferred` and sent with the next SQL that is (the
+    // commit): an addition's count updates then take one round trip with their commit, and the
+    // rows they lock, which every addition of a type updates, are locked for no round trip at
+    // all. A failure among them fails that SQL, so the transaction is never committed without
+    // them.
+    bool deferring = false;
+    std::string deferred;
 
     explicit Connection(PostgresStore& store) : owner(store) {}
     Connection(const Connection&) = delete;
@@ -116,6 +124,7 @@ struct PostgresStore::Connection : StoreSql::Session {
     ~Connection() override { Drop(); }
 
     void Drop() {
+        deferred.clear();
         if (link != nullptr) PQfinish(link);
         link = nullptr;
     }
@@ -224,9 +233,29 @@ struct PostgresStore::Connection : StoreSql::Session {
         return ok;
     }
 
+    // Collects an EXECUTE of the prepared statement for the next SQL sent, when it can wait:
+    // no rows wanted and only numbers, written as digits, so that no text enters the SQL.
+    bool Defer(StoreSql::Statement statement, std::initializer_list<StoreSql::Value> parameters,
+               const std::vector<StoreSql::Row>* rows) {
+        if (!deferring || rows != nullptr) return false;
+        std::string call = "EXECUTE " + StatementName(static_cast<int>(statement)) + "(";
+        bool first = true;
+        for (const StoreSql::Value& value : parameters) {
+            const auto* number = std::get_if<std::int64_t>(&value);
+            if (number == nullptr) return false;
+            if (!first) call += ", ";
+            call += std::to_string(*number);
+            first = false;
+        }
+        deferred += call + ");";
+        return true;
+    }
+
     bool Run(StoreSql::Statement statement, std::initializer_list<StoreSql::Value> parameters,
              std::vector<StoreSql::Row>* rows) override {
         if (link == nullptr) return Broken("PostgreSQL: no connection");
+        if (Defer(statement, parameters, rows)) return true;
+        if (!deferred.empty() && !Exec("", nullptr)) return false;
         std::vector<std::string> texts;
         for (const StoreSql::Value& value : parameters) {
             if (const auto* number = std::get_if<std::int64_t>(&value))
@@ -246,13 +275,16 @@ struct PostgresStore::Connection : StoreSql::Session {
 
     bool Exec(const std::string& sql, std::vector<StoreSql::Row>* rows) override {
         if (link == nullptr) return Broken("PostgreSQL: no connection");
-        if (PQsendQuery(link, sql.c_str()) == 0)
+        const std::string text = deferred + sql;
+        deferred.clear();
+        if (PQsendQuery(link, text.c_str()) == 0)
             return Broken("PostgreSQL: the connection to the database broke");
         return Finish(rows);
     }
 
     // Ends a transaction that failed, unless the connection went with it.
     void Rollback() {
+        deferred.clear();
         if (link != nullptr) Exec("ROLLBACK", nullptr);
     }
 };
@@ -308,11 +340,14 @@ bool PostgresStore::Add(const NewResult& result, std::int64_t windowMs, AddOutco
         return false;
     }
     if (!c->Ready()) return false;
-    // The transaction and its lock in one round trip to the database.
+    // The transaction and its lock in one round trip to the database, the counts with the commit
+    // in another.
+    c->deferring = true;
     const bool ok =
         c->Exec("BEGIN; SELECT pg_advisory_xact_lock(" + std::to_string(KeyOf(result)) + ")",
                 nullptr) &&
         StoreSql::Add(*c, result, windowMs, outcome) && c->Exec("COMMIT", nullptr);
+    c->deferring = false;
     if (!ok) {
         c->Rollback();
         return false;

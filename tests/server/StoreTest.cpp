@@ -9,6 +9,7 @@
 #include "TestSeed.h"
 
 #include <gtest/gtest.h>
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -43,7 +44,8 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
         } else {
             if (!Postgres()->Running())
                 GTEST_SKIP() << "PostgreSQL cannot run here: " << Postgres()->Failure();
-            setting = Postgres()->NewDatabase();
+            address = Postgres()->NewDatabase();
+            setting = address;
         }
         std::string error;
         store = ResultStore::Open(setting, 2, error);
@@ -58,6 +60,7 @@ class StoreTest : public ::testing::TestWithParam<std::string> {
     }
 
     ScratchFolder folder;
+    std::string address; // of the PostgreSQL database
     std::unique_ptr<ResultStore> store;
 };
 
@@ -99,7 +102,7 @@ void AddTogether(ResultStore& store, int threads, int each, int kinds, bool (*re
                 const std::lock_guard<std::mutex> guard(out.mutex);
                 if (refuse != nullptr && refuse(number)) {
                     EXPECT_FALSE(ok) << "game " << number << " was stored";
-                    EXPECT_NE(failure.find("SQLite"), std::string::npos) << failure;
+                    EXPECT_NE(failure.find("refused"), std::string::npos) << failure;
                     out.refused.push_back(number);
                     continue;
                 }
@@ -229,6 +232,39 @@ TEST_P(StoreTest, GamesAddedFromManyThreadsAtOnceAreEachStoredOnceAndRankedByThe
     ExpectEachStoredOnce(*store, out);
 }
 
+TEST_P(StoreTest, AnAdditionTheDatabaseRefusesFailsAloneWhileOthersAreWrittenBesideIt) {
+    // The database itself refuses to count the score 300 (a trigger on its counts, which
+    // PostgreSQL's additions send with their commit), as a full disk or a broken row would fail
+    // one addition while others beside it succeed: those games are refused and store nothing.
+    const std::string refuse =
+        GetParam() == "sqlite"
+            ? "CREATE TRIGGER refuse_new BEFORE INSERT ON score_counts WHEN NEW.score = 300 "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+              "CREATE TRIGGER refuse_more BEFORE UPDATE ON score_counts WHEN NEW.score = 300 "
+              "BEGIN SELECT RAISE(ABORT, 'refused'); END;"
+            : "CREATE FUNCTION refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+              "NEW.score = 300 THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$;"
+              "CREATE TRIGGER refuse BEFORE INSERT OR UPDATE ON score_counts FOR EACH ROW "
+              "EXECUTE FUNCTION refuse();";
+    if (GetParam() == "sqlite") {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(folder.File("results.db").c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, refuse.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    } else {
+        PGconn* link = PQconnectdb(address.c_str());
+        PGresult* made = PQexec(link, refuse.c_str());
+        ASSERT_EQ(PQresultStatus(made), PGRES_COMMAND_OK) << PQerrorMessage(link);
+        PQclear(made);
+        PQfinish(link);
+    }
+    Outcomes out;
+    AddTogether(
+        *store, 8, 60, 90, [](int number) { return Game(number, 0).score == 300; }, out);
+    EXPECT_FALSE(out.refused.empty());
+    ExpectEachStoredOnce(*store, out);
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<std::string>& store) {
                              return store.param;
@@ -294,28 +330,4 @@ TEST(StoreSchema, AStoreOfANewerServiceIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(sqlite3_column_int(read, 0), 99);
     sqlite3_finalize(read);
     sqlite3_close(db);
-}
-
-TEST(StoreSchema, AnAdditionTheDatabaseRefusesFailsAloneWhileOthersAreWrittenBesideIt) {
-    ScratchFolder folder;
-    const std::string path = folder.File("results.db");
-    std::string error;
-    std::unique_ptr<ResultStore> store = ResultStore::Open("sqlite:" + path, 8, error);
-    ASSERT_TRUE(store) << error;
-    // The database itself refuses every fifth game, as a full disk or a broken row would fail
-    // one insertion while others beside it succeed.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER refuse BEFORE INSERT ON results "
-                           "WHEN CAST(substr(NEW.name, 2) AS INTEGER) % 5 = 0 "
-                           "BEGIN SELECT RAISE(ABORT, 'refused'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    Outcomes out;
-    AddTogether(
-        *store, 8, 60, 90, [](int number) { return number % 5 == 0; }, out);
-    EXPECT_FALSE(out.refused.empty());
-    ExpectEachStoredOnce(*store, out);
 }
