@@ -1,7 +1,7 @@
 // The texts the player reads, in the player's language: lookups in the gettext catalogues of the
 // domain "morvane" (glibc's libintl), and the choice of language and catalogue folder at start-up.
-// The standard library and libintl only, so that the dialogs, the game, the start-up and the
-// results service may all use it.
+// The standard library and libintl only, so that the dialogs, the game and the start-up may all
+// use it; the results service reads the same catalogues with its own MessageCatalogue.
 #pragma once
 
 #include <string>
