@@ -69,10 +69,9 @@ void TGameLines::LoadText(std::string_view text) {
 std::string TGameLines::SaveText() const {
     std::string text;
     for (const Entry& entry : entries) {
-        text += entry.record.date + '\t' + entry.record.name + '\t';
-        text += GameTypeText(entry.record.gameType);
+        text += TScoresTable::LineText(entry.score, entry.record);
         text += '\t';
-        text += std::to_string(entry.score) + '\t' + entry.line.FieldsText();
+        text += entry.line.FieldsText();
         text += '\n';
     }
     return text;

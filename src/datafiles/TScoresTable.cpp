@@ -154,13 +154,7 @@ std::string TScoresTable::SaveText() {
         const TScoresTableRec& record = it->second;
         // Each name keeps its ten best results per game type.
         if (++counts[{record.name, record.gameType}] > 10) continue;
-        text += record.date;
-        text += '\t';
-        text += record.name;
-        text += '\t';
-        text += GameTypeText(record.gameType);
-        text += '\t';
-        text += std::to_string(it->first);
+        text += LineText(it->first, record);
         text += '\n';
     }
     return text;
@@ -168,6 +162,17 @@ std::string TScoresTable::SaveText() {
 
 bool TScoresTable::Save(const std::string& fileName) {
     return WriteSealedFile(fileName, SaveText());
+}
+
+std::string TScoresTable::LineText(std::int32_t score, const TScoresTableRec& record) {
+    std::string line = record.date;
+    line += '\t';
+    line += record.name;
+    line += '\t';
+    line += GameTypeText(record.gameType);
+    line += '\t';
+    line += std::to_string(score);
+    return line;
 }
 
 std::vector<TScoresTable::ScoredRecord> TScoresTable::BestOfType(GameType gameType,

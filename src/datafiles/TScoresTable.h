@@ -39,6 +39,9 @@ class TScoresTable {
     // could not be replaced; the old file is then unchanged.
     bool Save(const std::string& fileName);
 
+    // One result's line of table.dat without its LF: date TAB name TAB game type TAB score. The
+    // lines of lines.dat begin with it too.
+    static std::string LineText(std::int32_t score, const TScoresTableRec& record);
     // The text of table.dat for the current records (what Save writes, before sealing).
     std::string SaveText();
     // Adds the records of a table.dat text, as Load does with the text of the file. False when a
