@@ -182,9 +182,14 @@ std::string ResultPages::Published(const PageLanguage& text, int gameType, std::
 
 std::string ResultPages::Refusal(const PageLanguage& text, int status,
                                  const std::string& sentence) {
+    return RefusalHtml(text, status, text.Tr(sentence.c_str()));
+}
+
+std::string ResultPages::RefusalHtml(const PageLanguage& text, int status,
+                                     const std::string& sentenceHtml) {
     const std::string code = std::to_string(status);
     std::string page = Head(text, "Morvane: " + code);
-    page += "<h1>" + code + "</h1>\n<p>" + text.Tr(sentence.c_str()) + "</p>\n<p><a href=\"/\">" +
+    page += "<h1>" + code + "</h1>\n<p>" + sentenceHtml + "</p>\n<p><a href=\"/\">" +
             text.Tr("Leaderboards") + "</a></p>\n";
     page += foot;
     return page;

@@ -37,6 +37,9 @@ class ResultPages {
     // A short page for a refusal: the status and one sentence, an English text that the
     // catalogue translates when it holds it.
     static std::string Refusal(const PageLanguage& text, int status, const std::string& sentence);
+    // The same with the sentence already in the page's language, as HTML.
+    static std::string RefusalHtml(const PageLanguage& text, int status,
+                                   const std::string& sentenceHtml);
 
     // The JSON of one page of a board.
     static std::string LeaderboardJson(int gameType, std::int64_t offset, std::int64_t limit,

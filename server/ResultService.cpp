@@ -235,7 +235,11 @@ ResultService::Reply ResultService::Publish(const Request& request, const PageLa
     const Submission submission = Submission::FromDigits(*digits);
     if (submission.status != Submission::Status::ok) {
         metrics.Published(ServiceMetrics::Publish::refused);
-        return Html(text, 400, submission.Explain());
+        return {400,
+                "text/html; charset=utf-8",
+                ResultPages::RefusalHtml(text, 400, submission.Explain(text)),
+                {},
+                text.Tag()};
     }
     // Only a result whose line replays to its score is ranked; the older form carries none.
     if (!submission.hasLine) {

@@ -2,6 +2,7 @@
 // not have sent.
 #include "Submission.h"
 
+#include "PageLanguage.h"
 #include "ResultsCode.h"
 #include "ResultsPayload.h"
 #include "ScoreBounds.h"
@@ -9,6 +10,11 @@
 #include <optional>
 
 namespace {
+
+// Marks a sentence for the catalogues of the pages, which show it in the reader's language.
+constexpr const char* TrMark(const char* english) {
+    return PageLanguage::TrMark(english);
+}
 
 // A decimal number as the game writes it: digits only, no sign, no leading zero, at most ten.
 bool ReadScore(std::string_view text, std::int64_t& score) {
@@ -109,38 +115,48 @@ Submission Submission::FromPayload(std::string_view payload) {
 const char* Submission::Describe(Status status) {
     switch (status) {
     case Status::ok:
-        return "The result is valid.";
+        return TrMark("The result is valid.");
     case Status::tooLong:
-        return "The result is longer than any the game sends.";
+        return TrMark("The result is longer than any the game sends.");
     case Status::badEncoding:
-        return "The result is damaged: its digits or check bytes do not match.";
+        return TrMark("The result is damaged: its digits or check bytes do not match.");
     case Status::badFields:
-        return "The result does not have the fields the game sends.";
+        return TrMark("The result does not have the fields the game sends.");
     case Status::badScore:
-        return "The score is not a number.";
+        return TrMark("The score is not a number.");
     case Status::badType:
-        return "The game type is unknown.";
+        return TrMark("The game type is unknown.");
     case Status::badName:
-        return "The name holds characters the game does not send, or is too long.";
+        return TrMark("The name holds characters the game does not send, or is too long.");
     case Status::blankName:
-        return "The result has no name; enter one in the game before publishing.";
+        return TrMark("The result has no name; enter one in the game before publishing.");
     case Status::implausible:
-        return "No game of this type can reach this score.";
+        return TrMark("No game of this type can reach this score.");
     case Status::badLine:
-        return "This result could not be checked: its line of play is damaged.";
+        return TrMark("This result could not be checked: its line of play is damaged.");
     case Status::unchecked:
-        return "This result could not be checked: its line of play is not a whole game.";
+        return TrMark("This result could not be checked: its line of play is not a whole game.");
     case Status::wrongScore:
-        return "This result could not be checked: its line of play gives another score.";
+        return TrMark("This result could not be checked: its line of play gives another score.");
     }
-    return "The result is not valid.";
+    return TrMark("The result is not valid.");
 }
 
 std::string Submission::Explain() const {
+    return Compose([](const char* english) { return std::string(english); });
+}
+
+std::string Submission::Explain(const PageLanguage& text) const {
+    return Compose([&text](const char* english) { return text.Tr(english); });
+}
+
+template <typename Lookup> std::string Submission::Compose(Lookup tr) const {
     if (status == Status::unchecked)
-        return std::string("This result could not be checked: ") + GameLine::Describe(replay);
+        return PageLanguage::Fill(tr(TrMark("This result could not be checked: %s")),
+                                  {tr(GameLine::Describe(replay))});
     if (status == Status::wrongScore)
-        return "This result could not be checked: its line of play scores " +
-               std::to_string(replayScore) + ", not " + std::to_string(score) + ".";
-    return Describe(status);
+        return PageLanguage::Fill(
+            tr(TrMark("This result could not be checked: its line of play scores %s, not %s.")),
+            {std::to_string(replayScore), std::to_string(score)});
+    return tr(Describe(status));
 }

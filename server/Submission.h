@@ -12,6 +12,8 @@
 #include "GameType.h"
 #include "ResultsPayload.h"
 
+class PageLanguage;
+
 class Submission {
   public:
     enum class Status {
@@ -55,9 +57,15 @@ class Submission {
     // that keep their lines, TAB board number TAB hints TAB take-outs, replayed by the rules.
     static Submission FromPayload(std::string_view payload);
 
-    // A short English sentence for the status, shown on the refusal page.
+    // A short English sentence for the status, shown on the refusal page (in the reader's
+    // language: the catalogues hold it).
     static const char* Describe(Status status);
     // The sentence for this submission: for a line that fails its check, "This result could not
-    // be checked: " and what failed.
+    // be checked: " and what failed. In English as plain text, or in a page's language as HTML.
     std::string Explain() const;
+    std::string Explain(const PageLanguage& text) const;
+
+  private:
+    // The sentence from its parts, each English text passed through tr.
+    template <typename Lookup> std::string Compose(Lookup tr) const;
 };

@@ -6,6 +6,12 @@
 
 namespace {
 
+// Marks a sentence for the catalogues of the results service's pages, which translate it where
+// they show it; the board library itself shows no text.
+constexpr const char* TrMark(const char* english) {
+    return english;
+}
+
 // One to `longest` digits 0-9 and nothing else.
 bool ReadDigits(std::string_view text, std::size_t longest, std::int64_t& value) {
     if (text.empty() || text.size() > longest) return false;
@@ -143,21 +149,21 @@ GameLine::Step GameLine::StepAt(std::size_t taken) const {
 const char* GameLine::Describe(Replay status) {
     switch (status) {
     case Replay::ok:
-        return "The line of play was replayed and gives this score.";
+        return TrMark("The line of play was replayed and gives this score.");
     case Replay::badBoard:
-        return "The board number is out of range.";
+        return TrMark("The board number is out of range.");
     case Replay::tooLong:
-        return "The line has more take-outs than any game.";
+        return TrMark("The line has more take-outs than any game.");
     case Replay::badCell:
-        return "A take-out names a cell outside the board or an empty one.";
+        return TrMark("A take-out names a cell outside the board or an empty one.");
     case Replay::illegalMove:
-        return "A take-out is not allowed where it stands.";
+        return TrMark("A take-out is not allowed where it stands.");
     case Replay::wrongComputer:
-        return "A take-out of the computer is not the one it makes.";
+        return TrMark("A take-out of the computer is not the one it makes.");
     case Replay::afterGameOver:
-        return "A take-out follows the end of the game.";
+        return TrMark("A take-out follows the end of the game.");
     case Replay::notFinished:
-        return "The line stops before the game ends.";
+        return TrMark("The line stops before the game ends.");
     }
-    return "The line of play could not be checked.";
+    return TrMark("The line of play could not be checked.");
 }

@@ -190,3 +190,44 @@ TEST_F(LanguageServiceTest, ACataloguesTextIsEscapedOnThePage) {
 }
 
 } // namespace
+
+namespace {
+
+// Why a published result is refused reads in the reader's language too: the decoder's reasons and
+// the replay's, with the scores filled in, and nothing stored.
+TEST_F(LanguageServiceTest, ARefusedResultSaysWhyInTheReadersLanguage) {
+    std::mt19937 random(static_cast<std::uint32_t>(TestSeed()));
+    const GameState game = PlayedGame(GameType::Collector, 4242, random);
+    GameLine truncated = LineOf(game);
+    truncated.moves.pop_back();
+    const struct {
+        std::string header;
+        HonestResult result;
+        std::string sentence;
+    } cases[] = {
+        {"de",
+         {game.playerScore + 1, LineOf(game)},
+         "Dieses Ergebnis ließ sich nicht prüfen: Sein Spielverlauf ergibt " +
+             std::to_string(game.playerScore) + " Punkte, nicht " +
+             std::to_string(game.playerScore + 1) + "."},
+        {"pl",
+         {game.playerScore, truncated},
+         "Nie udało się sprawdzić tego wyniku: Przebieg kończy się przed końcem gry."},
+        {"",
+         {game.playerScore, truncated},
+         "This result could not be checked: The line stops before the game ends."},
+    };
+    for (const auto& c : cases) {
+        const ResultService::Reply reply = PublishIn(c.header, c.result, "Eve");
+        EXPECT_EQ(reply.status, 400) << c.header;
+        EXPECT_TRUE(Has(reply, "<p>" + c.sentence + "</p>")) << c.header << ": " << reply.body;
+    }
+    const ResultService::Reply damaged = In("fr", "/cgi-bin/gameres.pl", {{"e", "123"}});
+    EXPECT_EQ(damaged.status, 400);
+    EXPECT_EQ(damaged.language, "fr");
+    EXPECT_FALSE(Has(damaged, "The result")) << damaged.body;
+    EXPECT_TRUE(Has(damaged, "<a href=\"/\">Classements</a>"));
+    EXPECT_EQ(Total(GameType::Collector), 0);
+}
+
+} // namespace
