@@ -56,7 +56,15 @@ void OText::Draw(tagRECT* rect) {
     int32_t from = std::max(std::min(markFrom, markTo) - firstVisible, 0);
     int32_t to = std::min(std::max(markFrom, markTo), Length()) - firstVisible;
     if (to <= from) from = to = 0;
-    window->DrawText(chars.c_str() + firstVisible, style, winX, winY, clip, from, to);
+    if (alpha == 0) {
+        window->DrawText(chars.c_str() + firstVisible, style, winX, winY, clip, from, to);
+        return;
+    }
+    // A blend factor lets that share of what lies under the text through, as for a bitmap.
+    TextStyle faded = style;
+    const uint32_t share = 255 - std::min<uint32_t>(alpha, 255);
+    faded.opacity = static_cast<uint8_t>((style.opacity * share + 127) / 255);
+    window->DrawText(chars.c_str() + firstVisible, faded, winX, winY, clip, from, to);
 }
 
 void OText::SetText(const char* text) {

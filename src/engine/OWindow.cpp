@@ -72,6 +72,7 @@ PlatformText::Style ToPlatformStyle(const TextStyle& style) {
     result.italic = style.italic;
     result.underline = style.underline;
     result.windows1252 = style.windows1252;
+    result.opacity = style.opacity;
     return result;
 }
 

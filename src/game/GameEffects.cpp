@@ -67,8 +67,13 @@ void GameEffects::Step(uint32_t now) {
             it = floats.erase(it);
             continue;
         }
-        const int rise = static_cast<int>(FloatRise * age / FloatMs);
-        it->text->MoveTo(it->x, it->y - rise, it->text->z);
+        // Only what changed is reported, so that a frame redraws the points only when they look
+        // different.
+        const int top = it->y - static_cast<int>(FloatRise * age / FloatMs);
+        if (it->text->y != top) it->text->MoveTo(it->x, top, it->text->z);
+        const uint32_t fade =
+            age <= FadeFromMs ? 0 : 255 * (age - FadeFromMs) / (FloatMs - FadeFromMs);
+        if (it->text->alpha != fade) it->text->SetAlpha(static_cast<int32_t>(fade));
         ++it;
     }
     if (banner == nullptr) return;

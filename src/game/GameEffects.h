@@ -15,6 +15,10 @@ class GameEffects {
     // How long the points of a take-out float, and how far they rise, in milliseconds and pixels.
     static constexpr uint32_t FloatMs = 900;
     static constexpr int FloatRise = 36;
+    // From this age on the points fade out, evenly, to nothing at FloatMs: a text that only rose
+    // would change one pixel every 25 ms, so that once the squares have settled the picture would
+    // stand still for one frame and move in the next; the fade changes it in every frame.
+    static constexpr uint32_t FadeFromMs = 250;
     // How long a cleared board is celebrated, and how often the banner changes its colour.
     static constexpr uint32_t CelebrationMs = 2400;
     static constexpr uint32_t FlashMs = 200;

@@ -17,4 +17,7 @@ struct TextStyle {
     // Non-zero: the text's bytes are Windows-1252 characters (the names players type and the score
     // table keeps); zero: UTF-8, the encoding of every other text the game shows.
     uint8_t windows1252 = 0;
+    // How much of the characters covers what lies under them: 255 opaque, 0 nothing. OText draws
+    // with this share of its own opacity, 255 less its blend factor (alpha).
+    uint8_t opacity = 255;
 };

@@ -337,17 +337,30 @@ std::uint8_t Blend(std::uint8_t under, std::uint8_t over, unsigned coverage) {
     return static_cast<std::uint8_t>((over * coverage + under * (255 - coverage) + 127) / 255);
 }
 
+// Fill at an opacity below 255: the colour laid over what is there.
+void FillBlended(const PixelView& surface, const Rectangle& area, Colour colour, unsigned opacity) {
+    if (area.Empty() || opacity == 0) return;
+    for (long long y = area.top; y < area.bottom; ++y) {
+        std::uint8_t* pixel = PixelAt(surface, area.left, y);
+        for (long long x = area.left; x < area.right; ++x, pixel += 3) {
+            pixel[0] = Blend(pixel[0], colour.blue, opacity);
+            pixel[1] = Blend(pixel[1], colour.green, opacity);
+            pixel[2] = Blend(pixel[2], colour.red, opacity);
+        }
+    }
+}
+
 void BlendGlyph(const PixelView& surface, const Rectangle& clip, const Glyph& glyph,
-                long long originX, long long originY, Colour colour) {
+                long long originX, long long originY, Colour colour, unsigned opacity) {
     const Rectangle box{originX, originY, originX + glyph.width, originY + glyph.rows};
     const Rectangle area = box.Intersect(clip);
-    if (area.Empty()) return;
+    if (area.Empty() || opacity == 0) return;
     for (long long y = area.top; y < area.bottom; ++y) {
         const std::uint8_t* coverage =
             glyph.coverage.data() + (y - originY) * glyph.width + (area.left - originX);
         std::uint8_t* pixel = PixelAt(surface, area.left, y);
         for (long long x = area.left; x < area.right; ++x, ++coverage, pixel += 3) {
-            const unsigned alpha = *coverage;
+            const unsigned alpha = opacity == 255 ? *coverage : (*coverage * opacity + 127) / 255;
             if (alpha == 0) continue;
             pixel[0] = Blend(pixel[0], colour.blue, alpha);
             pixel[1] = Blend(pixel[1], colour.green, alpha);
@@ -381,15 +394,18 @@ int DrawRun(const PixelView& surface, std::string_view text, const PlatformText:
     long long pen = x;
     ForEachCharacter(text, style, [&](char32_t code) {
         const Glyph& glyph = engine.GlyphFor(*font, code);
-        BlendGlyph(surface, limits, glyph, pen + glyph.left, baseline - glyph.top, colour);
+        BlendGlyph(surface, limits, glyph, pen + glyph.left, baseline - glyph.top, colour,
+                   style.opacity);
         pen += glyph.advance;
     });
     if (style.underline) {
         const long long top = static_cast<long long>(y) + font->underlineTop;
-        Fill(
-            surface,
-            Rectangle{cell.left, top, cell.right, top + font->underlineThickness}.Intersect(limits),
-            colour);
+        const Rectangle line =
+            Rectangle{cell.left, top, cell.right, top + font->underlineThickness}.Intersect(limits);
+        if (style.opacity == 255)
+            Fill(surface, line, colour);
+        else
+            FillBlended(surface, line, colour, style.opacity);
     }
     return width;
 }

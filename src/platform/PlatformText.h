@@ -30,6 +30,9 @@ class PlatformText {
         // text is UTF-8, and a byte that begins no well-formed sequence is its Windows-1252
         // character.
         std::uint8_t windows1252 = 0;
+        // How much of the characters Draw lays over what lies under them: 255 all (opaque), 0
+        // nothing; a fading text passes a level in between.
+        std::uint8_t opacity = 255;
     };
 
     struct Size {

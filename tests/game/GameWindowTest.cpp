@@ -634,6 +634,50 @@ int YellowBoardPixels(OWindow* w) {
     return count;
 }
 
+// The board area of the back buffer, row by row.
+std::vector<uint8_t> BoardBytes(OWindow* w) {
+    std::vector<uint8_t> bytes;
+    for (int y = 0; y < BoardView::Side; ++y)
+        bytes.insert(bytes.end(), w->Buffer().Row(y), w->Buffer().Row(y) + BoardView::Side * 3);
+    return bytes;
+}
+
+// Frames at the display's rate from the click until the points are gone: each one shows another
+// picture, also once the squares have settled and only the points rise (one pixel every 25 ms),
+// because they fade out as they rise.
+TEST_F(GameWindowTest, EveryDisplayFrameChangesTheBoardUntilThePointsAreGone) {
+    OpenGame();
+    // The 1s go; the 3 falls two rows, the 4 one; the board settles well before the points end.
+    UseBoard({"3..", "14.", "112"});
+    Frame();
+    Click(14, 0);
+    ASSERT_EQ(game->Effects().FloatingTexts(), std::vector<std::string>{"+9"});
+    game->Render();
+    std::vector<uint8_t> last = BoardBytes(game);
+    const uint32_t start = now;
+    uint32_t settledAt = 0;
+    int yellowBeforeFade = 0, yellowLate = -1;
+    for (int frame = 1; game->Effects().Active() && frame < 200; ++frame) {
+        now = start + static_cast<uint32_t>(frame * 1000 / 60);
+        game->FrameStep(now);
+        if (settledAt == 0 && !game->Animating()) settledAt = now - start;
+        if (now - start < GameEffects::FadeFromMs)
+            yellowBeforeFade = std::max(yellowBeforeFade, YellowBoardPixels(game));
+        if (yellowLate < 0 && now - start >= 600) yellowLate = YellowBoardPixels(game);
+        std::vector<uint8_t> shown = BoardBytes(game);
+        EXPECT_NE(shown, last) << "frame " << frame << " at " << now - start << " ms";
+        last = std::move(shown);
+    }
+    EXPECT_FALSE(game->Effects().Active());
+    EXPECT_GE(now - start, GameEffects::FloatMs);
+    EXPECT_GT(settledAt, 0u);
+    EXPECT_LT(settledAt, GameEffects::FloatMs / 2) << "the points outlast the squares' motion";
+    EXPECT_GT(yellowBeforeFade, 20) << "the points stand in full yellow at first";
+    EXPECT_EQ(yellowLate, 0) << "and are faded by 600 ms";
+    EXPECT_FALSE(game->AnimatesByTime());
+    EXPECT_EQ(YellowBoardPixels(game), 0);
+}
+
 // The end of a game is felt: each take-out's points float up from its block and vanish, a cleared
 // board shows its bonus on a flashing banner, and the result window opens by itself once the last
 // effect is over.

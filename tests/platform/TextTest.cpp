@@ -392,6 +392,37 @@ TEST(PlatformTextDraw, UnderlineIsOneBandAcrossTheRunInsideTheCell) {
     EXPECT_LT(changedRows.back(), 4 + 24);  // inside the cell
 }
 
+// A fading text lays only its opacity's share of every character pixel, the underline too, over
+// what lies under it: on black, each channel is that share of the opaque picture's, and opacity
+// 0 draws nothing.
+TEST(PlatformTextDraw, OpacityLaysThatShareOfTheCharactersOverTheBackground) {
+    PlatformText::Style style = MakeStyle("Arial", 24, 700);
+    style.colour = 0x00ffffff;
+    style.underline = 1;
+    const std::string text = "+21";
+    Canvas opaque(60, 30, 0);
+    PlatformText::Draw(opaque.Surface(), text, style, 2, 2, everywhere);
+    ASSERT_GT(opaque.CountNot(0), 40);
+    for (const int opacity : {0, 1, 64, 128, 200, 254}) {
+        SCOPED_TRACE(opacity);
+        style.opacity = static_cast<std::uint8_t>(opacity);
+        Canvas faded(60, 30, 0);
+        EXPECT_EQ(PlatformText::Draw(faded.Surface(), text, style, 2, 2, everywhere),
+                  PlatformText::Width(text, style));
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 60; ++x) {
+                const int full = static_cast<int>(opaque.Get(x, y) & 0xff);
+                const int got = static_cast<int>(faded.Get(x, y) & 0xff);
+                // Coverage and opacity are each rounded to whole levels.
+                EXPECT_NEAR(got, full * opacity / 255.0, 1.0) << x << "," << y;
+                EXPECT_EQ(faded.Get(x, y) >> 8 & 0xffff, static_cast<std::uint32_t>(got) * 0x101);
+            }
+        if (opacity == 0) {
+            EXPECT_EQ(faded.CountNot(0), 0);
+        }
+    }
+}
+
 TEST(PlatformTextDraw, EmptyTextAndMalformedSurfacesDrawNothing) {
     const PlatformText::Style style = MakeStyle("Arial", 24);
     Canvas canvas(20, 20, 0x777777);
