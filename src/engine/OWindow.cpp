@@ -802,12 +802,18 @@ void OWindow::BlitToBuffer(const BlitImage& image, int32_t x, int32_t y, int32_t
 }
 
 void OWindow::PresentNow(bool whole) {
-    if (buffer.Empty() || systemWindow == 0) return;
+    tagRECT area{};
+    if (TakePresentArea(area))
+        PlatformWindow::Present(systemWindow, buffer, clientWidth, clientHeight,
+                                whole ? nullptr : &area);
+}
+
+bool OWindow::TakePresentArea(tagRECT& area) {
+    if (buffer.Empty() || systemWindow == 0) return false;
     // A frame shows only the part of the buffer it changed; a paint request shows everything.
-    const tagRECT area = changedArea;
+    area = changedArea;
     changedArea = {};
-    PlatformWindow::Present(systemWindow, buffer, clientWidth, clientHeight,
-                            whole ? nullptr : &area);
+    return true;
 }
 
 void OWindow::MarkChanged(const tagRECT& rect) {
@@ -826,6 +832,21 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
     auto* w = static_cast<OWindow*>(PlatformWindow::UserData(window));
     if (w == nullptr) return PlatformWindow::DefaultProc(window, message, a, b);
     int answer = 1;
+    if (message == PlatformPaint || message == PlatformPresent) {
+        PlatformWindow::Shown shown;
+        {
+            std::lock_guard guard(w->lock);
+            w->needsPresent = false;
+            if (tagRECT area{}; w->TakePresentArea(area))
+                shown = PlatformWindow::Copy(window, w->buffer, w->clientWidth, w->clientHeight,
+                                             message == PlatformPaint ? nullptr : &area);
+        }
+        // The window system's update may wait for the display server (X11 answers a sync); the
+        // window's lock is not held meanwhile, so the frame thread never waits on the display
+        // for its next frame.
+        PlatformWindow::Show(shown);
+        return answer;
+    }
     {
         std::lock_guard guard(w->lock);
         // A window that asked to close acts on nothing more the player does.
@@ -847,11 +868,6 @@ int OWindow::WindowProc(uint32_t window, int message, int a, int b) {
             w->clientWidth = a;
             w->clientHeight = b;
             break;
-        case PlatformPaint:
-        case PlatformPresent:
-            w->needsPresent = false;
-            w->PresentNow(message == PlatformPaint);
-            return answer;
         case PlatformClose:
             if (!w->closing) {
                 bool allow = true;

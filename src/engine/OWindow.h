@@ -239,6 +239,9 @@ class OWindow : public OGraphHost {
     void ApplyPlacement();
     // The paint and present paths: copy the client area of the back buffer to the window.
     void PresentNow(bool whole = false);
+    // Hands over the area changed since the last present and forgets it; false when there is no
+    // buffer or system window to present.
+    bool TakePresentArea(tagRECT& area);
     // Notes that pixels inside rect changed: the next present shows at least that part.
     void MarkChanged(const tagRECT& rect);
     // A control's input side, or null when the pointer is not live or not a control.

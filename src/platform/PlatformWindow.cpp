@@ -479,11 +479,13 @@ void PresentScaled(const Record& record, SDL_Surface* surface, const PixelView& 
     if (frame > 0) DrawFrame(surface, record.frame, scale);
 }
 
-// Copies only `area` of the client area to the surface and shows that part, which is all a frame
-// that moved a few squares changed; false, with nothing done, where the surface's format needs
-// the whole picture's slower path.
-bool PresentPart(const Record& record, SDL_Surface* surface, const PixelView& buffer, int width,
-                 int height, const tagRECT& area) {
+// Copies only `area` of the client area to the surface and notes in `shown` the part of the
+// surface to show (empty when nothing is to be shown), which is all a frame that moved a few
+// squares changed; false, with nothing done, where the surface's format needs the whole picture's
+// slower path.
+bool CopyPart(const Record& record, SDL_Surface* surface, const PixelView& buffer, int width,
+              int height, const tagRECT& area, tagRECT& shown) {
+    shown = {};
     const int scale = record.scale;
     const int frame = record.frame * scale;
     PlatformPresent::Layout layout = PlatformPresent::Layout::Bgrx;
@@ -509,9 +511,8 @@ bool PresentPart(const Record& record, SDL_Surface* surface, const PixelView& bu
     PlatformPresent::CopyScaled(part, part.width, part.height, origin, surface->pitch, layout,
                                 scale);
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-    const SDL_Rect shown{frame + left * scale, frame + top * scale, part.width * scale,
-                         part.height * scale};
-    SDL_UpdateWindowSurfaceRects(record.sdl, &shown, 1);
+    shown = {frame + left * scale, frame + top * scale, frame + right * scale,
+             frame + bottom * scale};
     return true;
 }
 
@@ -525,9 +526,10 @@ int BufferScale(int outputWidth, int outputHeight, int windowWidth, int windowHe
 
 // Presentation through the window's renderer: the picture drawn into the streaming texture as
 // into a window surface, at the program's scale times the output's buffer scale (a reduced window
-// at its own size, enlarged by the renderer), then copied to the whole window.
-void PresentThroughRenderer(uint32_t window, const Record& record, const PixelView& buffer,
-                            int width, int height) {
+// at its own size, enlarged by the renderer), then copied to the whole window, to be shown by
+// SDL_RenderPresent.
+void CopyThroughRenderer(uint32_t window, const Record& record, const PixelView& buffer, int width,
+                         int height) {
     int outputWidth = 0, outputHeight = 0;
     if (SDL_GetRendererOutputSize(record.renderer, &outputWidth, &outputHeight) != 0) return;
     const int bufferScale = Reduced(record) ? 1
@@ -564,7 +566,6 @@ void PresentThroughRenderer(uint32_t window, const Record& record, const PixelVi
     }
     SDL_UnlockTexture(texture);
     SDL_RenderCopy(record.renderer, texture, nullptr, nullptr);
-    SDL_RenderPresent(record.renderer);
 }
 
 void DestroyNow(uint32_t window) {
@@ -1210,24 +1211,49 @@ void PlatformWindow::RequestPresent(uint32_t window) {
 
 void PlatformWindow::Present(uint32_t window, const PixelView& buffer, int width, int height,
                              const tagRECT* area) {
-    if (!PlatformLoop::IsUiThread()) return;
+    Show(Copy(window, buffer, width, height, area));
+}
+
+PlatformWindow::Shown PlatformWindow::Copy(uint32_t window, const PixelView& buffer, int width,
+                                           int height, const tagRECT* area) {
+    Shown pending;
+    if (!PlatformLoop::IsUiThread()) return pending;
     Record record;
-    if (!Lookup(window, record) || record.sdl == nullptr) return;
+    if (!Lookup(window, record) || record.sdl == nullptr) return pending;
+    pending.window = window;
     if (record.renderer != nullptr) {
-        PresentThroughRenderer(window, record, buffer, width, height);
-        return;
+        CopyThroughRenderer(window, record, buffer, width, height);
+        pending.whole = true;
+        return pending;
     }
     SDL_Surface* surface = SDL_GetWindowSurface(record.sdl);
-    if (surface == nullptr) return;
+    if (surface == nullptr) return {};
     if (area != nullptr && !Reduced(record) &&
-        PresentPart(record, surface, buffer, width, height, *area))
-        return;
+        CopyPart(record, surface, buffer, width, height, *area, pending.part))
+        return pending;
     // Positions are in screen pixels: the picture is enlarged or reduced here and only here.
     if (Reduced(record))
         PresentReduced(record, surface, buffer, width, height);
     else
         PresentScaled(record, surface, buffer, width, height, record.scale);
-    SDL_UpdateWindowSurface(record.sdl);
+    pending.whole = true;
+    return pending;
+}
+
+void PlatformWindow::Show(const Shown& pending) {
+    if (pending.window == 0 || !PlatformLoop::IsUiThread()) return;
+    Record record;
+    if (!Lookup(pending.window, record) || record.sdl == nullptr) return;
+    if (record.renderer != nullptr) {
+        SDL_RenderPresent(record.renderer);
+    } else if (pending.whole) {
+        SDL_UpdateWindowSurface(record.sdl);
+    } else if (!pending.part.IsEmpty()) {
+        const SDL_Rect rect{pending.part.left, pending.part.top,
+                            pending.part.right - pending.part.left,
+                            pending.part.bottom - pending.part.top};
+        SDL_UpdateWindowSurfaceRects(record.sdl, &rect, 1);
+    }
 }
 
 void PlatformWindow::HandleEvent(const SDL_Event& event) {

@@ -116,6 +116,18 @@ class PlatformWindow {
     // whole picture is. UI thread only (inside PlatformPresent or PlatformPaint).
     static void Present(uint32_t window, const PixelView& buffer, int width, int height,
                         const tagRECT* area = nullptr);
+    // Present in its two halves: Copy converts the buffer into the window's own pixels, which is
+    // all that reads the buffer, and Show hands them to the window system, which may wait for the
+    // display server; a caller that guards the buffer releases its guard in between. UI thread
+    // only.
+    struct Shown {
+        uint32_t window = 0; // 0: nothing to show
+        bool whole = false;  // the whole window, else `part`
+        tagRECT part{};      // in the window's own pixels
+    };
+    static Shown Copy(uint32_t window, const PixelView& buffer, int width, int height,
+                      const tagRECT* area = nullptr);
+    static void Show(const Shown& pending);
 
     // Hands one SDL event to the window it belongs to; called by the loop.
     static void HandleEvent(const SDL_Event& event);
