@@ -366,6 +366,9 @@ void OWindow::FrameThread(OWindow* w) {
     if (w == nullptr) return;
     w->frameThreadId = std::this_thread::get_id();
     using Steady = std::chrono::steady_clock;
+    // When the next display-rate frame falls due, while the window animates by time.
+    bool onCadence = false;
+    Steady::time_point due{};
     for (;;) {
         const Steady::time_point started = Steady::now();
         const uint32_t now = Clock();
@@ -380,19 +383,26 @@ void OWindow::FrameThread(OWindow* w) {
         const auto stopped = [w] { return w->stopRequested; };
         switch (plan.wait) {
         case FrameWait::Refresh: {
-            // A frame that overran its period is followed at once by the next.
+            // The frames keep one cadence: one woken late is followed by the next on time instead
+            // of moving every later frame, and a frame that overran its period is followed at
+            // once. A thread more than a period behind starts the cadence afresh rather than
+            // hurrying through the frames it missed.
             const auto period =
                 std::chrono::microseconds(1000000 / std::max(1, w->refreshRate.load()));
-            w->stopSignal.wait_until(guard, started + period, stopped);
+            due = onCadence && started - due <= period ? due + period : started + period;
+            onCadence = true;
+            w->stopSignal.wait_until(guard, due, stopped);
             break;
         }
         case FrameWait::Fps:
+            onCadence = false;
             w->stopSignal.wait_until(
                 guard, started + std::chrono::milliseconds(1000 / std::max(1, w->fps.load())),
                 stopped);
             break;
         case FrameWait::Until:
         case FrameWait::Woken:
+            onCadence = false;
             // The time asked for is read afresh after every signal: WakeAt may bring it forward.
             while (!w->stopRequested && !w->wakeRequested) {
                 if (!w->wakeAtPending) {
