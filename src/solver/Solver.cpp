@@ -203,15 +203,16 @@ bool Solver::AlongBestLine(const SolveRequest& request, const Position& root, Be
     if (prefix == 0 || start.Empty()) return true;
     // A beam's time grows faster than its squares: each layer has more squares to play out.
     const double ratio = double(root.Squares()) / double(start.Squares());
-    BeamSettings along = settings;
-    along.width = static_cast<int>(
+    BeamSettings later = settings;
+    later.width = static_cast<int>(
         std::clamp(fits * std::min(8.0, ratio * std::sqrt(ratio)), 1.0, double(request.widthCap)));
-    along.movesBefore = static_cast<int>(prefix);
-    along.firstMin = 2;
-    along.firstMax = 100000;
+    later.movesBefore = static_cast<int>(prefix);
+    // Only the line's first take-out keeps to the bounds, and it is in the line's first moves.
+    later.firstMin = 2;
+    later.firstMax = 100000;
     const std::vector<LineMove> head(line.moves.begin(),
                                      line.moves.begin() + static_cast<long>(prefix));
-    return beam.Run(start, along, stop, [&](const SolverLine& rest) {
+    return beam.Run(start, later, stop, [&](const SolverLine& rest) {
         SolverLine whole;
         whole.moves = head;
         whole.moves.insert(whole.moves.end(), rest.moves.begin(), rest.moves.end());

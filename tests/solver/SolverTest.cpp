@@ -225,6 +225,27 @@ TEST(Solver, TheFirstTakeOutKeepsToItsBounds) {
     }
 }
 
+TEST(Solver, TheFirstTakeOutKeepsToItsBoundsThroughTheLaterBeams) {
+    // A full board searched long enough for the beams that start along the best line: the line
+    // they report begins with that line's first take-out, which keeps to the bounds.
+    std::mt19937_64 random(TestSeed());
+    const Board board = RandomBoard(random);
+    Solver solver;
+    SolveRequest request;
+    request.board = board;
+    request.rule = ScoringRule::Collector;
+    request.seconds = 0.3;
+    request.firstMin = 4;
+    request.firstMax = 5;
+    const SolveResult result = solver.Solve(request);
+    ASSERT_TRUE(result.found);
+    ASSERT_FALSE(result.line.moves.empty());
+    const LineMove first = result.line.moves.front();
+    const std::size_t size = BlockCells(board, first.row * boardColumns + first.column).size();
+    EXPECT_GE(size, 4u);
+    EXPECT_LE(size, 5u);
+}
+
 TEST(LineReplay, RefusesMovesOnEmptyOrSingleSquaresAndOffTheBoard) {
     const Board board = BoardFromRows({"12", "11"});
     struct Case {
