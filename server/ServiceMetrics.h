@@ -4,11 +4,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
-#include <map>
-#include <mutex>
 #include <string>
-#include <utility>
 
 class ServiceMetrics {
   public:
@@ -26,17 +25,23 @@ class ServiceMetrics {
     std::string Text();
 
   private:
+    // Every answer counts here, on the network threads and the workers alike: fixed arrays of
+    // atomic counters, so that counting takes no lock and allocates nothing.
+    static constexpr std::size_t routes = 7;
+    static constexpr int lowestStatus = 100;
+    static constexpr std::size_t statuses = 500; // 100 to 599
     static constexpr std::array<double, 12> bounds = {0.0005, 0.001, 0.0025, 0.005, 0.01, 0.025,
                                                       0.05,   0.1,   0.25,   0.5,   1,    2.5};
     struct Histogram {
-        std::array<std::uint64_t, bounds.size()> below{}; // answers within each bound
-        std::uint64_t count = 0;
-        double sum = 0;
+        std::array<std::atomic<std::uint64_t>, bounds.size()> below{}; // answers within each bound
+        std::atomic<std::uint64_t> count{0};
+        std::atomic<std::uint64_t> microseconds{0}; // the sum of the times
     };
 
-    std::mutex mutex;
-    std::map<std::pair<std::string, int>, std::uint64_t> requests;
-    std::map<std::string, Histogram> latency;
-    std::array<std::uint64_t, 3> publishes{};
-    std::uint64_t storeFailures = 0;
+    static std::size_t RouteIndex(const std::string& path);
+
+    std::array<std::array<std::atomic<std::uint64_t>, statuses>, routes> requests{};
+    std::array<Histogram, routes> latency{};
+    std::array<std::atomic<std::uint64_t>, 3> publishes{};
+    std::atomic<std::uint64_t> storeFailures{0};
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The results service's HTTP front under attack, measured with wrk on loopback beside nginx serving
-# the same page: keep-alive reads at 64 connections, a normal client while 256 idle and 256 slow
-# connections are held open, the answer to a request for thousands of byte ranges, the listen
-# backlog, and how long SIGTERM takes while slow clients stay connected.
+# the same page: keep-alive reads at 64 connections (with the read cache and without it), a normal
+# client while 256 idle and 256 slow connections are held open, the answer to a request for
+# thousands of byte ranges, the listen backlog, and how long SIGTERM takes while slow clients stay
+# connected.
 #   bash bench/server/front.sh PROGRAM HOLD [SECONDS]   (or: bash scripts/bench results_front)
 # PROGRAM is a built morvane-results, HOLD the built results_hold; SECONDS is the length of each
 # wrk run (10). Every process it starts is stopped by its process id.
@@ -21,21 +22,24 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# Starts the service in the background; sets service_pid and service_port.
+# Starts the service in the background with any further options; sets service_pid and
+# service_port. NAME (the first argument) keeps each one's files apart.
 start_service() {
+  local name="$1"
+  shift
   local as_root=()
   [ "$(id -u)" -eq 0 ] && as_root=(--user root)
-  "$program" "${as_root[@]}" --db "sqlite:$scratch/results.db" --rate-limit 0 --quiet --listen 127.0.0.1:0 \
-    >"$scratch/service.out" 2>"$scratch/service.log" &
+  "$program" "${as_root[@]}" --db "sqlite:$scratch/$name.db" --rate-limit 0 --quiet --listen 127.0.0.1:0 \
+    "$@" >"$scratch/$name.out" 2>"$scratch/$name.log" &
   service_pid=$!
   pids+=("$service_pid")
   service_port=""
   for _ in $(seq 100); do
-    service_port="$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$scratch/service.out")"
+    service_port="$(sed -n 's|.*http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$scratch/$name.out")"
     [ -n "$service_port" ] && return 0
     sleep 0.1
   done
-  echo "the service did not start"; cat "$scratch/service.log"; exit 1
+  echo "the service did not start"; cat "$scratch/$name.log"; exit 1
 }
 
 free_port() {
@@ -49,7 +53,11 @@ free_port() {
 p99() { awk '/^ +99%/ {print $2}'; }
 rps() { awk '/^Requests\/sec/ {print $2}'; }
 
-start_service
+# The same service without its read cache, so that every read crosses to a worker and the store.
+start_service uncached --cache-ms 0
+uncached_pid="$service_pid"
+uncached_port="$service_port"
+start_service service
 page="/api/v1/leaderboard?type=1"
 mkdir -p "$scratch/www/api/v1"
 curl -s "http://127.0.0.1:$service_port$page" >"$scratch/www/api/v1/leaderboard"
@@ -77,10 +85,13 @@ ss -ltn "sport = :$service_port" | tail -1 | awk '{print "service: " $3}'
 
 echo "== 64 keep-alive connections, ${seconds} s, $page"
 wrk -t4 -c64 -d"${seconds}s" --latency "http://127.0.0.1:$service_port$page" >"$scratch/wrk-s" 2>&1
+wrk -t4 -c64 -d"${seconds}s" --latency "http://127.0.0.1:$uncached_port$page" >"$scratch/wrk-u" 2>&1
 wrk -t4 -c64 -d"${seconds}s" --latency "http://127.0.0.1:$nginx_port/api/v1/leaderboard" >"$scratch/wrk-n" 2>&1
-echo "service: $(rps <"$scratch/wrk-s") req/s, p99 $(p99 <"$scratch/wrk-s")"
-echo "nginx:   $(rps <"$scratch/wrk-n") req/s, p99 $(p99 <"$scratch/wrk-n")"
-grep -E 'Socket errors|Non-2xx' "$scratch/wrk-s"
+echo "service:                $(rps <"$scratch/wrk-s") req/s, p99 $(p99 <"$scratch/wrk-s")"
+echo "service, --cache-ms 0:  $(rps <"$scratch/wrk-u") req/s, p99 $(p99 <"$scratch/wrk-u")"
+echo "nginx:                  $(rps <"$scratch/wrk-n") req/s, p99 $(p99 <"$scratch/wrk-n")"
+grep -E 'Socket errors|Non-2xx' "$scratch/wrk-s" "$scratch/wrk-u"
+kill "$uncached_pid"
 
 echo "== a normal client (4 connections) while 256 idle and 256 slow connections are held"
 "$hold" --port "$service_port" --idle 256 --slow 256 --seconds $((seconds + 6)) >"$scratch/hold" &
