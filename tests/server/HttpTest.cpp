@@ -1,6 +1,7 @@
 // The real morvane-results program on loopback, once over SQLite and once over a PostgreSQL server
 // the test starts itself: publishing through the game's encoder, the pages and the JSON, refusals,
-// concurrent identical publishes, the rate limit and a stop that finishes a request in flight.
+// concurrent identical publishes, every answered publish stored once through SIGKILL, the rate
+// limit and a stop that finishes a request in flight.
 #include "HonestGames.h"
 #include "ResultsPayload.h"
 #include "ScratchFolder.h"
@@ -298,6 +299,64 @@ TEST_P(HttpTest, ConcurrentPublishesAreEachStoredExactlyOnce) {
                   "{\"rank\":1,\"name\":\"same\",\"score\":" + std::to_string(shared.score) + ","),
               std::string::npos);
     EXPECT_EQ(json->body.find("\"same\"", json->body.find("\"same\"") + 1), std::string::npos);
+}
+
+TEST_P(HttpTest, EveryPublishAnsweredBeforeAKillIsStoredOnceAfterTheRestart) {
+    // Eight connections publish distinct games (every fifth one sent twice, as a reload) while
+    // the service is killed with SIGKILL in the middle: every publish it answered with its page
+    // must be in the store after a restart, and no game twice, whatever the batch it was in.
+    constexpr int threads = 8;
+    const auto ranked = RankedHonest(GameType::Remover, 1);
+    const HonestResult& game = ranked[0].second;
+    std::atomic<bool> stop{false};
+    std::vector<std::vector<std::string>> answered(threads);
+    std::vector<std::thread> workers;
+    for (int t = 0; t < threads; ++t) {
+        workers.emplace_back([this, t, &stop, &answered, &game] {
+            auto client = Client();
+            client.set_read_timeout(2);
+            for (int i = 0; !stop.load(); ++i) {
+                const std::string name = "k" + std::to_string(t) + "-" + std::to_string(i);
+                for (int send = 0; send < (i % 5 == 4 ? 2 : 1); ++send) {
+                    auto reply = client.Get(PublishPath(game, name).c_str());
+                    if (reply && reply->status == 200 && send == 0)
+                        answered[static_cast<std::size_t>(t)].push_back(name);
+                }
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    kill(server->Pid(), SIGKILL);
+    stop.store(true);
+    for (auto& worker : workers)
+        worker.join();
+    server->Stop();
+    server = std::make_unique<ServerProcess>(
+        MORVANE_RESULTS_PROGRAM, std::vector<std::string>{"--db", db, "--rate-limit", "0"});
+    ASSERT_NE(server->Port(), 0) << server->Log();
+    std::multiset<std::string> stored;
+    const std::int64_t total = Total(2);
+    for (std::int64_t offset = 0; offset < total; offset += 100) {
+        auto page = Client().Get(
+            ("/api/v1/leaderboard?type=2&limit=100&offset=" + std::to_string(offset)).c_str());
+        ASSERT_TRUE(page && page->status == 200);
+        for (std::size_t at = 0; (at = page->body.find("\"name\":\"", at)) != std::string::npos;) {
+            at += 8;
+            stored.insert(page->body.substr(at, page->body.find('"', at) - at));
+        }
+    }
+    stored.erase("Remover"); // the board's own name in the JSON
+    EXPECT_EQ(static_cast<std::int64_t>(stored.size()), total);
+    std::size_t acknowledged = 0;
+    for (const auto& names : answered)
+        for (const std::string& name : names) {
+            EXPECT_EQ(stored.count(name), 1u)
+                << name << " was answered but is stored " << stored.count(name) << " times";
+            ++acknowledged;
+        }
+    EXPECT_GT(acknowledged, 0u);
+    for (const std::string& name : stored)
+        EXPECT_EQ(stored.count(name), 1u) << name << " is stored twice";
 }
 
 TEST_P(HttpTest, TwoProcessesOnOnePostgresDatabaseStoreATwinOnce) {
