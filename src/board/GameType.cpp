@@ -32,13 +32,8 @@ const char* GameTypeName(GameType type) {
 }
 
 GameType NextGameType(GameType type) {
-    switch (type) {
-    case GameType::Collector:
-        return GameType::Remover;
-    case GameType::Remover:
-        return GameType::TurnPlay;
-    case GameType::TurnPlay:
-        break;
-    }
-    return GameType::Collector;
+    // The button's order is the types' own order, from the last back to the first.
+    for (std::size_t i = 0; i + 1 < allGameTypes.size(); ++i)
+        if (allGameTypes[i] == type) return allGameTypes[i + 1];
+    return allGameTypes.front();
 }
