@@ -8,6 +8,7 @@
 #include "OWindow.h"
 #include "PlatformLoop.h"
 #include "PlatformPath.h"
+#include "ResultsSession.h"
 #include "Rules.h"
 #include "Settings.h"
 
@@ -27,7 +28,7 @@ std::filesystem::path DataFolder() {
 }
 
 // The game window, opened on the data with frame threads off; null when it cannot be.
-OMorvaneWindow* OpenGame(const std::filesystem::path& scratch) {
+OMorvaneWindow* OpenGame(const std::filesystem::path& scratch, ResultsSession& results) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // The player's files go to a scratch folder, never to the user's.
@@ -38,12 +39,12 @@ OMorvaneWindow* OpenGame(const std::filesystem::path& scratch) {
     PlatformPath::SetDataFolder(data.string());
     if (!PlatformLoop::Start()) return nullptr;
     OWindow::SetFrameThreads(false);
-    gameType = gameCollector;
+    gameType = GameType::Collector;
     skin = 0;
     soundOn = false;
     animationsOn = true;
-    auto* game =
-        new OMorvaneWindow(nullptr, {.colour = 0xffc0c0, .style = 7, .width = 710, .height = 490});
+    auto* game = new OMorvaneWindow(
+        nullptr, {.colour = 0xffc0c0, .style = 7, .width = 710, .height = 490}, results);
     // No search of the best line: its thread would take the benchmark's processor time.
     game->bestLineSeconds = 0;
     game->soundPlayer = [](const std::string&) {};
@@ -67,7 +68,8 @@ void BM_TakeOutFrames(benchmark::State& state) {
     const std::filesystem::path scratch =
         std::filesystem::temp_directory_path() / ("morvane-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(scratch);
-    OMorvaneWindow* game = OpenGame(scratch);
+    ResultsSession results;
+    OMorvaneWindow* game = OpenGame(scratch, results);
     if (game == nullptr) {
         state.SkipWithError("no game window (is the generated data there?)");
         return;
@@ -75,7 +77,8 @@ void BM_TakeOutFrames(benchmark::State& state) {
     uint32_t now = 1000;
     double clock = now;
     game->SetPlaybackClock([&now] { return now; });
-    int64_t frames = 0;
+    int64_t frames = 0, settledMs = 0;
+    uint32_t settled = 0;
     for (auto _ : state) {
         state.PauseTiming();
         game->NewGame(2814406);
@@ -93,15 +96,22 @@ void BM_TakeOutFrames(benchmark::State& state) {
         state.ResumeTiming();
         game->KeyDown(ButtonLeft, x, y);
         game->Render();
+        const uint32_t clicked = now;
         while (game->Animating() || game->Effects().Active()) {
             clock += 1000.0 / 60;
             now = static_cast<uint32_t>(clock);
             game->FrameStep(now);
             ++frames;
+            if (!game->Animating() && settled == 0) settled = now - clicked;
         }
+        settledMs += settled;
+        settled = 0;
     }
+    // Frames per take-out, and the time from the click to the frame the squares came to rest.
     state.counters["frames"] =
         benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+    state.counters["settled_ms"] =
+        benchmark::Counter(static_cast<double>(settledMs), benchmark::Counter::kAvgIterations);
     game->Shutdown();
     game->Destroy();
     std::filesystem::remove_all(scratch);
