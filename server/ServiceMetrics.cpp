@@ -2,6 +2,7 @@
 // keeps the number of series fixed whatever paths clients ask for.
 #include "ServiceMetrics.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -35,7 +36,7 @@ void ServiceMetrics::Answered(const std::string& path, int status, double second
     for (std::size_t i = 0; i < bounds.size(); ++i)
         if (seconds <= bounds[i]) histogram.below[i].fetch_add(1, std::memory_order_relaxed);
     histogram.count.fetch_add(1, std::memory_order_relaxed);
-    histogram.microseconds.fetch_add(static_cast<std::uint64_t>(seconds * 1e6 + 0.5),
+    histogram.microseconds.fetch_add(static_cast<std::uint64_t>(std::llround(seconds * 1e6)),
                                      std::memory_order_relaxed);
 }
 
