@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     main->Open();
     main->Render();
 
-    auto* dialog = new DemoDialog(main, main->Spec().Sized(306, 206));
+    auto* dialog = new DemoDialog(main, main->Description().Sized(306, 206));
     if (dialog->createFailed == 0) dialog->Open();
 
     if (seconds > 0) {

@@ -83,20 +83,20 @@ void PutLittleEndian(std::vector<uint8_t>& bytes, size_t at, uint32_t value, int
 
 } // namespace
 
-OWindow::OWindow(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : parent(parentWindow), spec(windowSpec) {
+OWindow::OWindow(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : parent(parentWindow), description(windowDescription) {
     if (!PlatformLoop::Start()) return;
 
     int screenWidth = 0, screenHeight = 0;
     PlatformWindow::ScreenSize(screenWidth, screenHeight);
-    width = spec.width != 0 ? spec.width : screenWidth;
-    height = spec.height != 0 ? spec.height : screenHeight;
+    width = description.width != 0 ? description.width : screenWidth;
+    height = description.height != 0 ? description.height : screenHeight;
 
     // The program's name until a window names itself: the desktop shows it from the first map.
     const char* initialTitle = "Morvane";
     const uint32_t owner = parent != nullptr ? parent->systemWindow : 0;
     systemWindow =
-        PlatformWindow::Create(width, height, spec.style, owner, initialTitle, &WindowProc);
+        PlatformWindow::Create(width, height, description.style, owner, initialTitle, &WindowProc);
     if (systemWindow == 0) return;
 
     PlatformWindow::SetUserData(systemWindow, this);
@@ -105,7 +105,7 @@ OWindow::OWindow(OWindow* parentWindow, const WindowSpec& windowSpec)
     PlatformWindow::ClientSize(systemWindow, clientWidth, clientHeight);
     createFailed = 0;
 
-    BuildBackBuffer(spec.colour);
+    BuildBackBuffer(description.colour);
     {
         std::lock_guard guard(LiveWindows().mutex);
         LiveWindows().windows.push_back(this);
@@ -146,7 +146,7 @@ void OWindow::BuildBackBuffer(uint32_t colour) {
 }
 
 void OWindow::ApplyPlacement() {
-    const int placement = spec.placement;
+    const int placement = description.placement;
     if (placement == 0 || clientWidth == 0 || clientHeight == 0) return;
     tagRECT reference;
     if (parent == nullptr || !PlatformWindow::WindowRect(parent->systemWindow, reference)) {

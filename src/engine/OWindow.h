@@ -1,7 +1,7 @@
 // OWindow, the engine window: one top-level window per screen with its back buffer, frame thread,
 // registries of drawables and controls, change merging, presentation, input routing and text
-// drawing, built from its WindowSpec. It is the OGraphHost of its drawables and reaches the system
-// only through src/platform.
+// drawing, built from its WindowDescription. It is the OGraphHost of its drawables and reaches the
+// system only through src/platform.
 #pragma once
 
 #include "OGraphHost.h"
@@ -9,7 +9,7 @@
 #include "OGraphNotify.h"
 #include "PixelView.h"
 #include "TextStyle.h"
-#include "WindowSpec.h"
+#include "WindowDescription.h"
 #include "tagRECT.h"
 
 #include <atomic>
@@ -38,9 +38,9 @@ constexpr int NotifyClick = 256;
 
 class OWindow : public OGraphHost {
   public:
-    // Builds the system window and the back buffer as spec describes them and shows the window,
-    // modal over parentWindow when there is one; check createFailed.
-    OWindow(OWindow* parentWindow, const WindowSpec& spec);
+    // Builds the system window and the back buffer as description describes them and shows the
+    // window, modal over parentWindow when there is one; check createFailed.
+    OWindow(OWindow* parentWindow, const WindowDescription& description);
     OWindow(const OWindow&) = delete;
     OWindow& operator=(const OWindow&) = delete;
 
@@ -76,9 +76,9 @@ class OWindow : public OGraphHost {
     void PostTask(std::function<void()> task);
 
     // Opens a modal child of this window, w x h outside and otherwise described as this window
-    // (Spec().Sized): builds it, lets setup fill in its inputs and opens it. Null when it could not
-    // be built or opened; it is then shut down (and freed at once where windows have no frame
-    // threads). UI thread only.
+    // (Description().Sized): builds it, lets setup fill in its inputs and opens it. Null when it
+    // could not be built or opened; it is then shut down (and freed at once where windows have no
+    // frame threads). UI thread only.
     template <class Child, class Setup> Child* OpenChild(int w, int h, Setup setup);
 
     void SetTitle(const char* text);
@@ -91,7 +91,7 @@ class OWindow : public OGraphHost {
     void SetBlocked(bool value);
     bool IsClosing() const override { return closing; }
     // The description the window was built from.
-    const WindowSpec& Spec() const { return spec; }
+    const WindowDescription& Description() const { return description; }
 
     // Drawables and the change merge.
     void AddGraph(OGraph* graph);
@@ -226,7 +226,7 @@ class OWindow : public OGraphHost {
     virtual ~OWindow();
 
   private:
-    WindowSpec spec;
+    WindowDescription description;
     // The visible focusable controls in the order Tab walks them, and one step of that walk.
     std::vector<OGraph*> FocusOrder() const;
     void MoveFocus(int step);
@@ -286,7 +286,7 @@ class OWindow : public OGraphHost {
 };
 
 template <class Child, class Setup> Child* OWindow::OpenChild(int w, int h, Setup setup) {
-    auto* child = new Child(this, spec.Sized(w, h));
+    auto* child = new Child(this, description.Sized(w, h));
     if (child->createFailed == 0) {
         setup(*child);
         if (child->Open()) return child;

@@ -42,9 +42,9 @@ constexpr int cellSize = BoardView::CellSize;
 
 } // namespace
 
-OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec,
+OMorvaneWindow::OMorvaneWindow(OWindow* parentWindow, const WindowDescription& windowDescription,
                                ResultsSession& runResults)
-    : OWindow(parentWindow, windowSpec), results(runResults) {
+    : OWindow(parentWindow, windowDescription), results(runResults) {
     view.playSound = [this](const char* name) { PlaySound(name); };
     onControlEnter = [this](OGraph* control) {
         if (SoundsOnEnter(control)) PlaySound(SoundOver);

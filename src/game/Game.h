@@ -24,7 +24,8 @@ class OMorvaneWindow : public OWindow {
   public:
     // runResults keeps the results of the run, which the result, scores and quit windows use; it
     // outlives the window.
-    OMorvaneWindow(OWindow* parentWindow, const WindowSpec& windowSpec, ResultsSession& runResults);
+    OMorvaneWindow(OWindow* parentWindow, const WindowDescription& windowDescription,
+                   ResultsSession& runResults);
 
     // Builds the panel and the board, starts a game and then the frame thread (base Open).
     bool Open() override;

@@ -9,8 +9,8 @@
 #include "PlatformShell.h"
 #include "Translate.h"
 
-OWndAddress::OWndAddress(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndAddress::OWndAddress(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetTitle(Tr(TitleAddress));
     SetDialogHooks(*this);
 }

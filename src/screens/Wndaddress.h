@@ -11,14 +11,14 @@ class OButton;
 
 class OWndAddress : public OWindow {
   public:
-    // The window's outer size, which its opener puts into its WindowSpec.
+    // The window's outer size, which its opener puts into its WindowDescription.
     static constexpr int OuterWidth = 500;
     static constexpr int OuterHeight = 300;
     // Characters of the address per shown line, and the most lines shown (the clipboard has all).
     static constexpr std::size_t LineLength = 50;
     static constexpr std::size_t MostLines = 6;
 
-    OWndAddress(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndAddress(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Builds the lines and the button and copies the address to the clipboard.
     bool Open() override;

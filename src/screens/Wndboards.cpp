@@ -34,8 +34,8 @@ OText* AddLine(OWindow& window, const std::string& text, int x, int y) {
 
 } // namespace
 
-OWndBoards::OWndBoards(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndBoards::OWndBoards(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetDialogHooks(*this);
 }
 

@@ -13,7 +13,7 @@ class OEdit;
 class OWndBoards : public OWindow {
   public:
     // Its opener describes it OuterWidth x OuterHeight outside.
-    OWndBoards(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndBoards(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     static constexpr int OuterWidth = 430;
     static constexpr int OuterHeight = 300;

@@ -5,8 +5,8 @@
 #include "DialogNames.h"
 #include "Translate.h"
 
-OWndDiscard::OWndDiscard(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWndQuestion(parentWindow, windowSpec,
+OWndDiscard::OWndDiscard(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWndQuestion(parentWindow, windowDescription,
                    Wording{.lines = {Tr("Discard this result?")}, .enterSaysYes = false}) {}
 
 void OWndDiscard::AnswerYes() {

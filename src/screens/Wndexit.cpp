@@ -9,8 +9,8 @@
 #include "ResultsSession.h"
 #include "Translate.h"
 
-OWndExit::OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWndQuestion(parentWindow, windowSpec, Wording{.lines = {Tr("Quit the game?")}}) {
+OWndExit::OWndExit(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWndQuestion(parentWindow, windowDescription, Wording{.lines = {Tr("Quit the game?")}}) {
     SetTitle(Tr(TitleQuit));
 }
 

@@ -10,7 +10,7 @@ class ResultsSession;
 class OWndExit : public OWndQuestion {
   public:
     // Its opener describes it 300 x 200 outside.
-    OWndExit(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndExit(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // The run's results, whose waiting ones "Yes" saves; set by the opener before Open (not
     // owned; it outlives the window).

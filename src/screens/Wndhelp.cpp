@@ -69,8 +69,8 @@ constexpr RulesParagraph RulesPage[] = {
 
 } // namespace
 
-OWndHelp::OWndHelp(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndHelp::OWndHelp(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetTitle(Tr(TitleRules));
     SetDialogHooks(*this);
 }

@@ -11,11 +11,11 @@ class OButton;
 
 class OWndHelp : public OWindow {
   public:
-    // The window's outer size, which its opener puts into its WindowSpec.
+    // The window's outer size, which its opener puts into its WindowDescription.
     static constexpr int OuterWidth = 690;
     static constexpr int OuterHeight = 490;
 
-    OWndHelp(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndHelp(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     bool Open() override;
     bool Close() override;

@@ -24,8 +24,8 @@ constexpr const char* LogoMiddlePath = "CLP\\KelLogo3.clp";
 
 } // namespace
 
-OWndIntro::OWndIntro(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {}
+OWndIntro::OWndIntro(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {}
 
 bool OWndIntro::Open() {
     const int w = clientWidth;

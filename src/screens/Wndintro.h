@@ -12,7 +12,7 @@ class OClip;
 
 class OWndIntro : public OWindow {
   public:
-    OWndIntro(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndIntro(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Loads the three logo clips; false with createFailed = 2 when one cannot be read.
     bool Open() override;

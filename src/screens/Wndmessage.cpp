@@ -9,8 +9,8 @@
 #include "OText.h"
 #include "Translate.h"
 
-OWndMessage::OWndMessage(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndMessage::OWndMessage(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetTitle(TitleGame);
     SetDialogHooks(*this);
 }

@@ -12,11 +12,11 @@ class OButton;
 
 class OWndMessage : public OWindow {
   public:
-    // The window's outer size, which its opener puts into its WindowSpec.
+    // The window's outer size, which its opener puts into its WindowDescription.
     static constexpr int OuterWidth = 520;
     static constexpr int OuterHeight = 240;
 
-    OWndMessage(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndMessage(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Builds the lines and the button.
     bool Open() override;

@@ -5,8 +5,8 @@
 #include "DialogNames.h"
 #include "Translate.h"
 
-OWndNewGame::OWndNewGame(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWndQuestion(parentWindow, windowSpec, Wording{.lines = {Tr("Start a new game?")}}) {
+OWndNewGame::OWndNewGame(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWndQuestion(parentWindow, windowDescription, Wording{.lines = {Tr("Start a new game?")}}) {
     SetTitle(Tr(TitleNewGame));
 }
 

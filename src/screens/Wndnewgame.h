@@ -10,7 +10,7 @@
 class OWndNewGame : public OWndQuestion {
   public:
     // Its opener describes it 300 x 200 outside.
-    OWndNewGame(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndNewGame(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // What "Yes" asks of the opener; runs on the UI thread with this window's lock held, so it
     // must not take the opener's lock itself (post the work to the opener instead).

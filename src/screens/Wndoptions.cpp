@@ -43,8 +43,8 @@ OButton* MakeToggle(const char* caption) {
 
 } // namespace
 
-OWndOptions::OWndOptions(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndOptions::OWndOptions(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetTitle(Tr(TitleOptions));
     SetDialogHooks(*this);
 }

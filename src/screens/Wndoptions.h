@@ -14,7 +14,7 @@ class OButton;
 class OWndOptions : public OWindow {
   public:
     // Its opener describes it 300 x 490 outside.
-    OWndOptions(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndOptions(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Remembers the settings, builds the buttons, the heading, the sound button and the skin rows.
     bool Open() override;

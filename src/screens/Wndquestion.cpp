@@ -8,9 +8,9 @@
 
 #include <utility>
 
-OWndQuestion::OWndQuestion(OWindow* parentWindow, const WindowSpec& windowSpec,
+OWndQuestion::OWndQuestion(OWindow* parentWindow, const WindowDescription& windowDescription,
                            Wording questionWording)
-    : OWindow(parentWindow, windowSpec), wording(std::move(questionWording)) {
+    : OWindow(parentWindow, windowDescription), wording(std::move(questionWording)) {
     SetDialogHooks(*this);
 }
 

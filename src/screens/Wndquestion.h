@@ -29,7 +29,8 @@ class OWndQuestion : public OWindow {
         bool enterSaysYes = true;
     };
 
-    OWndQuestion(OWindow* parentWindow, const WindowSpec& windowSpec, Wording wording);
+    OWndQuestion(OWindow* parentWindow, const WindowDescription& windowDescription,
+                 Wording wording);
     ~OWndQuestion() override = default;
 
     // What "Yes" does, on the UI thread with this window's lock held, before the window closes.

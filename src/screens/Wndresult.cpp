@@ -77,8 +77,8 @@ std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t compute
     return Translate::Format(Tr("The computer won %d : %d"), computerScore, playerScore);
 }
 
-OWndResult::OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec) {
+OWndResult::OWndResult(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription) {
     SetTitle(Tr(TitleResult));
     SetDialogHooks(*this);
 }

@@ -22,7 +22,7 @@ std::string TurnPlayOutcome(bool playerWon, int32_t playerScore, int32_t compute
 class OWndResult : public OWindow {
   public:
     // Its opener describes it 400 x 300 outside.
-    OWndResult(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndResult(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Builds the texts, the name field and the two buttons; false without a results session.
     bool Open() override;

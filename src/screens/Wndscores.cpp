@@ -82,8 +82,8 @@ void SetRowCaption(OButton* box, const char* text, int32_t inset) {
 
 } // namespace
 
-OWndScores::OWndScores(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWindow(parentWindow, windowSpec), openAddress(&PlatformShell::OpenWebAddress) {
+OWndScores::OWndScores(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWindow(parentWindow, windowDescription), openAddress(&PlatformShell::OpenWebAddress) {
     SetTitle(Tr(TitleScores));
     SetDialogHooks(*this);
 }

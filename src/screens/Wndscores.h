@@ -23,13 +23,13 @@ class OWndScores : public OWindow {
     // Number of rows in the list.
     static constexpr int RowCount = 10;
 
-    // The window's outer size, which its opener puts into its WindowSpec.
+    // The window's outer size, which its opener puts into its WindowDescription.
     static constexpr int OuterWidth = 530;
     static constexpr int OuterHeight = 520;
     // How long the word that the results page was opened stays before the window closes.
     static constexpr uint32_t PublishedMessageMs = 1500;
 
-    OWndScores(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndScores(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // Builds the heading, the tabs, the rows and the buttons and lists the best results of
     // gameType from table.dat.

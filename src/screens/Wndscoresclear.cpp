@@ -9,8 +9,8 @@
 #include "Translate.h"
 
 // Deleting every record is not undone, so Enter alone answers "No"; there is no picture.
-OWndScoresClear::OWndScoresClear(OWindow* parentWindow, const WindowSpec& windowSpec)
-    : OWndQuestion(parentWindow, windowSpec,
+OWndScoresClear::OWndScoresClear(OWindow* parentWindow, const WindowDescription& windowDescription)
+    : OWndQuestion(parentWindow, windowDescription,
                    Wording{.lines = {Tr("All records will be deleted!"), Tr("Are you sure?")},
                            .top = 30,
                            .lineHeight = 28,

@@ -12,7 +12,7 @@
 class OWndScoresClear : public OWndQuestion {
   public:
     // Its opener describes it 330 x 200 outside.
-    OWndScoresClear(OWindow* parentWindow, const WindowSpec& windowSpec);
+    OWndScoresClear(OWindow* parentWindow, const WindowDescription& windowDescription);
 
     // The scores window's game type; the clearing removes the results of every type.
     GameType gameType = GameType::Collector;

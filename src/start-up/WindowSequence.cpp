@@ -30,7 +30,7 @@ namespace {
 
 // The game's windows: lavender, centred on the screen; the dialogs the game window opens start from
 // its description.
-constexpr WindowSpec GameWindows{.colour = 0xffc0c0, .placement = 15};
+constexpr WindowDescription GameWindows{.colour = 0xffc0c0, .placement = 15};
 // Frame styles: the intro is a bare popup, every other window has a dialog frame and no caption.
 constexpr int BareStyle = 3;
 constexpr int DialogStyle = 7;
@@ -71,11 +71,12 @@ void ShowClipError() {
     std::fprintf(stderr, "morvane: %s: %s %s\n", Tr(ClipErrorText), where.c_str(), hint.c_str());
     if (!WindowsCanBeSeen()) return;
 
-    WindowSpec spec = GameWindows.Sized(OWndMessage::OuterWidth, OWndMessage::OuterHeight);
-    spec.style = DialogStyle;
+    WindowDescription description =
+        GameWindows.Sized(OWndMessage::OuterWidth, OWndMessage::OuterHeight);
+    description.style = DialogStyle;
     OWndMessage* box = nullptr;
     try {
-        box = new OWndMessage(nullptr, spec);
+        box = new OWndMessage(nullptr, description);
     } catch (const std::bad_alloc&) {
         return;
     }
@@ -101,11 +102,11 @@ void ShowClipError() {
 // the rest of W's constructor arguments; null when allocation failed.
 template <typename W, typename... More>
 W* BuildWindow(int width, int height, int style, More&... more) {
-    WindowSpec spec = GameWindows.Sized(width, height);
-    spec.style = style;
+    WindowDescription description = GameWindows.Sized(width, height);
+    description.style = style;
     try {
         // The window frees itself on its frame thread after Shutdown.
-        return new W(nullptr, spec, more...);
+        return new W(nullptr, description, more...);
     } catch (const std::bad_alloc&) {
         return nullptr;
     }

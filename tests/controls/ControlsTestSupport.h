@@ -44,7 +44,8 @@ inline std::ostream& operator<<(std::ostream& out, const Notice& notice) {
 // A screen that keeps every notification; an optional reaction runs after it was recorded.
 class RecordingWindow : public OWindow {
   public:
-    explicit RecordingWindow(const WindowSpec& spec) : OWindow(nullptr, spec) {}
+    explicit RecordingWindow(const WindowDescription& description)
+        : OWindow(nullptr, description) {}
 
     void Notify(OGraph* sender, int code) override {
         notices.push_back({sender, code});
@@ -80,7 +81,7 @@ class ControlsTest : public HeadlessWindowTest {
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {PressedRgb}, LookWidth, LookHeight));
         ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
-        window = Keep(new RecordingWindow(defaults.Spec()));
+        window = Keep(new RecordingWindow(defaults.Description()));
         ASSERT_EQ(window->createFailed, 0);
         window->Open();
     }

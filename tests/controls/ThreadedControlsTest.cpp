@@ -24,7 +24,7 @@ TEST(ThreadedControlsTest, InputWhileTheFrameThreadAnimates) {
     ASSERT_TRUE(WriteSolidClip("CLP/def_edit.clp", {NormalRgb, HoverRgb, PressedRgb}, 200, 40));
 
     OWindow::SetFrameThreads(true);
-    auto* window = new RecordingWindow(WindowDefaults{.width = 480, .height = 360}.Spec());
+    auto* window = new RecordingWindow(WindowDefaults{.width = 480, .height = 360}.Description());
     ASSERT_EQ(window->createFailed, 0);
     OButton* button = nullptr;
     OEdit* edit = nullptr;

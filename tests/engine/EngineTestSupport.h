@@ -123,11 +123,11 @@ class EngineTest : public HeadlessWindowTest {
     // Builds a window of the suite's description over parent (none for a top-level window) and
     // keeps it; MakeAs takes another description.
     template <class Window = OWindow> Window* Make(OWindow* parent = nullptr) {
-        return MakeAs<Window>(defaults.Spec(), parent);
+        return MakeAs<Window>(defaults.Description(), parent);
     }
     template <class Window = OWindow>
-    Window* MakeAs(const WindowSpec& spec, OWindow* parent = nullptr) {
-        return Keep(new Window(parent, spec));
+    Window* MakeAs(const WindowDescription& description, OWindow* parent = nullptr) {
+        return Keep(new Window(parent, description));
     }
 };
 

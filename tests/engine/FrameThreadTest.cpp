@@ -38,7 +38,7 @@ class FrameThreadTest : public ::testing::Test {
         ASSERT_TRUE(PlatformLoop::Start());
         OWindow::SetFrameThreads(true);
     }
-    const WindowSpec spec = WindowDefaults{.width = 300, .height = 200}.Spec();
+    const WindowDescription description = WindowDefaults{.width = 300, .height = 200}.Description();
     // Waits, dispatching the loop, until the window has freed itself.
     bool AwaitFreed(int count) {
         return PlatformLoop::PumpUntil([&] { return windowsFreed >= count; }, 5000);
@@ -47,7 +47,7 @@ class FrameThreadTest : public ::testing::Test {
 
 TEST_F(FrameThreadTest, TicksAtFpsAndFreesItselfAfterShutdown) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr, spec);
+    auto* w = new TickingWindow(nullptr, description);
     ASSERT_EQ(w->createFailed, 0);
     w->fps = 20;
     w->AddBlinkingGraph();
@@ -64,13 +64,13 @@ TEST_F(FrameThreadTest, TicksAtFpsAndFreesItselfAfterShutdown) {
 
 TEST_F(FrameThreadTest, StopsTickingWhileAModalChildIsOpen) {
     const int freed = windowsFreed;
-    auto* parent = new TickingWindow(nullptr, spec);
+    auto* parent = new TickingWindow(nullptr, description);
     parent->fps = 50;
     parent->AddBlinkingGraph();
     parent->Open();
     ASSERT_TRUE(PlatformLoop::PumpUntil([&] { return parent->ticks > 2; }, 3000));
 
-    auto* child = new TickingWindow(parent, spec);
+    auto* child = new TickingWindow(parent, description);
     child->AddBlinkingGraph();
     child->Open();
     PlatformLoop::PumpFor(60); // a frame in progress may still finish
@@ -90,7 +90,7 @@ TEST_F(FrameThreadTest, StopsTickingWhileAModalChildIsOpen) {
 
 TEST_F(FrameThreadTest, IdleWindowSleepsUntilAChangeIsReportedAndDrawsIt) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr, spec);
+    auto* w = new TickingWindow(nullptr, description);
     auto* square = new SolidGraph(10, 10, 0x00ff00);
     w->AddGraph(square);
     ASSERT_TRUE(w->Open());
@@ -122,7 +122,7 @@ TEST_F(FrameThreadTest, IdleWindowSleepsUntilAChangeIsReportedAndDrawsIt) {
 
 TEST_F(FrameThreadTest, TimedWakeRunsAFrameNoEarlierThanAskedAndThenSleeps) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr, spec);
+    auto* w = new TickingWindow(nullptr, description);
     ASSERT_TRUE(w->Open());
     ASSERT_TRUE(PlatformLoop::PumpUntil([&] { return w->ticks >= 1; }, 3000));
     PlatformLoop::PumpFor(100);
@@ -141,7 +141,7 @@ TEST_F(FrameThreadTest, TimedWakeRunsAFrameNoEarlierThanAskedAndThenSleeps) {
 
 TEST_F(FrameThreadTest, AnimatingByTimeTicksAtTheDisplayRateNotAtFps) {
     const int freed = windowsFreed;
-    auto* w = new TickingWindow(nullptr, spec);
+    auto* w = new TickingWindow(nullptr, description);
     w->fps = 2;
     w->byTime = true;
     ASSERT_TRUE(w->Open());
@@ -162,8 +162,8 @@ TEST_F(FrameThreadTest, AnimatingByTimeTicksAtTheDisplayRateNotAtFps) {
 
 TEST_F(FrameThreadTest, WindowThatNeverOpenedIsTornDownByShutdown) {
     const int freed = windowsFreed;
-    auto* parent = new TickingWindow(nullptr, spec);
-    auto* child = new TickingWindow(parent, spec);
+    auto* parent = new TickingWindow(nullptr, description);
+    auto* child = new TickingWindow(parent, description);
     ASSERT_TRUE(parent->blocked);
     child->Shutdown(); // as a creator does when the child's Open failed
     ASSERT_TRUE(AwaitFreed(freed + 1));
@@ -177,10 +177,10 @@ TEST_F(FrameThreadTest, EndingTheMainWindowEndsTheLoopWithCodeZero) {
     EXPECT_EXIT(
         {
             PlatformLoop::Start();
-            auto* main = new TickingWindow(nullptr, spec);
+            auto* main = new TickingWindow(nullptr, description);
             main->isMainWindow = true;
             main->Open();
-            auto* dialog = new TickingWindow(main, spec);
+            auto* dialog = new TickingWindow(main, description);
             dialog->Open();
             // The quit question's "Yes": the dialog closes, the main window is done.
             dialog->PostClose();

@@ -140,7 +140,7 @@ TEST_F(InputTest, LosingThePlatformCaptureClearsTheCaptureControl) {
     ASSERT_EQ(PlatformWindow::Capture(), w->systemWindow);
     ClearLogs();
     // Another window takes the platform capture.
-    WindowSpec unplaced = defaults.Spec();
+    WindowDescription unplaced = defaults.Description();
     unplaced.placement = 0;
     OWindow* other = MakeAs(unplaced);
     PlatformWindow::SetCapture(other->systemWindow);

@@ -47,11 +47,11 @@ TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
         {6, 300, 200, 298, 198}, // thin border
     };
     for (const Case& c : cases) {
-        WindowSpec spec = defaults.Sized(c.width, c.height);
-        spec.style = c.style;
-        OWindow* w = MakeAs(spec);
+        WindowDescription description = defaults.Sized(c.width, c.height);
+        description.style = c.style;
+        OWindow* w = MakeAs(description);
         ASSERT_EQ(w->createFailed, 0) << "style " << c.style;
-        EXPECT_EQ(w->Spec().style, c.style);
+        EXPECT_EQ(w->Description().style, c.style);
         EXPECT_EQ(w->width, c.width);
         EXPECT_EQ(w->clientWidth, c.clientWidth) << "style " << c.style;
         EXPECT_EQ(w->clientHeight, c.clientHeight) << "style " << c.style;
@@ -60,9 +60,9 @@ TEST_F(WindowTest, ClientSizeFollowsTheFrameStyle) {
 }
 
 TEST_F(WindowTest, ZeroSizeMeansTheScreen) {
-    WindowSpec spec = defaults.Sized(0, 0);
-    spec.style = 3;
-    OWindow* w = MakeAs(spec);
+    WindowDescription description = defaults.Sized(0, 0);
+    description.style = 3;
+    OWindow* w = MakeAs(description);
     int screenW = 0, screenH = 0;
     PlatformWindow::ScreenSize(screenW, screenH);
     EXPECT_EQ(w->width, screenW);
@@ -104,9 +104,9 @@ TEST_F(WindowTest, PlacementFlagsPerAxis) {
     OWindow* parent = Make();
     parent->PlaceAt(100, 100);
     for (const Case& c : cases) {
-        WindowSpec spec = defaults.Sized(306, 206);
-        spec.placement = c.flags;
-        OWindow* child = MakeAs(spec, parent);
+        WindowDescription description = defaults.Sized(306, 206);
+        description.placement = c.flags;
+        OWindow* child = MakeAs(description, parent);
         tagRECT rect;
         ASSERT_TRUE(PlatformWindow::WindowRect(child->systemWindow, rect));
         EXPECT_EQ(rect.left, c.x) << "flags " << c.flags;

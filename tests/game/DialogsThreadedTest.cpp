@@ -55,7 +55,8 @@ class DialogsThreadedTest : public ::testing::Test {
         skin = 1;
         soundOn = false;
         OWindow::SetFrameThreads(true);
-        game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec(), results);
+        game =
+            new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Description(), results);
         ASSERT_EQ(game->createFailed, 0);
         ASSERT_TRUE(game->Open());
         // The first frames draw the board.

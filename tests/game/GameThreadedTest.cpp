@@ -31,7 +31,8 @@ TEST(GameThreadedTest, ClicksWhileTheFrameThreadAnimates) {
     OWindow::SetFrameThreads(true);
     // Outlives the window, which the test waits to see gone.
     ResultsSession results;
-    auto* game = new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Spec(), results);
+    auto* game =
+        new OMorvaneWindow(nullptr, WindowDefaults{.colour = 0x3c2814}.Description(), results);
     ASSERT_EQ(game->createFailed, 0);
     ASSERT_TRUE(game->Open());
 

@@ -59,7 +59,7 @@ class GameWindowTest : public FixtureGameTest {
     GameWindowTest() : FixtureGameTest("game", true) {}
 
     void OpenGame() {
-        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec(), results));
+        game = Keep(new OMorvaneWindow(nullptr, defaults.Description(), results));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [this](const std::string& name) { sounds.push_back(name); };
         game->SetPlaybackClock([this] { return now; });

@@ -40,7 +40,7 @@ class GeneratedGameTest : public HeadlessWindowTest {
         soundOn = false;
         PrepareData();
         if (HasFatalFailure()) return;
-        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec(), results));
+        game = Keep(new OMorvaneWindow(nullptr, defaults.Description(), results));
         ASSERT_EQ(game->createFailed, 0);
         game->soundPlayer = [](const std::string&) {};
         PrepareGame();

@@ -33,7 +33,7 @@ class HintTest : public FixtureGameTest {
     HintTest() : FixtureGameTest("hint", false) {}
 
     void OpenGame() {
-        game = Keep(new OMorvaneWindow(nullptr, defaults.Spec(), results));
+        game = Keep(new OMorvaneWindow(nullptr, defaults.Description(), results));
         ASSERT_EQ(game->createFailed, 0);
         game->hintSeconds = 0.05;
         game->clearSeconds = 0.3;

@@ -37,7 +37,7 @@ TEST(ClipThreads, BoardAnimatesWhileTheUiThreadChangesIt) {
     OWindow::SetFrameThreads(true);
     const int freed = windowsFreed;
     auto* window = new BoardWindow(
-        nullptr, WindowDefaults{.width = 500, .height = 500, .placement = 0}.Spec());
+        nullptr, WindowDefaults{.width = 500, .height = 500, .placement = 0}.Description());
     ASSERT_EQ(window->createFailed, 0);
 
     ClipWriter writer(40);

@@ -28,7 +28,7 @@ class WindowDraw : public HeadlessWindowTest {
     void SetUp() override {
         HeadlessWindowTest::SetUp();
         if (HasFatalFailure()) return;
-        window = Keep(new OWindow(nullptr, defaults.Spec()));
+        window = Keep(new OWindow(nullptr, defaults.Description()));
         ASSERT_EQ(window->createFailed, 0);
         ASSERT_TRUE(window->Open());
     }

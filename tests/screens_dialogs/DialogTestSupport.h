@@ -85,7 +85,7 @@ class DialogTest : public HeadlessWindowTest {
 
     // A plain opened window in the game window's place.
     OWindow* OpenStandIn() {
-        auto* w = new OWindow(nullptr, defaults.Spec());
+        auto* w = new OWindow(nullptr, defaults.Description());
         windows.push_back(w);
         EXPECT_EQ(w->createFailed, 0);
         EXPECT_TRUE(w->Open());
@@ -95,7 +95,7 @@ class DialogTest : public HeadlessWindowTest {
     // Builds a dialog over parent the way the game window does and opens it.
     template <class Dialog, class Setup>
     Dialog* OpenDialog(OWindow* parent, int w, int h, Setup setup) {
-        auto* dialog = new Dialog(parent, parent->Spec().Sized(w, h));
+        auto* dialog = new Dialog(parent, parent->Description().Sized(w, h));
         windows.push_back(dialog);
         EXPECT_EQ(dialog->createFailed, 0);
         setup(dialog);

@@ -125,7 +125,7 @@ TEST_F(ExitWindowTest, YesSavesTheResultsThatWaitForASave) {
 }
 
 TEST_F(ExitWindowTest, YesOverTheGameWindowSavesThroughIt) {
-    auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
+    auto* game = new OMorvaneWindow(nullptr, defaults.Description(), results);
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     game->finished = false;
@@ -145,7 +145,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
     const std::filesystem::path folder = std::filesystem::current_path() / "config-home/morvane";
     const std::string file = (folder / "state.dat").string();
     const UserFilesAt userFiles((folder / "table.dat").string(), file);
-    auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
+    auto* game = new OMorvaneWindow(nullptr, defaults.Description(), results);
     windows.push_back(game);
     ASSERT_EQ(game->createFailed, 0);
     gameType = GameType::TurnPlay;
@@ -161,7 +161,7 @@ TEST_F(ExitWindowTest, OutsideAPortableFolderYesSavesIntoTheUsersConfigFolder) {
 
     gameType = GameType::Collector;
     skin = 0;
-    auto* again = new OMorvaneWindow(nullptr, defaults.Spec(), results);
+    auto* again = new OMorvaneWindow(nullptr, defaults.Description(), results);
     windows.push_back(again);
     ASSERT_EQ(again->createFailed, 0);
     again->Open();

@@ -245,7 +245,7 @@ TEST_F(OptionsWindowTest, HoverSoundOnlyFromTheThreeButtonsAndOnlyWithSoundOn) {
 class OptionsOverGameTest : public OptionsWindowTest {
   protected:
     OMorvaneWindow* OpenGame() {
-        auto* game = new OMorvaneWindow(nullptr, defaults.Spec(), results);
+        auto* game = new OMorvaneWindow(nullptr, defaults.Description(), results);
         windows.push_back(game);
         EXPECT_EQ(game->createFailed, 0);
         game->RebuildBoardSprites();

@@ -681,7 +681,7 @@ TEST_F(ResultWindowTest, AFailedSaveIsToldAndTheResultIsKeptForTheNextSave) {
 // Without the run's results the window has nowhere to keep the name and the result: it does not
 // open, and it says so as a load failure.
 TEST_F(ResultWindowTest, WithoutTheRunsResultsTheWindowDoesNotOpen) {
-    auto* w = new OWndResult(game, game->Spec().Sized(400, 300));
+    auto* w = new OWndResult(game, game->Description().Sized(400, 300));
     windows.push_back(w);
     ASSERT_EQ(w->createFailed, 0);
     EXPECT_FALSE(w->Open());

@@ -23,7 +23,7 @@ namespace {
 // The game window's stand-in: records what reaches its Notify.
 class ParentWindow : public OWindow {
   public:
-    explicit ParentWindow(const WindowSpec& spec) : OWindow(nullptr, spec) {}
+    explicit ParentWindow(const WindowDescription& description) : OWindow(nullptr, description) {}
     void Notify(OGraph* sender, int code) override { codes.push_back(code), (void)sender; }
     std::vector<int> codes;
 };
@@ -35,12 +35,12 @@ class HelpTest : public ScratchFolderTest {
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn0.clp", {0x2040a0}, 120, 44));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn1.clp", {0x20a040}, 120, 44));
         ASSERT_TRUE(WriteSolidClip("CLP/def_btn2.clp", {0xa02040}, 120, 44));
-        parent = Keep(new ParentWindow(defaults.Spec()));
+        parent = Keep(new ParentWindow(defaults.Description()));
         ASSERT_EQ(parent->createFailed, 0);
         parent->Open();
         // As the game window opens it.
         help = Keep(new OWndHelp(
-            parent, parent->Spec().Sized(OWndHelp::OuterWidth, OWndHelp::OuterHeight)));
+            parent, parent->Description().Sized(OWndHelp::OuterWidth, OWndHelp::OuterHeight)));
         ASSERT_EQ(help->createFailed, 0);
         ASSERT_TRUE(help->Open());
     }

@@ -23,7 +23,7 @@ constexpr int IntroSize = 400;
 // An intro that remembers the pointer moves reaching it, to see the wake-up message.
 class WatchedIntro : public OWndIntro {
   public:
-    explicit WatchedIntro(const WindowSpec& spec) : OWndIntro(nullptr, spec) {}
+    explicit WatchedIntro(const WindowDescription& description) : OWndIntro(nullptr, description) {}
     void MouseMove(int x, int y) override {
         moves.emplace_back(x, y);
         OWndIntro::MouseMove(x, y);
@@ -71,7 +71,7 @@ class IntroTest : public ScratchFolderTest {
     // Builds and opens the intro as the start-up sequence does; beforeOpen sees it built.
     bool OpenIntro(const std::function<void(OWndIntro&)>& beforeOpen = {}) {
         intro = new WatchedIntro(
-            WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Spec());
+            WindowDefaults{.style = 3, .width = IntroSize, .height = IntroSize}.Description());
         if (intro->createFailed != 0) return false;
         if (beforeOpen) beforeOpen(*intro);
         return intro->Open();

@@ -86,14 +86,14 @@ class ScoresWindowTest : public dialogs_test::DialogTest {
                   {{HeadingWidths[0], 50}, {HeadingWidths[1], 50}, {HeadingWidths[2], 50}}, 10);
         WriteClip("CLP/bar.clp", {{300, 6}});
 
-        game = Keep(new OWindow(nullptr, defaults.Spec()));
+        game = Keep(new OWindow(nullptr, defaults.Description()));
         ASSERT_EQ(game->createFailed, 0);
     }
 
     // Opens a scores window over the game window the way the game does, capturing the address.
     OWndScores* OpenScores(const std::string& type) {
         auto* scores = new OWndScores(
-            game, game->Spec().Sized(OWndScores::OuterWidth, OWndScores::OuterHeight));
+            game, game->Description().Sized(OWndScores::OuterWidth, OWndScores::OuterHeight));
         windows.push_back(scores);
         EXPECT_EQ(scores->createFailed, 0);
         const std::optional<GameType> shown = GameTypeOfText(type);

@@ -2,7 +2,7 @@
 // outer size and placement of the game's dialogs unless the suite says otherwise.
 #pragma once
 
-#include "WindowSpec.h"
+#include "WindowDescription.h"
 
 #include <cstdint>
 
@@ -13,7 +13,7 @@ struct WindowDefaults {
     int height = 490;
     int placement = 15; // centred both ways
 
-    WindowSpec Spec() const {
+    WindowDescription Description() const {
         return {.colour = colour,
                 .style = style,
                 .width = width,
@@ -21,7 +21,7 @@ struct WindowDefaults {
                 .placement = placement};
     }
     // The same description with another outer size.
-    WindowSpec Sized(int outerWidth, int outerHeight) const {
-        return Spec().Sized(outerWidth, outerHeight);
+    WindowDescription Sized(int outerWidth, int outerHeight) const {
+        return Description().Sized(outerWidth, outerHeight);
     }
 };
